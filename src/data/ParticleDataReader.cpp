@@ -1,0 +1,420 @@
+#include "ParticleDataReader.h"
+
+#include "DataMaxima.h"
+#include "NumberParse.h"
+#include "ParticleSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <numbers>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr std::size_t kBlockSize = 1 << 20;
+// Particles oriented between two looks at the cancel flag and the lock.
+constexpr int kOrientTile = 1024;
+constexpr float kDefaultRadius = 0.005591f;
+
+bool startsWithStar(std::string_view line)
+{
+    return !line.empty() && line[0] == '*';
+}
+
+int countTokens(std::string_view line)
+{
+    int tokens = 0;
+    bool inToken = false;
+    for (char c : line) {
+        bool delimiter = c == ' ' || c == '\t' || c == '\n';
+        if (!delimiter && !inToken)
+            ++tokens;
+        inToken = !delimiter;
+    }
+    return tokens;
+}
+}
+
+ParticleDataReader::ParticleDataReader(DataLock& lock) : dataLock(lock) {}
+
+ParticleDataReader::~ParticleDataReader()
+{
+    if (worker_.joinable()) {
+        requestCancel();
+        worker_.join();
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+// ---- line operations ----
+
+bool ParticleDataReader::open(const std::string& name)
+{
+    close();
+    if (name.empty())
+        return false;
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setInputError(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        setInputError(std::strerror(EISDIR));
+        return false;
+    }
+    fd_ = fd;
+    setBytesRead(0);
+    setFileSize(S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0);
+    return true;
+}
+
+void ParticleDataReader::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    begin_ = end_ = 0;
+    sourceDone_ = false;
+    atEnd_ = false;
+    line = {};
+}
+
+std::size_t ParticleDataReader::readBytes(char* destination, std::size_t capacity)
+{
+    if (fd_ < 0)
+        return 0;
+    for (;;) {
+        ssize_t n = ::read(fd_, destination, capacity);
+        if (n > 0)
+            return static_cast<std::size_t>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            setInputError(std::strerror(errno));
+        return 0;
+    }
+}
+
+bool ParticleDataReader::refill()
+{
+    if (sourceDone_)
+        return false;
+    if (buffer_.empty())
+        buffer_.resize(kBlockSize);
+    std::size_t rest = end_ - begin_;
+    if (begin_ > 0 && rest > 0)
+        std::memmove(buffer_.data(), buffer_.data() + begin_, rest);
+    begin_ = 0;
+    end_ = rest;
+    std::size_t n = readBytes(buffer_.data() + end_, buffer_.size() - end_);
+    if (n == 0) {
+        sourceDone_ = true;
+        return false;
+    }
+    end_ += n;
+    noteConsumed(n);
+    return true;
+}
+
+void ParticleDataReader::readLine()
+{
+    const std::size_t limit = lineLimit();
+    for (;;) {
+        std::size_t available = end_ - begin_;
+        const char* start = buffer_.data() + begin_;
+        const char* lf = available > 0
+                             ? static_cast<const char*>(std::memchr(start, '\n', std::min(available, limit + 1)))
+                             : nullptr;
+        std::size_t length;
+        if (lf) {
+            length = static_cast<std::size_t>(lf - start);
+            begin_ += length + 1;
+        } else if (available > limit) {
+            length = limit;  // an over-long line comes back in pieces
+            begin_ += length;
+        } else if (refill()) {
+            continue;
+        } else if (available > 0) {
+            length = available;  // a last line without a line break is still a line
+            begin_ = end_;
+        } else {
+            atEnd_ = true;
+            line = {};
+            return;
+        }
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        if (length == 0 || start[0] == '\0' || start[0] == '\r')
+            continue;
+        line = std::string_view(start, length);
+        return;
+    }
+}
+
+// ---- the job ----
+
+bool ParticleDataReader::startJob(ParticleSystem& system, const std::string& name, std::function<void()> work)
+{
+    if (name.empty() || name.size() >= PATH_MAX || running || !finished)
+        return false;
+    if (worker_.joinable())
+        worker_.join();
+    finished = false;
+    target = &system;
+    fileName = name;
+    running = true;
+    try {
+        worker_ = std::thread([this, work = std::move(work)] {
+            work();
+            finished = true;
+        });
+    } catch (const std::system_error&) {
+        running = false;
+        finished = true;
+        return false;
+    }
+    return true;
+}
+
+bool ParticleDataReader::startFreshLoad(ParticleSystem& system, const std::string& name)
+{
+    return startJob(system, name, [this] {
+        running = false;
+        {
+            std::lock_guard<DataLock> hold(dataLock);
+            target->reset();
+            resetDataMaxima();
+        }
+        parseDataFile(*target, fileName);
+        orientationPass(*target);
+    });
+}
+
+bool ParticleDataReader::startAdditionalLoad(ParticleSystem& system, const std::string& name)
+{
+    return startJob(system, name, [this] {
+        running = false;
+        parseDataFile(*target, fileName);
+    });
+}
+
+// ---- the parse ----
+
+bool ParticleDataReader::fail(const std::string& text)
+{
+    setFailure(inputError_.empty() ? text : text + " (" + inputError_ + ")");
+    close();
+    return false;
+}
+
+bool ParticleDataReader::findHeader()
+{
+    line = " ";
+    while (!startsWithStar(line)) {
+        if (atEnd())
+            return false;
+        readLine();
+    }
+    return true;
+}
+
+// Counts the lines of the first frame; the token count of its first line
+// chooses the layout. -1 when the file has no frame header.
+int ParticleDataReader::countParticles(int& tokens)
+{
+    bool found = findHeader();
+    resetDataMaxima();
+    if (!found)
+        return -1;
+    int counted = 0;
+    bool first = true;
+    do {
+        readLine();
+        if (first)
+            tokens = countTokens(line);
+        first = false;
+        ++counted;
+    } while (!startsWithStar(line) && !atEnd());
+    return counted - 1;
+}
+
+bool ParticleDataReader::createParticles(ParticleSystem& system, int n)
+{
+    try {
+        FrameStore* store = createFrameStore(n);
+        if (!store)
+            return false;
+        ParticleSystem::Records records;
+        records.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            records.push_back(std::make_unique<ParticleRecord>(store, kDefaultRadius, i));
+        system.installParticles(std::move(records), store);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string& name)
+{
+    failure_.clear();
+    inputError_.clear();
+    if (name.empty())
+        return fail("No file name given.");
+    if (!open(name))
+        return fail("Cannot open \"" + name + "\".");
+    report(LoadPhase::Counting, 0);
+    int tokens = 0;
+    int n = countParticles(tokens);
+    if (n < 0)
+        return fail("No frame header (a line starting with \"*\") in \"" + name + "\".");
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        int m = system.particleCount();
+        if (m > 0 && n != m)
+            return fail("\"" + name + "\" has " + std::to_string(n) + " particles per frame; the loaded run has " +
+                        std::to_string(m) + ".");
+        if (m <= 0 && n < 1)
+            return fail("The first frame of \"" + name + "\" holds no particle lines.");
+        if (m <= 0 && !createParticles(system, n))
+            return fail("Not enough memory for " + std::to_string(n) + " particles.");
+    }
+    close();
+    if (!open(name) || !findHeader())
+        return fail("Cannot reopen \"" + name + "\".");
+    if (!readFrames(system, n, tokens == 13))
+        return false;
+    close();
+    return true;
+}
+
+bool ParticleDataReader::readFrameLines(int n, int columns, float* values)
+{
+    for (int i = 0; i < n; ++i) {
+        if (atEnd())
+            return false;
+        const char* p = line.data();
+        const char* end = p + line.size();
+        float* row = values + static_cast<std::size_t>(i) * 13;
+        for (int c = 0; c < columns; ++c)
+            p = parseFloat(p, end, row[c]);
+        readLine();
+    }
+    return true;
+}
+
+bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quaternions, double time,
+                                     const float* values)
+{
+    if (!system.appendFrameTime(time))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const float* r = values + static_cast<std::size_t>(i) * 13;
+        ParticleRecord& record = system.record(i);
+        Vec3 position{r[0], r[1], r[2]};
+        int written;
+        if (quaternions) {
+            double norm = std::sqrt(double(r[3]) * r[3] + double(r[4]) * r[4] + double(r[5]) * r[5] +
+                                    double(r[6]) * r[6]);
+            float q[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a zero quaternion reads as no rotation
+            if (norm > 0)
+                for (int c = 0; c < 4; ++c)
+                    q[c] = static_cast<float>(r[3 + c] / norm);
+            written = record.appendFrame(position, q, {r[7], r[8], r[9]}, {r[10], r[11], r[12]});
+        } else {
+            written = record.appendFrameEuler(position, {r[3], r[4], r[5]}, {r[6], r[7], r[8]},
+                                              {r[9], r[10], r[11]});
+        }
+        if (written < 0)
+            return false;
+    }
+    return true;
+}
+
+bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaternions)
+{
+    const int columns = quaternions ? 13 : 12;
+    std::vector<float> values;
+    try {
+        values.resize(static_cast<std::size_t>(n) * 13);
+    } catch (const std::bad_alloc&) {
+        return fail("Not enough memory for a frame of " + std::to_string(n) + " particles.");
+    }
+    int k = system.frameCount();
+    while (!atEnd()) {
+        double time = 0;
+        if (line.size() > 2)
+            parseDouble(line.data() + 2, line.data() + line.size(), time);
+        readLine();
+        if (!readFrameLines(n, columns, values.data())) {
+            cancelRequested = false;
+            return fail("The file ends inside frame " + std::to_string(k + 1) + "; " + std::to_string(k) +
+                        " complete frames were loaded.");
+        }
+        {
+            std::lock_guard<DataLock> hold(dataLock);
+            if (!commitFrame(system, n, quaternions, time, values.data()))
+                return fail("Not enough memory for frame " + std::to_string(k + 1) + ".");
+            ++k;
+            system.setFrameCount(k);
+        }
+        report(LoadPhase::FrameCommitted, k);
+        if (takeCancel())
+            break;
+    }
+    return true;
+}
+
+// ---- orientation pass ----
+
+// World-frame angular velocities and normals for particles [first, last) in
+// every frame. Frame-major within the tile so memory is walked in order.
+void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last)
+{
+    FrameStore* store = system.frameStore();
+    int frames = system.frameCount();
+    for (int f = 0; f < frames; ++f) {
+        FrameArrays a = store->arrays(f);
+        for (int p = first; p < last; ++p) {
+            const float* o = a.orientations + 4 * p;
+            double theta = o[0] * std::numbers::pi / 180.0;
+            double x = o[1], y = o[2], z = o[3];
+            double c = std::cos(theta), s = std::sin(theta), t = 1.0 - c;
+            double r[3][3] = {{c + t * x * x, t * x * y - s * z, t * x * z + s * y},
+                              {t * x * y + s * z, c + t * y * y, t * y * z - s * x},
+                              {t * x * z - s * y, t * y * z + s * x, c + t * z * z}};
+            Vec3& w = a.angularVelocities[p];
+            double wx = w.x, wy = w.y, wz = w.z;
+            w.x = static_cast<float>(r[0][0] * wx + r[0][1] * wy + r[0][2] * wz);
+            w.y = static_cast<float>(r[1][0] * wx + r[1][1] * wy + r[1][2] * wz);
+            w.z = static_cast<float>(r[2][0] * wx + r[2][1] * wy + r[2][2] * wz);
+            a.normals[p] = {static_cast<float>(r[0][1]), static_cast<float>(r[1][1]), static_cast<float>(r[2][1])};
+        }
+    }
+}
+
+void ParticleDataReader::orientationPass(ParticleSystem& system)
+{
+    int n = system.particleCount();
+    if (n <= 0 || system.frameCount() <= 0 || !system.frameStore())
+        return;
+    for (int first = 0; first < n; first += kOrientTile) {
+        int last = std::min(n, first + kOrientTile);
+        {
+            // Held per tile so a picture is never drawn from half-turned values.
+            std::lock_guard<DataLock> hold(dataLock);
+            orientTile(system, first, last);
+        }
+        report(LoadPhase::Orienting, last);
+        if (takeCancel())
+            return;
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "DataLock.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class ParticleSystem;
+
+// Where a background job is; passed to the progress hook.
+enum class LoadPhase { Counting, FrameCommitted, Orienting };
+
+// The shared text line reader, and the background job that loads a particle
+// data file into a ParticleSystem. One object serves one job.
+class ParticleDataReader {
+public:
+    // Longest line returned; a longer line comes back in pieces of this size.
+    static constexpr std::size_t kLineLimit = 511;
+
+    explicit ParticleDataReader(DataLock& lock);
+    virtual ~ParticleDataReader();
+    ParticleDataReader(const ParticleDataReader&) = delete;
+    ParticleDataReader& operator=(const ParticleDataReader&) = delete;
+
+    // Line operations.
+    virtual bool open(const std::string& name);
+    virtual void close();
+    // Next non-empty line into `line` (line break and a trailing CR removed);
+    // `line` is empty once the input has ended.
+    void readLine();
+    bool atEnd() const { return atEnd_; }
+
+    // The current line; valid until the next readLine or close.
+    std::string_view line;
+
+    // Background job. The start calls return at once; `finished` turns true
+    // when the worker is done. False when a job is already running or the
+    // name is empty.
+    bool startFreshLoad(ParticleSystem& system, const std::string& name);
+    bool startAdditionalLoad(ParticleSystem& system, const std::string& name);
+    void requestCancel() { cancelRequested = true; }
+
+    // The parse and the post-load pass, run by the worker.
+    bool parseDataFile(ParticleSystem& system, const std::string& name);
+    void orientationPass(ParticleSystem& system);
+
+    // Why the last parse failed, for the user; empty after a success. Read
+    // it once `finished` is true.
+    const std::string& failure() const { return failure_; }
+
+    // Bytes of the file consumed so far, and its size (0 when unknown).
+    std::uint64_t bytesRead() const { return bytesRead_.load(std::memory_order_relaxed); }
+    std::uint64_t fileSize() const { return fileSize_.load(std::memory_order_relaxed); }
+
+    // Called on the worker thread as the job proceeds (frame or particle count).
+    std::function<void(LoadPhase, int)> progressHook;
+
+    std::atomic<bool> finished{true};
+    std::atomic<bool> running{false};
+    std::atomic<bool> cancelRequested{false};
+    std::string fileName;
+    ParticleSystem* target = nullptr;
+    int surfaceMapResolution = 10;
+
+protected:
+    // Reads up to `capacity` bytes of the open input; 0 at its end or on an
+    // error (which ends the input).
+    virtual std::size_t readBytes(char* destination, std::size_t capacity);
+    virtual std::size_t lineLimit() const { return kLineLimit; }
+    // Starts a job whose worker runs `work`, then sets `finished`.
+    bool startJob(ParticleSystem& system, const std::string& name, std::function<void()> work);
+    void setFailure(std::string text) { failure_ = std::move(text); }
+    // Why the input ended early (a read error), or why open failed.
+    void setInputError(std::string text) { inputError_ = std::move(text); }
+    void setFileSize(std::uint64_t size) { fileSize_.store(size, std::memory_order_relaxed); }
+    void setBytesRead(std::uint64_t n) { bytesRead_.store(n, std::memory_order_relaxed); }
+    // Called with every block taken from the input; plain files count it.
+    virtual void noteConsumed(std::size_t n) { bytesRead_.fetch_add(n, std::memory_order_relaxed); }
+    void report(LoadPhase phase, int count)
+    {
+        if (progressHook)
+            progressHook(phase, count);
+    }
+
+    DataLock& dataLock;
+
+private:
+    bool refill();
+    bool takeCancel() { return cancelRequested.exchange(false); }
+    bool fail(const std::string& text);
+    bool findHeader();
+    int countParticles(int& tokens);
+    bool createParticles(ParticleSystem& system, int n);
+    bool readFrames(ParticleSystem& system, int n, bool quaternions);
+    bool readFrameLines(int n, int columns, float* values);
+    bool commitFrame(ParticleSystem& system, int n, bool quaternions, double time, const float* values);
+    void orientTile(ParticleSystem& system, int first, int last);
+
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool sourceDone_ = false;
+    bool atEnd_ = false;
+    std::atomic<std::uint64_t> bytesRead_{0};
+    std::atomic<std::uint64_t> fileSize_{0};
+    std::string failure_;
+    std::string inputError_;
+    std::thread worker_;
+};

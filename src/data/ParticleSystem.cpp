@@ -1,0 +1,226 @@
+#include "ParticleSystem.h"
+
+#include "DataMaxima.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+std::atomic<bool> frameCacheValid{false};
+bool drawRotVectors = false;
+ParticleSystem* g_particleSystem = nullptr;
+
+namespace {
+constexpr int kOptionCount = 16;
+
+bool isOptionNumber(int n)
+{
+    return n >= 0 && n < kOptionCount && n != 12;
+}
+}
+
+ParticleSystem::ParticleSystem(DataLock& lock) : dataLock_(lock)
+{
+    options_[kUseTextures] = 1;
+    options_[kDrawParticles] = 1;
+}
+
+void ParticleSystem::installParticles(Records records, FrameStore* store)
+{
+    frameStore_ = store;
+    std::size_t n = records.size();
+    particles_ = std::move(records);
+    frameCount_.store(n > 0 ? particles_[0]->frames() : 0, std::memory_order_release);
+    drawFlags_.assign(n, 1);
+    opaqueFlags_.assign(n, 1);
+    scratch_.assign(n, 0);
+    particleCount_.store(static_cast<int>(n), std::memory_order_release);
+    frameCacheValid = false;
+}
+
+void ParticleSystem::reset()
+{
+    particleCount_.store(-1, std::memory_order_release);
+    frameCount_.store(0, std::memory_order_release);
+    particles_.clear();
+    frameTimes_.clear();
+    colorMapLoaded = false;
+    surfaceMapLoaded = false;
+    frameCacheValid = false;
+}
+
+double ParticleSystem::frameTime(int k) const
+{
+    if (k < 0 || static_cast<std::size_t>(k) >= frameTimes_.size())
+        return 0.0;
+    return frameTimes_[static_cast<std::size_t>(k)];
+}
+
+void ParticleSystem::setMarkState(int i, int state)
+{
+    if (i >= 0 && i < particleCount())
+        particles_[static_cast<std::size_t>(i)]->setMarkState(state);
+    frameCacheValid = false;
+}
+
+bool ParticleSystem::isDrawn(int i) const
+{
+    return i >= 0 && static_cast<std::size_t>(i) < drawFlags_.size() && i < particleCount() &&
+           drawFlags_[static_cast<std::size_t>(i)] != 0;
+}
+
+bool ParticleSystem::isOpaque(int i) const
+{
+    return i >= 0 && static_cast<std::size_t>(i) < opaqueFlags_.size() && i < particleCount() &&
+           opaqueFlags_[static_cast<std::size_t>(i)] != 0;
+}
+
+void ParticleSystem::clearMarks()
+{
+    for (auto& p : particles_)
+        p->markState = kUnmarked;
+    frameCacheValid = false;
+}
+
+void ParticleSystem::invertMarks()
+{
+    for (auto& p : particles_)
+        p->markState = p->markState == kUnmarked ? kMarked : kUnmarked;
+    frameCacheValid = false;
+}
+
+int ParticleSystem::getOption(int n) const
+{
+    if (n == kSphereShader)
+        return shaderMode_ == 1;
+    if (n == kSecondShader)
+        return shaderMode_ == 2;
+    return isOptionNumber(n) ? options_[n] : 0;
+}
+
+void ParticleSystem::setOption(int n, int value)
+{
+    frameCacheValid = false;
+    if (n == kSphereShader) {
+        shaderMode_ = value ? 1 : 0;
+    } else if (n == kSecondShader) {
+        shaderMode_ = value ? 2 : 0;
+    } else if (isOptionNumber(n)) {
+        options_[n] = static_cast<std::uint8_t>(value);
+        if (n == kDrawRotVectors)
+            drawRotVectors = value != 0;
+    }
+}
+
+void ParticleSystem::setColorScheme(int scheme)
+{
+    colorScheme_ = scheme;
+    frameCacheValid = false;
+}
+
+void ParticleSystem::setBound(int k, double value)
+{
+    if (k < 0 || k >= 6)
+        return;
+    bounds_[k] = value;
+    frameCacheValid = false;
+}
+
+void ParticleSystem::classifyParticles(int frame)
+{
+    int n = particleCount();
+    if (n <= 0 || !frameStore_)
+        return;
+    const Vec3* pos = frameStore_->arrays(frame).positions;
+    bool anyBound = options_[kBoundX] || options_[kBoundY] || options_[kBoundZ];
+    bool transparent = options_[kTransparency] != 0;
+    bool boundedTransparent = options_[kBoundedTransparent] != 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec3& p = pos[i];
+        bool out = false;
+        if (anyBound) {
+            auto outside = [&](int axis, float v) {
+                return options_[axis] && (v < bounds_[2 * axis] || v > bounds_[2 * axis + 1]);
+            };
+            out = outside(0, p.x) || outside(1, p.y) || outside(2, p.z);
+        }
+        std::uint8_t drawn = !out || (transparent && boundedTransparent);
+        const ParticleRecord& r = *particles_[static_cast<std::size_t>(i)];
+        if (r.markState == kMarked)
+            drawn = 1;
+        else if (r.markState == kHidden)
+            drawn = 0;
+        drawFlags_[static_cast<std::size_t>(i)] = drawn;
+        bool translucent = transparent && r.markState == kUnmarked && r.allowTransparency &&
+                           (!boundedTransparent || out);
+        opaqueFlags_[static_cast<std::size_t>(i)] = translucent ? 0 : 1;
+    }
+}
+
+std::string ParticleSystem::buildDataReport() const
+{
+    char buf[256];
+    std::string text;
+    std::snprintf(buf, sizeof buf, "%d particles\n", particleCount());
+    text += buf;
+    std::snprintf(buf, sizeof buf, "%d frames\n", frameCount());
+    text += buf;
+    std::snprintf(buf, sizeof buf, "Max position: %03g\n", double(dataMaxPosition.load()));
+    text += buf;
+    std::snprintf(buf, sizeof buf, "Max trans. velocity mag: %03g\n", double(dataMaxVelocity.load()));
+    text += buf;
+    std::snprintf(buf, sizeof buf, "Max rot. velocity mag: %03g\n", double(dataMaxRotVelocity.load()));
+    text += buf;
+    if (vectorField.frameCount() > 0) {
+        std::snprintf(buf, sizeof buf, "%d frames of vector data loaded.", vectorField.frameCount());
+        text += buf;
+    }
+    return text;
+}
+
+void ParticleSystem::autoSetSceneOptions(SceneSettings& settings) const
+{
+    double p = dataMaxPosition.load();
+    double v = dataMaxVelocity.load();
+    double r = dataMaxRotVelocity.load();
+    double f = dataMaxFieldVector.load();
+    if (p > 0) {
+        settings.camera.distance = 3 * p;
+        settings.camera.minZ = p / 100;
+        settings.camera.maxZ = 50 * p;
+        if (v > 0) {
+            settings.vectors.maxVelocity = v;
+            settings.vectors.transVelocityLength = static_cast<float>(p / 10 / v);
+        }
+    }
+    if (r > 0) {
+        settings.vectors.maxRVelocity = r;
+        settings.vectors.rotVelocityLength = static_cast<float>(p / 10 / r);
+    }
+    frameCacheValid = false;
+    if (f > 0 && p > 0) {
+        settings.vectors.maxFieldVector = f;
+        settings.vectors.fieldVelocityLength = static_cast<float>(p / 10 / f);
+    }
+}
+
+void ParticleSystem::writeFrameText(int frame, std::ostream& out) const
+{
+    if (frame < 0 || frame >= frameCount())
+        return;
+    out << "*\t" << frameTime(frame) << '\n';
+    FrameArrays a = frameStore_->arrays(frame);
+    int n = particleCount();
+    for (int i = 0; i < n; ++i) {
+        const Vec3& p = a.positions[i];
+        const float* o = a.orientations + 4 * i;
+        double h = o[0] / 180.0 * std::numbers::pi / 2.0;
+        float s = static_cast<float>(std::sin(h));
+        float w = static_cast<float>(std::cos(h));
+        const Vec3& v = a.velocities[i];
+        const Vec3& av = a.angularVelocities[i];
+        out << p.x << ' ' << p.y << ' ' << p.z << ' ' << w << ' ' << o[1] * s << ' ' << o[2] * s << ' '
+            << o[3] * s << ' ' << v.x << ' ' << v.y << ' ' << v.z << ' ' << av.x << ' ' << av.y << ' '
+            << av.z << '\n';
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "DataLock.h"
+#include "FrameStore.h"
+#include "ParticleRecord.h"
+#include "SceneSettings.h"
+#include "StableArray.h"
+#include "VectorField.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Cleared by every change to what is drawn; set by a completed particle pass.
+extern std::atomic<bool> frameCacheValid;
+// Rotational velocity vectors are drawn (mirrors display option 9).
+extern bool drawRotVectors;
+
+// Display options stored with the data, addressed by number.
+enum DisplayOption {
+    kBoundX = 0,
+    kBoundY = 1,
+    kBoundZ = 2,
+    kUseTextures = 3,
+    kUseLighting = 4,
+    kDrawParticles = 5,
+    kDrawTransVectors = 6,
+    kUsePoints = 7,
+    kTransparency = 8,
+    kDrawRotVectors = 9,
+    kSpecular = 10,
+    kZSorted = 11,
+    kSphereShader = 13,
+    kSecondShader = 14,
+    kBoundedTransparent = 15,
+};
+
+// The loaded run: particle records, frame count and times, per-particle
+// draw flags, display options and bounds.
+class ParticleSystem {
+public:
+    using Records = std::vector<std::unique_ptr<ParticleRecord>>;
+
+    explicit ParticleSystem(DataLock& lock);
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    // Takes ownership of the records of a fresh load (called under the lock).
+    void installParticles(Records records, FrameStore* store);
+    // Back to empty: particleCount -1, no frames (called under the lock).
+    void reset();
+
+    int particleCount() const { return particleCount_.load(std::memory_order_acquire); }
+    int frameCount() const { return frameCount_.load(std::memory_order_acquire); }
+    // Time of frame k; 0 when frame k has no stored time.
+    double frameTime(int k) const;
+    ParticleRecord& record(int i) { return *particles_[static_cast<std::size_t>(i)]; }
+    const ParticleRecord& record(int i) const { return *particles_[static_cast<std::size_t>(i)]; }
+    FrameStore* frameStore() const { return frameStore_; }
+    DataLock& dataLock() const { return dataLock_; }
+
+    // For the loaders, under the lock: a frame's time first, then its count.
+    bool appendFrameTime(double time) { return frameTimes_.push_back(time); }
+    void setFrameCount(int k) { frameCount_.store(k, std::memory_order_release); }
+
+    void setMarkState(int i, int state);
+    bool isDrawn(int i) const;
+    bool isOpaque(int i) const;
+    void clearMarks();
+    void invertMarks();
+
+    int getOption(int n) const;
+    void setOption(int n, int value);
+    int colorScheme() const { return colorScheme_; }
+    void setColorScheme(int scheme);
+
+    // minX, maxX, minY, maxY, minZ, maxZ.
+    double bound(int k) const { return bounds_[k]; }
+    void setBound(int k, double value);
+
+    void classifyParticles(int frame);
+    std::string buildDataReport() const;
+    void autoSetSceneOptions(SceneSettings& settings) const;
+    // One frame in the 13-column layout; nothing for a frame out of range.
+    void writeFrameText(int frame, std::ostream& out) const;
+
+    double coneAngle = 60.0;
+    double transparencyAlpha = 0.15;
+    bool colorMapLoaded = false;
+    bool surfaceMapLoaded = false;
+    VectorField vectorField;
+
+private:
+    std::vector<std::uint8_t> drawFlags_;
+    std::vector<std::uint8_t> opaqueFlags_;
+    std::vector<std::int32_t> scratch_;
+    Records particles_;
+    std::atomic<int> frameCount_{0};
+    std::atomic<int> particleCount_{0};
+    int colorScheme_ = 0;
+    double bounds_[6] = {0, 0, 0, 0, 0, 0};
+    std::uint8_t options_[16] = {};
+    int shaderMode_ = 0;
+    StableArray<double> frameTimes_;
+    DataLock& dataLock_;
+    FrameStore* frameStore_ = nullptr;
+};
+
+extern ParticleSystem* g_particleSystem;
