@@ -105,9 +105,12 @@ void GzParticleDataReader::inflateAhead()
             block.bytes.resize(kInflateBlock);
         int n = gzread(gz_, block.bytes.data(), static_cast<unsigned>(kInflateBlock));
         std::string error;
-        if (n < 0) {
-            int code = 0;
-            error = gzerror(gz_, &code);
+        if (n < static_cast<int>(kInflateBlock)) {
+            // A short read is the end of the stream, or a damaged one.
+            int code = Z_OK;
+            const char* text = gzerror(gz_, &code);
+            if (code != Z_OK && code != Z_STREAM_END)
+                error = text;
         }
         block.size = n > 0 ? static_cast<std::size_t>(n) : 0;
         auto offset = gzoffset(gz_);

@@ -210,7 +210,7 @@ bool ParticleDataReader::startAdditionalLoad(ParticleSystem& system, const std::
 
 bool ParticleDataReader::fail(const std::string& text)
 {
-    setFailure(inputError_.empty() ? text : text + " (" + inputError_ + ")");
+    setFailure(inputError_.empty() ? text + "." : text + ": " + inputError_ + "");
     close();
     return false;
 }
@@ -268,28 +268,28 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     failure_.clear();
     inputError_.clear();
     if (name.empty())
-        return fail("No file name given.");
+        return fail("No file name given");
     if (!open(name))
-        return fail("Cannot open \"" + name + "\".");
+        return fail("Cannot open \"" + name + "\"");
     report(LoadPhase::Counting, 0);
     int tokens = 0;
     int n = countParticles(tokens);
     if (n < 0)
-        return fail("No frame header (a line starting with \"*\") in \"" + name + "\".");
+        return fail("No frame header (a line starting with \"*\") in \"" + name + "\"");
     {
         std::lock_guard<DataLock> hold(dataLock);
         int m = system.particleCount();
         if (m > 0 && n != m)
             return fail("\"" + name + "\" has " + std::to_string(n) + " particles per frame; the loaded run has " +
-                        std::to_string(m) + ".");
+                        std::to_string(m));
         if (m <= 0 && n < 1)
-            return fail("The first frame of \"" + name + "\" holds no particle lines.");
+            return fail("The first frame of \"" + name + "\" holds no particle lines");
         if (m <= 0 && !createParticles(system, n))
-            return fail("Not enough memory for " + std::to_string(n) + " particles.");
+            return fail("Not enough memory for " + std::to_string(n) + " particles");
     }
     close();
     if (!open(name) || !findHeader())
-        return fail("Cannot reopen \"" + name + "\".");
+        return fail("Cannot reopen \"" + name + "\"");
     if (!readFrames(system, n, tokens == 13))
         return false;
     close();
@@ -346,7 +346,7 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
     try {
         values.resize(static_cast<std::size_t>(n) * 13);
     } catch (const std::bad_alloc&) {
-        return fail("Not enough memory for a frame of " + std::to_string(n) + " particles.");
+        return fail("Not enough memory for a frame of " + std::to_string(n) + " particles");
     }
     int k = system.frameCount();
     while (!atEnd()) {
@@ -356,13 +356,12 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
         readLine();
         if (!readFrameLines(n, columns, values.data())) {
             cancelRequested = false;
-            return fail("The file ends inside frame " + std::to_string(k + 1) + "; " + std::to_string(k) +
-                        " complete frames were loaded.");
+            return fail("The file ends inside frame " + std::to_string(k + 1));
         }
         {
             std::lock_guard<DataLock> hold(dataLock);
             if (!commitFrame(system, n, quaternions, time, values.data()))
-                return fail("Not enough memory for frame " + std::to_string(k + 1) + ".");
+                return fail("Not enough memory for frame " + std::to_string(k + 1));
             ++k;
             system.setFrameCount(k);
         }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "DataLock.h"
+#include "GzParticleDataReader.h"
+#include "ParticleSystem.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+public:
+    TempDir()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("granulux-") + (info ? info->name() : "test") + "-" +
+                           std::to_string(::getpid());
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+    std::string write(const std::string& name, const std::string& text) const
+    {
+        std::string p = file(name);
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    std::string writeGz(const std::string& name, const std::string& text) const
+    {
+        std::string p = file(name);
+        gzFile gz = gzopen(p.c_str(), "wb");
+        gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
+        gzclose(gz);
+        return p;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// One loaded system with its lock.
+struct Loaded {
+    DataLock lock;
+    ParticleSystem system{lock};
+    std::string failure;
+};
+
+// Runs a fresh or additional load to its end (fails the test after a minute).
+inline bool runLoad(Loaded& l, const std::string& name, bool fresh = true,
+                    std::function<void(ParticleDataReader&, LoadPhase, int)> hook = {})
+{
+    auto reader = makeDataReader(l.lock, name);
+    if (hook) {
+        ParticleDataReader* r = reader.get();
+        reader->progressHook = [r, hook](LoadPhase phase, int n) { hook(*r, phase, n); };
+    }
+    bool started = fresh ? reader->startFreshLoad(l.system, name) : reader->startAdditionalLoad(l.system, name);
+    if (!started)
+        return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!reader->finished) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "load of " << name << " did not finish";
+            reader->requestCancel();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    l.failure = reader->failure();
+    return l.failure.empty();
+}
+
+// A frame header and n particle lines in the 13-column layout: particle i at
+// (i, frame, 0), no rotation, velocity (1, 0, 0), body spin (0, 0, 1).
+inline std::string frameText(int frame, int n, double time)
+{
+    std::string s = "* " + std::to_string(time) + "\n";
+    for (int i = 0; i < n; ++i)
+        s += std::to_string(i) + " " + std::to_string(frame) + " 0 1 0 0 0 1 0 0 0 0 1\n";
+    return s;
+}
+
+inline std::string runText(int frames, int n)
+{
+    std::string s = "# made by a test\n";
+    for (int f = 0; f < frames; ++f)
+        s += frameText(f, n, f * 0.5);
+    return s;
+}

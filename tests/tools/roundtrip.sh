@@ -1,0 +1,45 @@
+#!/bin/bash
+# End to end through the two tools: generate runs, load them with the real
+# loader, and read back what was stored.
+set -euo pipefail
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Both layouts, plain and gzip, load the particles and frames they were made with.
+for columns in 12 13; do
+  "$GEN" -n 37 -f 5 --columns "$columns" --seed 3 "$dir/run$columns.dat"
+  "$GEN" -n 37 -f 5 --columns "$columns" --seed 3 "$dir/run$columns.dat.gz"
+  for f in "$dir/run$columns.dat" "$dir/run$columns.dat.gz"; do
+    out=$("$INSPECT" "$f")
+    grep -qx "37 particles" <<<"$out" || fail "$f: particle count: $out"
+    grep -qx "5 frames" <<<"$out" || fail "$f: frame count: $out"
+    grep -q "^Load time: " <<<"$out" || fail "$f: no load time"
+  done
+done
+
+# The same run in both layouts stores the same frames (up to print precision).
+a=$("$INSPECT" "$dir/run12.dat" --frame-text 4 | sed -n '/^\*/,$p')
+b=$("$INSPECT" "$dir/run12.dat.gz" --frame-text 4 | sed -n '/^\*/,$p')
+[ "$a" = "$b" ] || fail "plain and gzip load differ"
+[ "$(wc -l <<<"$a")" = 38 ] || fail "frame text has $(wc -l <<<"$a") lines"
+
+# A frame written as text loads back to the same text.
+"$INSPECT" "$dir/run13.dat" --frame-text 2 | sed -n '/^\*/,$p' >"$dir/frame.dat"
+c=$("$INSPECT" "$dir/frame.dat" --frame-text 0 | sed -n '/^\*/,$p')
+[ "$c" = "$(cat "$dir/frame.dat")" ] || fail "frame text does not load back to itself"
+
+# Append, cancel and failures.
+out=$("$INSPECT" "$dir/run13.dat" --append "$dir/run12.dat.gz")
+grep -qx "10 frames" <<<"$out" || fail "append: $out"
+out=$("$INSPECT" "$dir/run13.dat.gz" --cancel-after 2)
+grep -qx "2 frames" <<<"$out" || fail "cancel: $out"
+if "$INSPECT" "$dir/missing.dat" >/dev/null 2>"$dir/err"; then fail "missing file loaded"; fi
+grep -q "Cannot open" "$dir/err" || fail "missing file message: $(cat "$dir/err")"
+if "$INSPECT" "$dir/run13.dat" --append "$dir/frame.dat.none" >/dev/null 2>&1; then fail "bad append succeeded"; fi
+if "$INSPECT" >/dev/null 2>&1; then fail "no arguments succeeded"; fi
+
+# The bundled example loads.
+out=$("$INSPECT" "$EXAMPLE")
+grep -q " particles$" <<<"$out" || fail "example: $out"
+echo "tools round trip: 1 passed, 0 failed"

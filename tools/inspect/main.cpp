@@ -1,0 +1,131 @@
+// granulux-inspect: loads a particle data file through the program's own
+// background loader and prints what was stored.
+
+#include "GzParticleDataReader.h"
+#include "ParticleSystem.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Options {
+    std::string file;
+    std::string append;
+    int cancelAfter = -1;
+    int frameText = -1;
+};
+
+const char* kUsage =
+    "usage: granulux-inspect FILE [--append FILE2] [--cancel-after K] [--frame-text K]\n"
+    "  Loads FILE (plain or gzip) and prints the data report and the load time.\n"
+    "  --append FILE2     then loads FILE2 as additional frames of the same particles\n"
+    "  --cancel-after K   cancels the load once K frames are in\n"
+    "  --frame-text K     prints frame K (0-based) as text in the 13-column layout\n";
+
+bool parseCount(const char* text, int& out)
+{
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < 0 || v > 2147483647L)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// 0 when the options were read; otherwise the exit code.
+int parseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return -1;
+        } else if (a == "--append" && hasValue) {
+            o.append = argv[++i];
+        } else if (a == "--cancel-after" && hasValue) {
+            if (!parseCount(argv[++i], o.cancelAfter))
+                return std::cerr << "granulux-inspect: --cancel-after needs a frame count\n", 2;
+        } else if (a == "--frame-text" && hasValue) {
+            if (!parseCount(argv[++i], o.frameText))
+                return std::cerr << "granulux-inspect: --frame-text needs a frame index\n", 2;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return std::cerr << "granulux-inspect: unknown or incomplete option " << a << "\n" << kUsage, 2;
+        } else if (o.file.empty()) {
+            o.file = a;
+        } else {
+            return std::cerr << "granulux-inspect: more than one input file\n" << kUsage, 2;
+        }
+    }
+    if (o.file.empty())
+        return std::cerr << kUsage, 2;
+    return 0;
+}
+
+// Runs one load to its end; false (with the reason on stderr) when it failed.
+bool load(ParticleSystem& system, DataLock& lock, const std::string& name, bool fresh, int cancelAfter)
+{
+    auto reader = makeDataReader(lock, name);
+    if (cancelAfter >= 0)
+        reader->progressHook = [&reader, cancelAfter](LoadPhase phase, int frames) {
+            if (phase == LoadPhase::FrameCommitted && frames >= cancelAfter)
+                reader->requestCancel();
+        };
+    bool started = fresh ? reader->startFreshLoad(system, name) : reader->startAdditionalLoad(system, name);
+    if (!started) {
+        std::cerr << "granulux-inspect: cannot start loading \"" << name << "\"\n";
+        return false;
+    }
+    while (!reader->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!reader->failure().empty()) {
+        std::cerr << "granulux-inspect: " << reader->failure() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (int code = parseOptions(argc, argv, o))
+        return code < 0 ? 0 : code;
+
+    DataLock lock;
+    ParticleSystem system(lock);
+    g_particleSystem = &system;
+
+    auto start = std::chrono::steady_clock::now();
+    bool ok = load(system, lock, o.file, true, o.cancelAfter);
+    if (ok && !o.append.empty())
+        ok = load(system, lock, o.append, false, -1);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::string report = system.buildDataReport();
+    std::cout << report << (report.empty() || report.back() != '\n' ? "\n" : "");
+    std::uintmax_t bytes = 0;
+    for (const std::string& name : {o.file, o.append}) {
+        std::error_code error;
+        if (!name.empty() && std::filesystem::is_regular_file(name, error))
+            bytes += std::filesystem::file_size(name, error);
+    }
+    std::printf("Load time: %.3f s, %.1f MB/s\n", seconds, seconds > 0 ? bytes / 1e6 / seconds : 0.0);
+    std::fflush(stdout);
+    if (o.frameText >= 0) {
+        if (o.frameText >= system.frameCount()) {
+            std::cerr << "granulux-inspect: frame " << o.frameText << " is not loaded (" << system.frameCount()
+                      << " frames)\n";
+            return 1;
+        }
+        system.writeFrameText(o.frameText, std::cout);
+    }
+    return ok ? 0 : 1;
+}
