@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class SceneKind { kRandom, kDrum };
+
+struct Options {
+    int particles = 1000;
+    long long frames = 10;
+    int columns = 13;
+    std::uint64_t seed = 1;
+    double frameStep = 0.01;
+    bool preamble = true;
+    bool gzip = false;
+    int level = 1;
+    SceneKind scene = SceneKind::kRandom;
+    std::string output;
+};
+
+struct CommandLine {
+    Options options;
+    bool help = false;
+    // Empty unless the command line is wrong.
+    std::string error;
+};
+
+CommandLine parseCommandLine(int argc, char** argv);
+
+extern const char* const kUsage;
