@@ -1,7 +1,9 @@
 #include "FrameStore.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 FrameStore* g_frameStore = nullptr;
 
@@ -28,17 +30,63 @@ std::unique_ptr<FrameStore> FrameStore::create(int particleCount)
 
 FrameStore::FrameStore(int particleCount) : particleCount_(particleCount) {}
 
+namespace {
+// Blocks this large are mapped directly, starting on a huge-page boundary:
+// fresh pages are zero, and huge pages spare the load one page fault per
+// 4 KiB of frame data.
+constexpr std::size_t kMappedBlock = 1 << 20;
+constexpr std::size_t kHugePage = 2 << 20;
+
+std::size_t mappedLength(std::size_t bytes)
+{
+    return (bytes + 4095) & ~std::size_t(4095);
+}
+
+float* allocateBlock(std::size_t bytes)
+{
+    if (bytes < kMappedBlock)
+        return static_cast<float*>(std::calloc(bytes, 1));
+    std::size_t length = mappedLength(bytes);
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    auto start = reinterpret_cast<std::uintptr_t>(raw);
+    auto aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    // Give back the slack before and after the aligned block.
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    std::size_t tail = start + length + kHugePage - (aligned + length);
+    if (tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    return reinterpret_cast<float*>(aligned);
+}
+
+void freeBlock(float* block, std::size_t bytes)
+{
+    if (bytes < kMappedBlock)
+        std::free(block);
+    else
+        munmap(block, mappedLength(bytes));
+}
+}
+
+std::size_t FrameStore::blockBytes() const
+{
+    std::size_t n = static_cast<std::size_t>(particleCount_);
+    return (n == 0 ? 1 : n) * kFloatsPerParticle * sizeof(float);
+}
+
 FrameStore::~FrameStore()
 {
     for (std::size_t f = 0; f < frames_.size(); ++f)
-        std::free(frames_[f].positions);
+        freeBlock(reinterpret_cast<float*>(frames_[f].positions), blockBytes());
 }
 
 bool FrameStore::appendBlock()
 {
     std::size_t n = static_cast<std::size_t>(particleCount_);
-    // calloc: large blocks come as fresh zero pages, so zeroing costs nothing.
-    auto* block = static_cast<float*>(std::calloc(n == 0 ? 1 : n * kFloatsPerParticle, sizeof(float)));
+    float* block = allocateBlock(blockBytes());
     if (!block)
         return false;
     FrameArrays a;
@@ -48,7 +96,7 @@ bool FrameStore::appendBlock()
     a.angularVelocities = reinterpret_cast<Vec3*>(block + 10 * n);
     a.normals = reinterpret_cast<Vec3*>(block + 13 * n);
     if (!frames_.push_back(a)) {
-        std::free(block);
+        freeBlock(block, blockBytes());
         return false;
     }
     return true;

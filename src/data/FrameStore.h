@@ -46,6 +46,7 @@ public:
 private:
     explicit FrameStore(int particleCount);
     bool appendBlock();
+    std::size_t blockBytes() const;
 
     int particleCount_;
     StableArray<FrameArrays, kReservedFrames> frames_;

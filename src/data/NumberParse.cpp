@@ -3,16 +3,7 @@
 #include <charconv>
 #include <limits>
 
-namespace {
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+namespace number_detail {
 
 const char* skipToken(const char* p, const char* end)
 {
@@ -21,31 +12,31 @@ const char* skipToken(const char* p, const char* end)
     return p;
 }
 
-// Decimal exponent of the number's leading digit, roughly: tells an overflow
-// from an underflow when even a double cannot hold the value.
+namespace {
+// Decimal exponent of the leading digit, roughly: tells an overflow from an
+// underflow when the library reports the value out of range.
 long magnitude(const char* p, const char* end)
 {
     long mag = 0;
-    bool seenPoint = false, seenDigit = false;
+    bool point = false, significant = false;
     for (; p < end && (isDigit(*p) || *p == '.'); ++p) {
-        if (*p == '.') {
-            seenPoint = true;
-        } else if (*p != '0' || seenDigit) {
-            if (!seenDigit && seenPoint)
-                ++mag;  // first significant digit after the point
-            seenDigit = true;
-            if (!seenPoint)
+        if (*p == '.')
+            point = true;
+        else if (*p != '0' || significant) {
+            if (!significant && point)
                 ++mag;
-        } else if (seenPoint) {
+            significant = true;
+            mag += point ? 0 : 1;
+        } else if (point) {
             --mag;
         }
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
-        long e = 0;
-        bool negative = false;
         ++p;
+        bool negative = false;
         if (p < end && (*p == '+' || *p == '-'))
             negative = *p++ == '-';
+        long e = 0;
         for (; p < end && isDigit(*p); ++p)
             e = e < 100000 ? e * 10 + (*p - '0') : e;
         mag += negative ? -e : e;
@@ -54,45 +45,24 @@ long magnitude(const char* p, const char* end)
 }
 
 template <typename T>
-const char* parseNumber(const char* p, const char* end, T& out)
+T slowValue(const char* p, const char* end)
 {
-    out = 0;
-    while (p < end && isBlank(*p))
-        ++p;
-    if (p == end)
-        return p;
-    const char* start = p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    bool number = p < end && (isDigit(*p) || (*p == '.' && p + 1 < end && isDigit(p[1])));
-    if (!number)
-        return skipToken(start, end);
     T value = 0;
-    auto [next, ec] = std::from_chars(p, end, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        if (magnitude(p, next) > 0)
-            value = std::numeric_limits<T>::max();
-        else
-            value = 0;
-    }
-    // An exponent mark with no digits belongs to this number, not the next.
-    if (next < end && (*next == 'e' || *next == 'E')) {
-        ++next;
-        if (next < end && (*next == '+' || *next == '-'))
-            ++next;
-    }
-    out = negative ? -value : value;
-    return next;
+    auto result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        return magnitude(p, end) > 0 ? std::numeric_limits<T>::max() : T(0);
+    return value;
 }
 }
 
-const char* parseFloat(const char* p, const char* end, float& out)
+float slowFloat(const char* p, const char* end)
 {
-    return parseNumber(p, end, out);
+    return slowValue<float>(p, end);
 }
 
-const char* parseDouble(const char* p, const char* end, double& out)
+double slowDouble(const char* p, const char* end)
 {
-    return parseNumber(p, end, out);
+    return slowValue<double>(p, end);
+}
+
 }

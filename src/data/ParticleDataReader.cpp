@@ -1,6 +1,7 @@
 #include "ParticleDataReader.h"
 
 #include "DataMaxima.h"
+#include "FramePipe.h"
 #include "NumberParse.h"
 #include "ParticleSystem.h"
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,35 +341,64 @@ bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quatern
     return true;
 }
 
+// Parses frames on this thread while another stores them under the lock.
 bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaternions)
 {
     const int columns = quaternions ? 13 : 12;
-    std::vector<float> values;
+    std::optional<FramePipe> pipe;
     try {
-        values.resize(static_cast<std::size_t>(n) * 13);
+        pipe.emplace(static_cast<std::size_t>(n) * 13);
     } catch (const std::bad_alloc&) {
         return fail("Not enough memory for a frame of " + std::to_string(n) + " particles");
     }
-    int k = system.frameCount();
+    const int first = system.frameCount();
+    int stored = first;
+    bool storeFailed = false, cancelled = false;
+    std::thread storer([&] {
+        while (FramePipe::Frame* f = pipe->takeFull()) {
+            bool ok;
+            {
+                std::lock_guard<DataLock> hold(dataLock);
+                ok = commitFrame(system, n, quaternions, f->time, f->values.data());
+                if (ok)
+                    system.setFrameCount(++stored);
+            }
+            pipe->recycle(f);
+            if (ok)
+                report(LoadPhase::FrameCommitted, stored);
+            storeFailed = !ok;
+            cancelled = ok && takeCancel();
+            if (storeFailed || cancelled) {
+                pipe->stop();
+                return;
+            }
+        }
+    });
+    int parsed = first;
+    bool truncated = false;
     while (!atEnd()) {
-        double time = 0;
-        if (line.size() > 2)
-            parseDouble(line.data() + 2, line.data() + line.size(), time);
-        readLine();
-        if (!readFrameLines(n, columns, values.data())) {
-            cancelRequested = false;
-            return fail("The file ends inside frame " + std::to_string(k + 1));
-        }
-        {
-            std::lock_guard<DataLock> hold(dataLock);
-            if (!commitFrame(system, n, quaternions, time, values.data()))
-                return fail("Not enough memory for frame " + std::to_string(k + 1));
-            ++k;
-            system.setFrameCount(k);
-        }
-        report(LoadPhase::FrameCommitted, k);
-        if (takeCancel())
+        FramePipe::Frame* f = pipe->takeEmpty();
+        if (!f)
             break;
+        f->time = 0;
+        if (line.size() > 2)
+            parseDouble(line.data() + 2, line.data() + line.size(), f->time);
+        readLine();
+        if (!readFrameLines(n, columns, f->values.data())) {
+            pipe->recycle(f);
+            truncated = true;
+            break;
+        }
+        pipe->publish(f);
+        ++parsed;
+    }
+    pipe->close();
+    storer.join();
+    if (storeFailed)
+        return fail("Not enough memory for frame " + std::to_string(stored + 1));
+    if (truncated && !cancelled) {
+        cancelRequested = false;
+        return fail("The file ends inside frame " + std::to_string(parsed + 1));
     }
     return true;
 }

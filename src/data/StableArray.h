@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <memory>
 
@@ -52,10 +53,7 @@ private:
     {
         if (i < First)
             return {0, i};
-        std::size_t q = i / First;  // >= 1
-        std::size_t seg = 1;
-        while ((q >> seg) != 0)
-            ++seg;
+        std::size_t seg = static_cast<std::size_t>(std::bit_width(i / First));
         return {seg, i - (First << (seg - 1))};
     }
 

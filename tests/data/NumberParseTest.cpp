@@ -1,6 +1,9 @@
 #include "NumberParse.h"
 
+#include <bit>
 #include <cfloat>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -57,6 +60,46 @@ TEST(NumberParse, Grammar)
             EXPECT_FLOAT_EQ(got[i], c.expected[i]) << "number " << i;
         }
     }
+}
+
+// The quick conversion must round exactly as the library does.
+TEST(NumberParse, AgreesWithFromCharsBitForBit)
+{
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    int mismatches = 0;
+    for (int i = 0; i < 300000; ++i) {
+        int digits = 1 + static_cast<int>(next() % 20);
+        std::string text = std::to_string(next() % 10);
+        int point = static_cast<int>(next() % (digits + 1));
+        for (int k = 1; k < digits; ++k) {
+            if (k == point)
+                text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        if (next() % 2) {
+            text += 'e';
+            text += std::to_string(static_cast<int>(next() % 90) - 45);
+        }
+        // Out of the float range the library gives up; that case is tested above.
+        float expected = 0, got = -1;
+        bool inRange = std::from_chars(text.data(), text.data() + text.size(), expected).ec == std::errc();
+        parseFloat(text.data(), text.data() + text.size(), got);
+        if (inRange && std::bit_cast<std::uint32_t>(expected) != std::bit_cast<std::uint32_t>(got) &&
+            ++mismatches < 5)
+            ADD_FAILURE() << text << ": " << got << " instead of " << expected;
+        double expectedD = 0, gotD = -1;
+        std::from_chars(text.data(), text.data() + text.size(), expectedD);
+        parseDouble(text.data(), text.data() + text.size(), gotD);
+        if (expectedD != gotD && ++mismatches < 5)
+            ADD_FAILURE() << text << ": " << gotD << " instead of " << expectedD;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(NumberParse, NegativeZeroKeepsItsSign)

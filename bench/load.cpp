@@ -1,0 +1,214 @@
+// Load benchmark: times granulux-inspect on a plain and a gzip run against
+// two floors measured in the same run: a bare zlib inflate of the gzip file,
+// and a bare single-threaded line split with std::from_chars of the plain one.
+// Each measurement runs in its own process; the best of several runs counts.
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    double seconds = 0;
+    double peakMB = 0;
+};
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Inflates the whole file with gzread into a large buffer.
+double inflateFloor(const std::string& name)
+{
+    double start = now();
+    gzFile gz = gzopen(name.c_str(), "rb");
+    gzbuffer(gz, 1 << 18);
+    std::vector<char> buffer(1 << 20);
+    unsigned long total = 0;
+    int n;
+    while ((n = gzread(gz, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+        total += static_cast<unsigned long>(n) + static_cast<unsigned char>(buffer[0]);
+    gzclose(gz);
+    double t = now() - start;
+    std::fprintf(stderr, "%lu\n", total % 7);  // keeps the loop
+    return t;
+}
+
+// Splits lines and converts every number with std::from_chars.
+double parseFloor(const std::string& name)
+{
+    double start = now();
+    int fd = ::open(name.c_str(), O_RDONLY);
+    std::vector<char> buffer(1 << 20);
+    std::size_t have = 0;
+    double sum = 0;
+    long numbers = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+        if (n <= 0)
+            break;
+        have += static_cast<std::size_t>(n);
+        const char* p = buffer.data();
+        const char* end = p + have;
+        for (;;) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!lf)
+                break;
+            for (const char* q = p; q < lf;) {
+                while (q < lf && (*q == ' ' || *q == '\t'))
+                    ++q;
+                if (q == lf)
+                    break;
+                float v = 0;
+                auto r = std::from_chars(q, lf, v);
+                q = r.ptr == q ? q + 1 : r.ptr;
+                sum += v;
+                ++numbers;
+            }
+            p = lf + 1;
+        }
+        have = static_cast<std::size_t>(end - p);
+        std::memmove(buffer.data(), p, have);
+    }
+    ::close(fd);
+    double t = now() - start;
+    std::fprintf(stderr, "%ld %g\n", numbers, sum);
+    return t;
+}
+
+// Runs fn in a child process; its time comes back through a pipe, its peak
+// memory from the kernel's account of the child.
+template <typename Fn>
+Result inChild(Fn fn)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        std::exit(1);
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        double t = fn();
+        if (write(fds[1], &t, sizeof t) != sizeof t)
+            _exit(1);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    Result r;
+    if (read(fds[0], &r.seconds, sizeof r.seconds) != sizeof r.seconds)
+        r.seconds = -1;
+    ::close(fds[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        r.seconds = -1;
+    r.peakMB = usage.ru_maxrss / 1024.0;
+    return r;
+}
+
+// Runs granulux-inspect on the file and takes the load time it prints.
+double inspect(const std::string& tool, const std::string& name)
+{
+    std::string command = tool + " '" + name + "' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    char line[512];
+    double seconds = -1;
+    while (out && std::fgets(line, sizeof line, out))
+        if (std::sscanf(line, "Load time: %lf", &seconds) == 1)
+            break;
+    while (out && std::fgets(line, sizeof line, out)) {
+    }
+    if (!out || pclose(out) != 0)
+        return -1;
+    return seconds;
+}
+
+Result best(int runs, const std::function<double()>& fn)
+{
+    Result b{1e30, 0};
+    for (int i = 0; i < runs; ++i) {
+        Result r = inChild(fn);
+        if (r.seconds < 0) {
+            std::fprintf(stderr, "a measurement failed\n");
+            std::exit(1);
+        }
+        b.seconds = std::min(b.seconds, r.seconds);
+        b.peakMB = std::max(b.peakMB, r.peakMB);
+    }
+    return b;
+}
+
+void run(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int particles = 100000, frames = 20, runs = 3;
+    std::string dir = (fs::temp_directory_path() / "granulux-bench").string();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "-n")
+            particles = std::atoi(argv[i + 1]);
+        else if (a == "-f")
+            frames = std::atoi(argv[i + 1]);
+        else if (a == "--runs")
+            runs = std::atoi(argv[i + 1]);
+        else if (a == "--dir")
+            dir = argv[i + 1];
+    }
+    fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+    std::string gen = (bin / "granulux-gen").string(), tool = (bin / "granulux-inspect").string();
+    fs::create_directories(dir);
+    std::string stem = dir + "/run-" + std::to_string(particles) + "x" + std::to_string(frames);
+    std::string plain = stem + ".dat", gz = stem + ".dat.gz";
+    if (!fs::exists(plain))
+        run(gen + " -n " + std::to_string(particles) + " -f " + std::to_string(frames) + " --seed 7 " + plain);
+    if (!fs::exists(gz))
+        run(gen + " -n " + std::to_string(particles) + " -f " + std::to_string(frames) + " --seed 7 " + gz);
+    // Warm the page cache so every measurement reads from memory.
+    run("cat '" + plain + "' '" + gz + "' > /dev/null");
+
+    double textMB = fs::file_size(plain) / 1e6, gzMB = fs::file_size(gz) / 1e6;
+    double frameMB = 64.0 * particles * frames / 1e6;
+    std::printf("run: %d particles x %d frames; text %.1f MB, gzip %.1f MB; frame data %.1f MB\n", particles,
+                frames, textMB, gzMB, frameMB);
+
+    Result fc = best(runs, [&] { return parseFloor(plain); });
+    Result inf = best(runs, [&] { return inflateFloor(gz); });
+    Result lp = best(runs, [&] { return inspect(tool, plain); });
+    Result lg = best(runs, [&] { return inspect(tool, gz); });
+
+    double memLimit = 1.15 * frameMB + 50;
+    std::printf("%-34s %8.3f s\n", "floor: from_chars parse of text", fc.seconds);
+    std::printf("%-34s %8.3f s\n", "floor: zlib inflate of gzip", inf.seconds);
+    std::printf("%-34s %8.3f s  %6.2fx floor (target <= 1.50)  peak %.0f MB\n", "plain load (granulux-inspect)",
+                lp.seconds, lp.seconds / fc.seconds, lp.peakMB);
+    std::printf("%-34s %8.3f s  %6.2fx floor (target <= 1.25)  peak %.0f MB\n", "gzip load (granulux-inspect)",
+                lg.seconds, lg.seconds / inf.seconds, lg.peakMB);
+    std::printf("%-34s %8.0f MB (%.2fx frame data + 50 MB; target <= 1.15x)\n", "peak memory limit", memLimit,
+                (std::max(lp.peakMB, lg.peakMB) - 50) / frameMB);
+    return 0;
+}
