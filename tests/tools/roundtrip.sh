@@ -24,10 +24,32 @@ b=$("$INSPECT" "$dir/run12.dat.gz" --frame-text 4 | sed -n '/^\*/,$p')
 [ "$a" = "$b" ] || fail "plain and gzip load differ"
 [ "$(wc -l <<<"$a")" = 38 ] || fail "frame text has $(wc -l <<<"$a") lines"
 
-# A frame written as text loads back to the same text.
+# Frame texts agree line by line in the first COLUMNS numbers, within print
+# precision; q and -q are one rotation.
+same_frames() {
+  paste -d' ' "$1" "$2" | awk -v columns="$3" '
+    NR > 1 {
+      s = ($4 * $17 + $5 * $18 + $6 * $19 + $7 * $20 < 0) ? -1 : 1
+      for (i = 1; i <= columns; i++) {
+        a = $i; b = $(i + 13); if (i >= 4 && i <= 7) b *= s
+        d = a - b; if (d < 0) d = -d
+        if (d > 1e-4 * (1 + (a < 0 ? -a : a))) { print "line " NR " column " i ": " a " vs " b; bad = 1 }
+      }
+    }
+    END { exit bad }'
+}
+
+# A frame written as text loads back to the same positions, orientations and
+# velocities (its angular velocities are world rates, which a load would turn
+# once more).
 "$INSPECT" "$dir/run13.dat" --frame-text 2 | sed -n '/^\*/,$p' >"$dir/frame.dat"
-c=$("$INSPECT" "$dir/frame.dat" --frame-text 0 | sed -n '/^\*/,$p')
-[ "$c" = "$(cat "$dir/frame.dat")" ] || fail "frame text does not load back to itself"
+"$INSPECT" "$dir/frame.dat" --frame-text 0 | sed -n '/^\*/,$p' >"$dir/back.txt"
+same_frames "$dir/frame.dat" "$dir/back.txt" 10 || fail "frame text does not load back to itself"
+
+# Angles and quaternions of the same run store the same frames.
+"$INSPECT" "$dir/run13.dat" --frame-text 3 | sed -n '/^\*/,$p' >"$dir/q.txt"
+"$INSPECT" "$dir/run12.dat" --frame-text 3 | sed -n '/^\*/,$p' >"$dir/e.txt"
+same_frames "$dir/q.txt" "$dir/e.txt" 13 || fail "12- and 13-column layouts of one run differ"
 
 # Append, cancel and failures.
 out=$("$INSPECT" "$dir/run13.dat" --append "$dir/run12.dat.gz")
