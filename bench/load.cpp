@@ -139,18 +139,21 @@ double inspect(const std::string& tool, const std::string& name)
     return seconds;
 }
 
-Result best(int runs, const std::function<double()>& fn)
+// Best time and highest peak of each measurement. The measurements take
+// turns, so a slow spell of the machine hits all of them alike.
+std::vector<Result> best(int runs, const std::vector<std::function<double()>>& measures)
 {
-    Result b{1e30, 0};
-    for (int i = 0; i < runs; ++i) {
-        Result r = inChild(fn);
-        if (r.seconds < 0) {
-            std::fprintf(stderr, "a measurement failed\n");
-            std::exit(1);
+    std::vector<Result> b(measures.size(), Result{1e30, 0});
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t m = 0; m < measures.size(); ++m) {
+            Result r = inChild(measures[m]);
+            if (r.seconds < 0) {
+                std::fprintf(stderr, "a measurement failed\n");
+                std::exit(1);
+            }
+            b[m].seconds = std::min(b[m].seconds, r.seconds);
+            b[m].peakMB = std::max(b[m].peakMB, r.peakMB);
         }
-        b.seconds = std::min(b.seconds, r.seconds);
-        b.peakMB = std::max(b.peakMB, r.peakMB);
-    }
     return b;
 }
 
@@ -166,7 +169,7 @@ void run(const std::string& command)
 
 int main(int argc, char** argv)
 {
-    int particles = 100000, frames = 20, runs = 3;
+    int particles = 100000, frames = 20, runs = 5;
     std::string dir = (fs::temp_directory_path() / "granulux-bench").string();
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
@@ -196,10 +199,9 @@ int main(int argc, char** argv)
     std::printf("run: %d particles x %d frames; text %.1f MB, gzip %.1f MB; frame data %.1f MB\n", particles,
                 frames, textMB, gzMB, frameMB);
 
-    Result fc = best(runs, [&] { return parseFloor(plain); });
-    Result inf = best(runs, [&] { return inflateFloor(gz); });
-    Result lp = best(runs, [&] { return inspect(tool, plain); });
-    Result lg = best(runs, [&] { return inspect(tool, gz); });
+    auto results = best(runs, {[&] { return parseFloor(plain); }, [&] { return inflateFloor(gz); },
+                               [&] { return inspect(tool, plain); }, [&] { return inspect(tool, gz); }});
+    Result fc = results[0], inf = results[1], lp = results[2], lg = results[3];
 
     double memLimit = 1.15 * frameMB + 50;
     std::printf("%-34s %8.3f s\n", "floor: from_chars parse of text", fc.seconds);

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "ZeroedMemory.h"
+
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
+#include <new>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -11,18 +17,20 @@
 class FramePipe {
 public:
     struct Frame {
-        std::vector<float> values;
+        ZeroedArray<float> values;
         double time = 0;
     };
 
-    // Throws std::bad_alloc when the buffers cannot be had.
     explicit FramePipe(std::size_t floatsPerFrame)
     {
         for (Frame& f : frames_) {
-            f.values.resize(floatsPerFrame);
+            f.values = ZeroedArray<float>(floatsPerFrame);
             empty_.push_back(&f);
         }
     }
+
+    // False when the buffers could not be had.
+    bool ready() const { return frames_[1].values.size() == frames_[0].values.size(); }
 
     // Parser side: an empty frame to fill, or null once the pipe is stopped.
     Frame* takeEmpty()
@@ -96,4 +104,34 @@ private:
     std::deque<Frame*> full_;
     bool closed_ = false;
     bool stopped_ = false;
+};
+
+// The rows of a file's first frame (13 floats each), read while they are
+// counted, before the particle count is known.
+class FirstFrame {
+public:
+    // Room for one more row; null when memory runs out.
+    float* nextRow()
+    {
+        std::size_t inChunk = rows_ % kChunkRows;
+        if (inChunk == 0) {
+            chunks_.push_back(std::unique_ptr<float[]>(new (std::nothrow) float[kChunkRows * 13]));
+            if (!chunks_.back())
+                return nullptr;
+        }
+        return chunks_[rows_++ / kChunkRows].get() + inChunk * 13;
+    }
+
+    int rows() const { return static_cast<int>(rows_); }
+
+    void copyTo(float* values) const
+    {
+        for (std::size_t done = 0, c = 0; done < rows_; done += kChunkRows, ++c)
+            std::memcpy(values + done * 13, chunks_[c].get(), std::min(kChunkRows, rows_ - done) * 13 * sizeof(float));
+    }
+
+private:
+    static constexpr std::size_t kChunkRows = 8192;
+    std::vector<std::unique_ptr<float[]>> chunks_;
+    std::size_t rows_ = 0;
 };

@@ -1,9 +1,8 @@
 #include "FrameStore.h"
 
-#include <cstdint>
-#include <cstdlib>
+#include "ZeroedMemory.h"
+
 #include <cstring>
-#include <sys/mman.h>
 
 FrameStore* g_frameStore = nullptr;
 
@@ -30,47 +29,6 @@ std::unique_ptr<FrameStore> FrameStore::create(int particleCount)
 
 FrameStore::FrameStore(int particleCount) : particleCount_(particleCount) {}
 
-namespace {
-// Blocks this large are mapped directly, starting on a huge-page boundary:
-// fresh pages are zero, and huge pages spare the load one page fault per
-// 4 KiB of frame data.
-constexpr std::size_t kMappedBlock = 1 << 20;
-constexpr std::size_t kHugePage = 2 << 20;
-
-std::size_t mappedLength(std::size_t bytes)
-{
-    return (bytes + 4095) & ~std::size_t(4095);
-}
-
-float* allocateBlock(std::size_t bytes)
-{
-    if (bytes < kMappedBlock)
-        return static_cast<float*>(std::calloc(bytes, 1));
-    std::size_t length = mappedLength(bytes);
-    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    auto start = reinterpret_cast<std::uintptr_t>(raw);
-    auto aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-    // Give back the slack before and after the aligned block.
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    std::size_t tail = start + length + kHugePage - (aligned + length);
-    if (tail > 0)
-        munmap(reinterpret_cast<void*>(aligned + length), tail);
-    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-    return reinterpret_cast<float*>(aligned);
-}
-
-void freeBlock(float* block, std::size_t bytes)
-{
-    if (bytes < kMappedBlock)
-        std::free(block);
-    else
-        munmap(block, mappedLength(bytes));
-}
-}
-
 std::size_t FrameStore::blockBytes() const
 {
     std::size_t n = static_cast<std::size_t>(particleCount_);
@@ -80,13 +38,13 @@ std::size_t FrameStore::blockBytes() const
 FrameStore::~FrameStore()
 {
     for (std::size_t f = 0; f < frames_.size(); ++f)
-        freeBlock(reinterpret_cast<float*>(frames_[f].positions), blockBytes());
+        freeZeroed(reinterpret_cast<float*>(frames_[f].positions), blockBytes());
 }
 
 bool FrameStore::appendBlock()
 {
     std::size_t n = static_cast<std::size_t>(particleCount_);
-    float* block = allocateBlock(blockBytes());
+    auto* block = static_cast<float*>(allocateZeroed(blockBytes()));
     if (!block)
         return false;
     FrameArrays a;
@@ -96,7 +54,7 @@ bool FrameStore::appendBlock()
     a.angularVelocities = reinterpret_cast<Vec3*>(block + 10 * n);
     a.normals = reinterpret_cast<Vec3*>(block + 13 * n);
     if (!frames_.push_back(a)) {
-        freeBlock(block, blockBytes());
+        freeZeroed(block, blockBytes());
         return false;
     }
     return true;

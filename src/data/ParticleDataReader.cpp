@@ -13,19 +13,49 @@
 #include <mutex>
 #include <new>
 #include <numbers>
-#include <optional>
+#include <semaphore>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// Parsing and storing yield to the interface, and to a gzip reader's
+// inflating thread, which then gets a core of its own.
+void lowerThreadPriority()
+{
+    int tid = static_cast<int>(::gettid());
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    if (errno == 0 && nice < 2)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 2);
+}
+
 constexpr std::size_t kBlockSize = 1 << 20;
-// Particles oriented between two looks at the cancel flag and the lock.
+// Particles turned by one thread between two looks at the cancel flag.
 constexpr int kOrientTile = 1024;
 constexpr float kDefaultRadius = 0.005591f;
 
 bool startsWithStar(std::string_view line)
 {
     return !line.empty() && line[0] == '*';
+}
+
+// The frame time starts at a header's third character.
+double headerTime(std::string_view header)
+{
+    double time = 0;
+    if (header.size() > 2)
+        parseDouble(header.data() + 2, header.data() + header.size(), time);
+    return time;
+}
+
+// The numbers of one particle line into a row of 13 floats.
+void parseRow(std::string_view line, int columns, float* row)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    for (int c = 0; c < columns; ++c)
+        p = parseFloat(p, end, row[c]);
 }
 
 int countTokens(std::string_view line)
@@ -228,43 +258,20 @@ bool ParticleDataReader::findHeader()
     return true;
 }
 
-// Counts the lines of the first frame; the token count of its first line
-// chooses the layout. -1 when the file has no frame header.
-int ParticleDataReader::countParticles(int& tokens)
-{
-    bool found = findHeader();
-    resetDataMaxima();
-    if (!found)
-        return -1;
-    int counted = 0;
-    bool first = true;
-    do {
-        readLine();
-        if (first)
-            tokens = countTokens(line);
-        first = false;
-        ++counted;
-    } while (!startsWithStar(line) && !atEnd());
-    return counted - 1;
-}
-
 bool ParticleDataReader::createParticles(ParticleSystem& system, int n)
 {
-    try {
-        FrameStore* store = createFrameStore(n);
-        if (!store)
-            return false;
-        ParticleSystem::Records records;
-        records.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            records.push_back(std::make_unique<ParticleRecord>(store, kDefaultRadius, i));
-        system.installParticles(std::move(records), store);
-        return true;
-    } catch (const std::bad_alloc&) {
+    FrameStore* store = createFrameStore(n);
+    if (!store)
         return false;
-    }
+    ParticleRecords records(store, n, kDefaultRadius);
+    if (records.size() != static_cast<std::size_t>(n))
+        return false;
+    system.installParticles(std::move(records), store);
+    return true;
 }
 
+// One pass: the first frame is parsed while its lines are counted (the
+// count is the particle count), so no part of the file is read twice.
 bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string& name)
 {
     failure_.clear();
@@ -274,10 +281,23 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     if (!open(name))
         return fail("Cannot open \"" + name + "\"");
     report(LoadPhase::Counting, 0);
-    int tokens = 0;
-    int n = countParticles(tokens);
-    if (n < 0)
+    bool found = findHeader();
+    resetDataMaxima();
+    if (!found)
         return fail("No frame header (a line starting with \"*\") in \"" + name + "\"");
+    double time = headerTime(line);
+    readLine();
+    // The first particle line's token count chooses the layout of the file.
+    bool quaternions = countTokens(line) == 13;
+    FirstFrame first;
+    while (!startsWithStar(line) && !atEnd()) {
+        float* row = first.nextRow();
+        if (!row)
+            return fail("Not enough memory for the first frame");
+        parseRow(line, quaternions ? 13 : 12, row);
+        readLine();
+    }
+    int n = first.rows();
     {
         std::lock_guard<DataLock> hold(dataLock);
         int m = system.particleCount();
@@ -289,10 +309,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         if (m <= 0 && !createParticles(system, n))
             return fail("Not enough memory for " + std::to_string(n) + " particles");
     }
-    close();
-    if (!open(name) || !findHeader())
-        return fail("Cannot reopen \"" + name + "\"");
-    if (!readFrames(system, n, tokens == 13))
+    if (!readFrames(system, n, quaternions, first, time))
         return false;
     close();
     return true;
@@ -303,11 +320,7 @@ bool ParticleDataReader::readFrameLines(int n, int columns, float* values)
     for (int i = 0; i < n; ++i) {
         if (atEnd())
             return false;
-        const char* p = line.data();
-        const char* end = p + line.size();
-        float* row = values + static_cast<std::size_t>(i) * 13;
-        for (int c = 0; c < columns; ++c)
-            p = parseFloat(p, end, row[c]);
+        parseRow(line, columns, values + static_cast<std::size_t>(i) * 13);
         readLine();
     }
     return true;
@@ -341,62 +354,77 @@ bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quatern
     return true;
 }
 
+// Stores one parsed frame under the lock; false when the load must stop
+// (storing failed, or a cancel was asked for).
+bool ParticleDataReader::storeFrame(ParticleSystem& system, int n, bool quaternions, FramePipe::Frame& frame,
+                                    StoreState& state)
+{
+    bool ok;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        ok = commitFrame(system, n, quaternions, frame.time, frame.values.data());
+        if (ok)
+            system.setFrameCount(++state.stored);
+    }
+    if (!ok) {
+        state.failed = true;
+        return false;
+    }
+    report(LoadPhase::FrameCommitted, state.stored);
+    state.cancelled = takeCancel();
+    return !state.cancelled;
+}
+
 // Parses frames on this thread while another stores them under the lock.
-bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaternions)
+bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaternions, FirstFrame& first,
+                                    double firstTime)
 {
     const int columns = quaternions ? 13 : 12;
-    std::optional<FramePipe> pipe;
-    try {
-        pipe.emplace(static_cast<std::size_t>(n) * 13);
-    } catch (const std::bad_alloc&) {
+    FramePipe pipe(static_cast<std::size_t>(n) * 13);
+    if (!pipe.ready())
         return fail("Not enough memory for a frame of " + std::to_string(n) + " particles");
-    }
-    const int first = system.frameCount();
-    int stored = first;
-    bool storeFailed = false, cancelled = false;
+    StoreState state{system.frameCount()};
+    auto storeNext = [&] {
+        FramePipe::Frame* f = pipe.takeFull();
+        bool go = f && storeFrame(system, n, quaternions, *f, state);
+        if (f)
+            pipe.recycle(f);
+        if (f && !go)
+            pipe.stop();
+        return go;
+    };
+    lowerThreadPriority();
     std::thread storer([&] {
-        while (FramePipe::Frame* f = pipe->takeFull()) {
-            bool ok;
-            {
-                std::lock_guard<DataLock> hold(dataLock);
-                ok = commitFrame(system, n, quaternions, f->time, f->values.data());
-                if (ok)
-                    system.setFrameCount(++stored);
-            }
-            pipe->recycle(f);
-            if (ok)
-                report(LoadPhase::FrameCommitted, stored);
-            storeFailed = !ok;
-            cancelled = ok && takeCancel();
-            if (storeFailed || cancelled) {
-                pipe->stop();
-                return;
-            }
+        lowerThreadPriority();
+        while (storeNext()) {
         }
     });
-    int parsed = first;
+    FramePipe::Frame* f = pipe.takeEmpty();
+    first.copyTo(f->values.data());
+    first = FirstFrame();
+    f->time = firstTime;
+    pipe.publish(f);
+    int parsed = state.stored + 1;
     bool truncated = false;
     while (!atEnd()) {
-        FramePipe::Frame* f = pipe->takeEmpty();
+        f = pipe.takeEmpty();
         if (!f)
             break;
-        f->time = 0;
-        if (line.size() > 2)
-            parseDouble(line.data() + 2, line.data() + line.size(), f->time);
+        f->time = headerTime(line);
         readLine();
         if (!readFrameLines(n, columns, f->values.data())) {
-            pipe->recycle(f);
+            pipe.recycle(f);
             truncated = true;
             break;
         }
-        pipe->publish(f);
+        pipe.publish(f);
         ++parsed;
     }
-    pipe->close();
+    pipe.close();
     storer.join();
-    if (storeFailed)
-        return fail("Not enough memory for frame " + std::to_string(stored + 1));
-    if (truncated && !cancelled) {
+    if (state.failed)
+        return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
+    if (truncated && !state.cancelled) {
         cancelRequested = false;
         return fail("The file ends inside frame " + std::to_string(parsed + 1));
     }
@@ -431,20 +459,43 @@ void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last)
     }
 }
 
+// Particles are turned a pair of tiles at a time, one tile on this thread and
+// one on a helper, under the lock so a picture never shows half-turned values.
 void ParticleDataReader::orientationPass(ParticleSystem& system)
 {
     int n = system.particleCount();
     if (n <= 0 || system.frameCount() <= 0 || !system.frameStore())
         return;
-    for (int first = 0; first < n; first += kOrientTile) {
-        int last = std::min(n, first + kOrientTile);
+    std::binary_semaphore go{0}, done{0};
+    bool quit = false;
+    int helperFirst = 0, helperLast = 0;
+    std::thread helper;
+    if (n > kOrientTile)
+        helper = std::thread([&] {
+            for (go.acquire(); !quit; go.acquire()) {
+                orientTile(system, helperFirst, helperLast);
+                done.release();
+            }
+        });
+    for (int first = 0; first < n; first += 2 * kOrientTile) {
+        int middle = std::min(n, first + kOrientTile), last = std::min(n, first + 2 * kOrientTile);
         {
-            // Held per tile so a picture is never drawn from half-turned values.
             std::lock_guard<DataLock> hold(dataLock);
-            orientTile(system, first, last);
+            if (middle < last) {
+                helperFirst = middle;
+                helperLast = last;
+                go.release();
+            }
+            orientTile(system, first, middle);
+            if (middle < last)
+                done.acquire();
         }
         report(LoadPhase::Orienting, last);
         if (takeCancel())
-            return;
+            break;
     }
+    quit = true;
+    go.release();
+    if (helper.joinable())
+        helper.join();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataLock.h"
+#include "FramePipe.h"
 
 #include <atomic>
 #include <cstdint>
@@ -95,9 +96,14 @@ private:
     bool takeCancel() { return cancelRequested.exchange(false); }
     bool fail(const std::string& text);
     bool findHeader();
-    int countParticles(int& tokens);
     bool createParticles(ParticleSystem& system, int n);
-    bool readFrames(ParticleSystem& system, int n, bool quaternions);
+    struct StoreState {
+        int stored;
+        bool failed = false;
+        bool cancelled = false;
+    };
+    bool readFrames(ParticleSystem& system, int n, bool quaternions, FirstFrame& first, double firstTime);
+    bool storeFrame(ParticleSystem& system, int n, bool quaternions, FramePipe::Frame& frame, StoreState& state);
     bool readFrameLines(int n, int columns, float* values);
     bool commitFrame(ParticleSystem& system, int n, bool quaternions, double time, const float* values);
     void orientTile(ParticleSystem& system, int first, int last);

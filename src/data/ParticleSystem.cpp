@@ -25,12 +25,12 @@ ParticleSystem::ParticleSystem(DataLock& lock) : dataLock_(lock)
     options_[kDrawParticles] = 1;
 }
 
-void ParticleSystem::installParticles(Records records, FrameStore* store)
+void ParticleSystem::installParticles(ParticleRecords records, FrameStore* store)
 {
     frameStore_ = store;
     std::size_t n = records.size();
     particles_ = std::move(records);
-    frameCount_.store(n > 0 ? particles_[0]->frames() : 0, std::memory_order_release);
+    frameCount_.store(n > 0 ? particles_[0].frames() : 0, std::memory_order_release);
     drawFlags_.assign(n, 1);
     opaqueFlags_.assign(n, 1);
     scratch_.assign(n, 0);
@@ -42,7 +42,7 @@ void ParticleSystem::reset()
 {
     particleCount_.store(-1, std::memory_order_release);
     frameCount_.store(0, std::memory_order_release);
-    particles_.clear();
+    particles_ = ParticleRecords();
     frameTimes_.clear();
     colorMapLoaded = false;
     surfaceMapLoaded = false;
@@ -59,7 +59,7 @@ double ParticleSystem::frameTime(int k) const
 void ParticleSystem::setMarkState(int i, int state)
 {
     if (i >= 0 && i < particleCount())
-        particles_[static_cast<std::size_t>(i)]->setMarkState(state);
+        particles_[static_cast<std::size_t>(i)].setMarkState(state);
     frameCacheValid = false;
 }
 
@@ -77,15 +77,15 @@ bool ParticleSystem::isOpaque(int i) const
 
 void ParticleSystem::clearMarks()
 {
-    for (auto& p : particles_)
-        p->markState = kUnmarked;
+    for (ParticleRecord& p : particles_)
+        p.markState = kUnmarked;
     frameCacheValid = false;
 }
 
 void ParticleSystem::invertMarks()
 {
-    for (auto& p : particles_)
-        p->markState = p->markState == kUnmarked ? kMarked : kUnmarked;
+    for (ParticleRecord& p : particles_)
+        p.markState = p.markState == kUnmarked ? kMarked : kUnmarked;
     frameCacheValid = false;
 }
 
@@ -145,7 +145,7 @@ void ParticleSystem::classifyParticles(int frame)
             out = outside(0, p.x) || outside(1, p.y) || outside(2, p.z);
         }
         std::uint8_t drawn = !out || (transparent && boundedTransparent);
-        const ParticleRecord& r = *particles_[static_cast<std::size_t>(i)];
+        const ParticleRecord& r = particles_[static_cast<std::size_t>(i)];
         if (r.markState == kMarked)
             drawn = 1;
         else if (r.markState == kHidden)

@@ -3,6 +3,7 @@
 #include "DataLock.h"
 #include "FrameStore.h"
 #include "ParticleRecord.h"
+#include "ParticleRecords.h"
 #include "SceneSettings.h"
 #include "StableArray.h"
 #include "VectorField.h"
@@ -42,14 +43,12 @@ enum DisplayOption {
 // draw flags, display options and bounds.
 class ParticleSystem {
 public:
-    using Records = std::vector<std::unique_ptr<ParticleRecord>>;
-
     explicit ParticleSystem(DataLock& lock);
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
 
     // Takes ownership of the records of a fresh load (called under the lock).
-    void installParticles(Records records, FrameStore* store);
+    void installParticles(ParticleRecords records, FrameStore* store);
     // Back to empty: particleCount -1, no frames (called under the lock).
     void reset();
 
@@ -57,8 +56,8 @@ public:
     int frameCount() const { return frameCount_.load(std::memory_order_acquire); }
     // Time of frame k; 0 when frame k has no stored time.
     double frameTime(int k) const;
-    ParticleRecord& record(int i) { return *particles_[static_cast<std::size_t>(i)]; }
-    const ParticleRecord& record(int i) const { return *particles_[static_cast<std::size_t>(i)]; }
+    ParticleRecord& record(int i) { return particles_[static_cast<std::size_t>(i)]; }
+    const ParticleRecord& record(int i) const { return particles_[static_cast<std::size_t>(i)]; }
     FrameStore* frameStore() const { return frameStore_; }
     DataLock& dataLock() const { return dataLock_; }
 
@@ -97,7 +96,7 @@ private:
     std::vector<std::uint8_t> drawFlags_;
     std::vector<std::uint8_t> opaqueFlags_;
     std::vector<std::int32_t> scratch_;
-    Records particles_;
+    ParticleRecords particles_;
     std::atomic<int> frameCount_{0};
     std::atomic<int> particleCount_{0};
     int colorScheme_ = 0;

@@ -108,15 +108,16 @@ TEST(Loading, CancelKeepsWhatWasDone)
         LoadPhase when;
         int at;
         int frames;
-        int orientedParticles;
+        int minOriented, maxOriented;
     } cases[] = {
-        {"during the count", LoadPhase::Counting, 0, 1, 3000},
-        {"after the first frame", LoadPhase::FrameCommitted, 1, 1, 3000},
-        {"after three frames", LoadPhase::FrameCommitted, 3, 3, 3000},
-        {"during the orientation pass", LoadPhase::Orienting, 1024, 5, 1024},
+        {"during the count", LoadPhase::Counting, 0, 1, 5000, 5000},
+        {"after the first frame", LoadPhase::FrameCommitted, 1, 1, 5000, 5000},
+        {"after three frames", LoadPhase::FrameCommitted, 3, 3, 5000, 5000},
+        // Two threads turn a pair of 1024-particle tiles at a time.
+        {"during the orientation pass", LoadPhase::Orienting, 2048, 5, 2048, 2048},
     };
     TempDir dir;
-    std::string name = dir.write("run.dat", turnedRun(5, 3000));
+    std::string name = dir.write("run.dat", turnedRun(5, 5000));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Loaded l;
@@ -127,9 +128,13 @@ TEST(Loading, CancelKeepsWhatWasDone)
         EXPECT_TRUE(ok) << l.failure;
         ASSERT_EQ(l.system.frameCount(), c.frames);
         int oriented = 0;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 5000; ++i)
             oriented += l.system.record(i).vector(c.frames - 1, kNormal).x < -0.5f;
-        EXPECT_EQ(oriented, c.orientedParticles);
+        EXPECT_GE(oriented, c.minOriented);
+        EXPECT_LE(oriented, c.maxOriented);
+        // Particles left out keep the file's body rates.
+        float spinX = l.system.record(4999).vector(0, kAngularVelocity).x;
+        EXPECT_NEAR(spinX, oriented < 5000 ? 2.0f : 0.0f, 1e-5);
     }
 }
 

@@ -130,12 +130,10 @@ struct RowSystem {
     explicit RowSystem(int n)
     {
         FrameStore* store = createFrameStore(n);
-        ParticleSystem::Records records;
+        ParticleRecords records(store, n, 0.01f);
         float identity[4] = {1, 0, 0, 0};
-        for (int i = 0; i < n; ++i) {
-            records.push_back(std::make_unique<ParticleRecord>(store, 0.01f, i));
-            records.back()->appendFrame({float(i), 0, 0}, identity, {}, {});
-        }
+        for (int i = 0; i < n; ++i)
+            records[i].appendFrame({float(i), 0, 0}, identity, {}, {});
         system.installParticles(std::move(records), store);
         system.appendFrameTime(0.25);
     }
@@ -297,12 +295,10 @@ TEST(ParticleSystem, WritesAFrameAsText)
     EXPECT_EQ(none.str(), "");
 
     FrameStore* store = createFrameStore(2);
-    ParticleSystem::Records records;
-    for (int i = 0; i < 2; ++i)
-        records.push_back(std::make_unique<ParticleRecord>(store, 0.01f, i));
+    ParticleRecords records(store, 2, 0.01f);
     float identity[4] = {1, 0, 0, 0}, turned[4] = {0, 0, 1, 0};
-    records[0]->appendFrame({0.5f, 1, -2}, identity, {1, 2, 3}, {4, 5, 6});
-    records[1]->appendFrame({1e-7f, 123456789.0f, 0}, turned, {0, 0, 0}, {0, 0, 0.25f});
+    records[0].appendFrame({0.5f, 1, -2}, identity, {1, 2, 3}, {4, 5, 6});
+    records[1].appendFrame({1e-7f, 123456789.0f, 0}, turned, {0, 0, 0}, {0, 0, 0.25f});
     s.installParticles(std::move(records), store);
     s.appendFrameTime(1.5);
     s.setFrameCount(1);
