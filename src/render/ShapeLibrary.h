@@ -1,0 +1,61 @@
+#pragma once
+
+#include "RetainedGeometry.h"
+#include "ShapeElement.h"
+#include "ShapeListBackend.h"
+#include "Vec3.h"
+
+#include <memory>
+#include <vector>
+
+class ParticleSystem;
+class ParticleRecord;
+
+// Geometry quality 0..4 (Low .. Ultra-high): which of a type's five lists is drawn.
+extern int geometryQuality;
+
+// Slices and stacks of tessellation levels 0..6.
+extern const int kQualitySlices[7];
+extern const int kQualityStacks[7];
+
+// Particle types made of shape elements, each built into five lists (one per
+// geometry quality), and the per-particle tables that say which particle
+// takes which type.
+class ShapeLibrary {
+public:
+    // Builds the five unit-sphere lists through the backend (a counting
+    // backend of its own when none is given). The backend must outlive it.
+    explicit ShapeLibrary(ShapeListBackend* backend = nullptr);
+    ~ShapeLibrary();
+    ShapeLibrary(const ShapeLibrary&) = delete;
+    ShapeLibrary& operator=(const ShapeLibrary&) = delete;
+
+    // first = -1 for the static object.
+    void beginType(int first, int count, bool inverted, int qualityOffset, int textureMode, bool transparent);
+    void addElement(const ShapeElement& element);
+    // The type's first list name, or -1 (no elements, no lists).
+    int buildType();
+
+    // Gives particle i the row min(i, rows - 1); nothing when no row exists.
+    void assignToParticles(ParticleSystem& system) const;
+    void clearParticleTables();
+    int rows() const;
+
+    // The static object's lists (-1 when none was built) and colour.
+    int staticLists() const;
+    bool staticHasColor() const;
+    Vec3 staticColor() const;
+
+    int unitSphereLists() const;
+    // What list `name` holds, for drawing without lists (picking); null
+    // for a name the library did not make.
+    const RetainedGeometry* geometry(int name) const;
+
+    // Files named by elements are looked up in this folder first, then in
+    // the working folder.
+    void setBaseFolder(const std::string& folder);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
