@@ -383,7 +383,8 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
     FramePipe pipe(static_cast<std::size_t>(n) * 13);
     if (!pipe.ready())
         return fail("Not enough memory for a frame of " + std::to_string(n) + " particles");
-    StoreState state{system.frameCount()};
+    const int firstFrame = system.frameCount();
+    StoreState state{firstFrame};
     auto storeNext = [&] {
         FramePipe::Frame* f = pipe.takeFull();
         bool go = f && storeFrame(system, n, quaternions, *f, state);
@@ -404,7 +405,7 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
     first = FirstFrame();
     f->time = firstTime;
     pipe.publish(f);
-    int parsed = state.stored + 1;
+    int parsed = firstFrame + 1;  // state.stored belongs to the storing thread
     bool truncated = false;
     while (!atEnd()) {
         f = pipe.takeEmpty();
