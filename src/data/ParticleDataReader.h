@@ -46,6 +46,8 @@ public:
     bool startFreshLoad(ParticleSystem& system, const std::string& name);
     bool startAdditionalLoad(ParticleSystem& system, const std::string& name);
     void requestCancel() { cancelRequested = true; }
+    // Reads a surface-map file with M x M cells per particle (see SurfaceMap.h).
+    bool startSurfaceMapJob(ParticleSystem& system, const std::string& name, int resolution);
 
     // The parse and the post-load pass, run by the worker.
     bool parseDataFile(ParticleSystem& system, const std::string& name);
@@ -107,6 +109,7 @@ private:
     bool readFrameLines(int n, int columns, float* values);
     bool commitFrame(ParticleSystem& system, int n, bool quaternions, double time, const float* values);
     void orientTile(ParticleSystem& system, int first, int last);
+    void loadSurfaceMaps(ParticleSystem& system, const std::string& name, int resolution);
 
     int fd_ = -1;
     std::vector<char> buffer_;

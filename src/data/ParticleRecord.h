@@ -61,7 +61,7 @@ public:
     bool sphereLike = true;
     FrameStore* frameStore;
     // Per-frame surface maps; consecutive frames may share one grid.
-    std::vector<std::shared_ptr<const float[]>> surfaceMaps;
+    std::vector<std::shared_ptr<float[]>> surfaceMaps;
     int shapeLists;
     int index;
 };

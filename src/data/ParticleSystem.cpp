@@ -19,10 +19,13 @@ bool isOptionNumber(int n)
 }
 }
 
-ParticleSystem::ParticleSystem(DataLock& lock) : dataLock_(lock)
+ParticleSystem::ParticleSystem(DataLock& lock)
+    : dataLock_(lock), staticStore_(FrameStore::create(1)),
+      staticObject_(std::make_unique<ParticleRecord>(staticStore_.get(), 0.005591f, 0))
 {
     options_[kUseTextures] = 1;
     options_[kDrawParticles] = 1;
+    staticObject_->setMarkState(kHidden);
 }
 
 void ParticleSystem::installParticles(ParticleRecords records, FrameStore* store)

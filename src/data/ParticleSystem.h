@@ -41,6 +41,8 @@ enum DisplayOption {
 
 // The loaded run: particle records, frame count and times, per-particle
 // draw flags, display options and bounds.
+class ShapeLibrary;
+
 class ParticleSystem {
 public:
     explicit ParticleSystem(DataLock& lock);
@@ -86,6 +88,12 @@ public:
     // One frame in the 13-column layout; nothing for a frame out of range.
     void writeFrameText(int frame, std::ostream& out) const;
 
+    // Drawn at the origin with every frame; hidden until a descriptor shows it.
+    ParticleRecord& staticObject() { return *staticObject_; }
+    const ParticleRecord& staticObject() const { return *staticObject_; }
+
+    // The view's shape library, which descriptors build types in.
+    ShapeLibrary* shapeLibrary = nullptr;
     double coneAngle = 60.0;
     double transparencyAlpha = 0.15;
     bool colorMapLoaded = false;
@@ -106,6 +114,8 @@ private:
     StableArray<double> frameTimes_;
     DataLock& dataLock_;
     FrameStore* frameStore_ = nullptr;
+    std::unique_ptr<FrameStore> staticStore_;
+    std::unique_ptr<ParticleRecord> staticObject_;
 };
 
 extern ParticleSystem* g_particleSystem;

@@ -1,0 +1,138 @@
+// Surface maps: small grids of values on each particle's surface, per frame.
+// The file: a header whose second token is the start time, then lines
+// "particle cell value"; a line starting with "*" begins the next frame, and
+// only cells that change need to be listed.
+
+#include "SurfaceMap.h"
+
+#include "NumberParse.h"
+#include "ParticleDataReader.h"
+#include "ParticleSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+std::atomic<int> surfaceMapResolution{10};
+std::atomic<float> surfaceMapMaximum{1.0f};
+
+namespace {
+std::shared_ptr<float[]> newGrid(std::size_t cells)
+{
+    return std::shared_ptr<float[]>(new float[cells]());
+}
+
+struct MapValue {
+    int particle;
+    int cell;
+    float value;
+};
+
+// The particle frame a map starting at time t0 begins at: the last frame
+// whose time is at most t0, or frame 0.
+int startFrame(const ParticleSystem& system, double t0)
+{
+    int start = 0;
+    if (t0 > 0)
+        for (int f = 0; f < system.frameCount(); ++f)
+            if (system.frameTime(f) <= t0)
+                start = f;
+    return start;
+}
+}
+
+void addMapValue(ParticleRecord& record, int frame, int cell, float value)
+{
+    int m = surfaceMapResolution;
+    std::size_t cells = static_cast<std::size_t>(m) * static_cast<std::size_t>(m);
+    auto& maps = record.surfaceMaps;
+    if (maps.empty())
+        maps.push_back(newGrid(cells));
+    if (static_cast<std::size_t>(frame) >= maps.size()) {
+        while (maps.size() < static_cast<std::size_t>(frame))
+            maps.push_back(maps.back());
+        auto grid = newGrid(cells);
+        std::memcpy(grid.get(), maps.back().get(), cells * sizeof(float));
+        maps.push_back(grid);
+    }
+    if (cell >= 0 && static_cast<std::size_t>(cell) < cells)
+        maps[static_cast<std::size_t>(frame)][static_cast<std::size_t>(cell)] = value;
+}
+
+void freeSurfaceMaps(ParticleSystem& system)
+{
+    for (int i = 0; i < system.particleCount(); ++i)
+        system.record(i).surfaceMaps.clear();
+}
+
+bool ParticleDataReader::startSurfaceMapJob(ParticleSystem& system, const std::string& name, int resolution)
+{
+    return startJob(system, name, [this, resolution] {
+        running = false;
+        loadSurfaceMaps(*target, fileName, resolution);
+    });
+}
+
+void ParticleDataReader::loadSurfaceMaps(ParticleSystem& system, const std::string& name, int m)
+{
+    double t0 = 0;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        surfaceMapResolution = m;    // this job's grid size
+        ::surfaceMapResolution = m;  // the program's, which the grids follow
+        system.surfaceMapLoaded = true;
+        if (!open(name)) {
+            setFailure("Cannot open surface map \"" + name + "\"");
+            return;
+        }
+        readLine();
+        const char* p = line.data();
+        const char* end = p + line.size();
+        while (p < end && *p != ' ' && *p != '\t')  // the "*" before the time
+            ++p;
+        parseDouble(p, end, t0);
+    }
+    const int cells = m * m;
+    int frame = startFrame(system, t0);
+    float largest = 0;
+    std::vector<MapValue> values;
+    try {
+        while (!atEnd()) {
+            values.clear();
+            for (readLine(); !atEnd() && line[0] != '*' && line.size() >= 2; readLine()) {
+                const char* p = line.data();
+                const char* end = p + line.size();
+                double particle = 0, cell = 0;
+                float value = 0;
+                p = parseDouble(p, end, particle);
+                p = parseDouble(p, end, cell);
+                parseFloat(p, end, value);
+                largest = std::max(largest, value);
+                if (particle >= 0 && particle < system.particleCount() && cell >= 0 && cell < cells)
+                    values.push_back({static_cast<int>(particle), static_cast<int>(cell), value});
+            }
+            {
+                std::lock_guard<DataLock> hold(dataLock);
+                for (const MapValue& v : values)
+                    addMapValue(system.record(v.particle), frame, v.cell, v.value);
+                if (largest > 0)
+                    surfaceMapMaximum = largest;
+            }
+            ++frame;
+            if (takeCancel())
+                break;
+        }
+        // The maps end with the data: the frame after the last is all zero.
+        std::lock_guard<DataLock> hold(dataLock);
+        for (int i = 0; i < system.particleCount(); ++i)
+            for (int c = 0; c < cells; ++c)
+                addMapValue(system.record(i), frame, c, 0.0f);
+        surfaceMapMaximum = largest > 0 ? largest : 1.0f;
+    } catch (const std::bad_alloc&) {
+        setFailure("Not enough memory for the surface maps of \"" + name + "\"");
+    }
+    frameCacheValid = false;
+    close();
+}
