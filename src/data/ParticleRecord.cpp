@@ -1,6 +1,7 @@
 #include "ParticleRecord.h"
 
 #include "DataMaxima.h"
+#include "Gradient.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,6 +11,8 @@ int markerCrossLists = 0;
 ParticleRecord::ParticleRecord(FrameStore* store, float radius, int index)
     : radius(radius), frameStore(store), shapeLists(markerCrossLists), index(index)
 {
+    // Colour schemes look colours up from the first particle on.
+    currentGradient().ensureTable();
 }
 
 Orientation orientationFromQuaternion(const float q[4])
