@@ -30,7 +30,7 @@ public:
     }
 
     // False when the buffers could not be had.
-    bool ready() const { return frames_[1].values.size() == frames_[0].values.size(); }
+    bool ready() const { return frames_[0].values.data() && frames_[1].values.data(); }
 
     // Parser side: an empty frame to fill, or null once the pipe is stopped.
     Frame* takeEmpty()

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,8 @@ std::unique_ptr<ParticleDataReader> makeDataReader(DataLock& lock, const std::st
 
 GzParticleDataReader::~GzParticleDataReader()
 {
+    // The job uses this reader's stream: it must end before the stream goes.
+    abandonJob();
     close();
 }
 
@@ -54,7 +57,13 @@ bool GzParticleDataReader::open(const std::string& name)
     stop_ = false;
     inflated_ = false;
     streamError_.clear();
-    inflater_ = std::thread([this] { inflateAhead(); });
+    try {
+        inflater_ = std::thread([this] { inflateAhead(); });
+    } catch (const std::system_error&) {
+        setInputError("cannot start the inflating thread");
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -139,7 +148,7 @@ std::size_t GzParticleDataReader::readBytes(char* destination, std::size_t capac
             spare_.push_back(std::move(current_));
         current_ = Block{};
         currentPos_ = 0;
-        changed_.wait(hold, [this] { return !ready_.empty() || inflated_; });
+        changed_.wait(hold, [this] { return !ready_.empty() || inflated_ || stop_; });
         if (ready_.empty()) {
             if (!streamError_.empty())
                 setInputError(streamError_);

@@ -14,6 +14,7 @@
 #include <new>
 #include <numbers>
 #include <semaphore>
+#include <system_error>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,12 +77,18 @@ ParticleDataReader::ParticleDataReader(DataLock& lock) : dataLock(lock) {}
 
 ParticleDataReader::~ParticleDataReader()
 {
-    if (worker_.joinable()) {
-        requestCancel();
-        worker_.join();
-    }
+    abandonJob();
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+void ParticleDataReader::abandonJob()
+{
+    if (!worker_.joinable())
+        return;
+    abandoned_ = true;
+    requestCancel();
+    worker_.join();
 }
 
 // ---- line operations ----
@@ -115,6 +122,7 @@ void ParticleDataReader::close()
     fd_ = -1;
     begin_ = end_ = 0;
     sourceDone_ = false;
+    inputDamaged_ = false;
     atEnd_ = false;
     line = {};
 }
@@ -149,6 +157,7 @@ bool ParticleDataReader::refill()
     std::size_t n = readBytes(buffer_.data() + end_, buffer_.size() - end_);
     if (n == 0) {
         sourceDone_ = true;
+        inputDamaged_ = !inputError_.empty();
         return false;
     }
     end_ += n;
@@ -174,7 +183,7 @@ void ParticleDataReader::readLine()
             begin_ += length;
         } else if (refill()) {
             continue;
-        } else if (available > 0) {
+        } else if (available > 0 && !inputDamaged_) {
             length = available;  // a last line without a line break is still a line
             begin_ = end_;
         } else {
@@ -200,6 +209,7 @@ bool ParticleDataReader::startJob(ParticleSystem& system, const std::string& nam
     if (worker_.joinable())
         worker_.join();
     finished = false;
+    cancelRequested = false;
     target = &system;
     fileName = name;
     running = true;
@@ -283,6 +293,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     report(LoadPhase::Counting, 0);
     bool found = findHeader();
     resetDataMaxima();
+    dataMaxFieldVector = 0.0f;
     if (!found)
         return fail("No frame header (a line starting with \"*\") in \"" + name + "\"");
     double time = headerTime(line);
@@ -297,6 +308,8 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         parseRow(line, quaternions ? 13 : 12, row);
         readLine();
     }
+    if (inputDamaged_)
+        return fail("\"" + name + "\" is damaged inside its first frame");
     int n = first.rows();
     {
         std::lock_guard<DataLock> hold(dataLock);
@@ -311,6 +324,8 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     }
     if (!readFrames(system, n, quaternions, first, time))
         return false;
+    if (inputDamaged_)
+        return fail("\"" + name + "\" is damaged after frame " + std::to_string(system.frameCount()));
     close();
     return true;
 }
@@ -371,7 +386,7 @@ bool ParticleDataReader::storeFrame(ParticleSystem& system, int n, bool quaterni
         return false;
     }
     report(LoadPhase::FrameCommitted, state.stored);
-    state.cancelled = takeCancel();
+    state.cancelled = stopWanted();
     return !state.cancelled;
 }
 
@@ -395,19 +410,28 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
         return go;
     };
     lowerThreadPriority();
-    std::thread storer([&] {
-        lowerThreadPriority();
-        while (storeNext()) {
-        }
-    });
+    std::thread storer;
+    try {
+        storer = std::thread([&] {
+            lowerThreadPriority();
+            while (storeNext()) {
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: this one stores each frame after parsing it.
+    }
+    auto publish = [&](FramePipe::Frame* frame) {
+        pipe.publish(frame);
+        return storer.joinable() || storeNext();
+    };
     FramePipe::Frame* f = pipe.takeEmpty();
     first.copyTo(f->values.data());
     first = FirstFrame();
     f->time = firstTime;
-    pipe.publish(f);
     int parsed = firstFrame + 1;  // state.stored belongs to the storing thread
     bool truncated = false;
-    while (!atEnd()) {
+    bool go = publish(f);
+    while (go && !atEnd()) {
         f = pipe.takeEmpty();
         if (!f)
             break;
@@ -418,11 +442,12 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
             truncated = true;
             break;
         }
-        pipe.publish(f);
         ++parsed;
+        go = publish(f);
     }
     pipe.close();
-    storer.join();
+    if (storer.joinable())
+        storer.join();
     if (state.failed)
         return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
     if (truncated && !state.cancelled) {
@@ -471,32 +496,38 @@ void ParticleDataReader::orientationPass(ParticleSystem& system)
     bool quit = false;
     int helperFirst = 0, helperLast = 0;
     std::thread helper;
-    if (n > kOrientTile)
-        helper = std::thread([&] {
-            for (go.acquire(); !quit; go.acquire()) {
-                orientTile(system, helperFirst, helperLast);
-                done.release();
-            }
-        });
+    try {
+        if (n > kOrientTile)
+            helper = std::thread([&] {
+                for (go.acquire(); !quit; go.acquire()) {
+                    orientTile(system, helperFirst, helperLast);
+                    done.release();
+                }
+            });
+    } catch (const std::system_error&) {
+        // No helper to be had: this thread turns both tiles.
+    }
     for (int first = 0; first < n; first += 2 * kOrientTile) {
         int middle = std::min(n, first + kOrientTile), last = std::min(n, first + 2 * kOrientTile);
         {
             std::lock_guard<DataLock> hold(dataLock);
-            if (middle < last) {
+            bool shared = middle < last && helper.joinable();
+            if (shared) {
                 helperFirst = middle;
                 helperLast = last;
                 go.release();
             }
-            orientTile(system, first, middle);
-            if (middle < last)
+            orientTile(system, first, shared ? middle : last);
+            if (shared)
                 done.acquire();
         }
         report(LoadPhase::Orienting, last);
-        if (takeCancel())
+        if (stopWanted())
             break;
     }
     quit = true;
-    go.release();
-    if (helper.joinable())
+    if (helper.joinable()) {
+        go.release();
         helper.join();
+    }
 }

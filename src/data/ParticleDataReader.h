@@ -85,6 +85,11 @@ protected:
     void setBytesRead(std::uint64_t n) { bytesRead_.store(n, std::memory_order_relaxed); }
     // Called with every block taken from the input; plain files count it.
     virtual void noteConsumed(std::size_t n) { bytesRead_.fetch_add(n, std::memory_order_relaxed); }
+    // Cancels a running job and waits for it. Every destructor of a reader
+    // with members of its own calls this first, while they still exist.
+    void abandonJob();
+    // A cancel asked for, or the reader is being destroyed.
+    bool stopWanted() { return takeCancel() || abandoned_; }
     void report(LoadPhase phase, int count)
     {
         if (progressHook)
@@ -116,6 +121,8 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool sourceDone_ = false;
+    bool inputDamaged_ = false;  // the input ended with a read error
+    std::atomic<bool> abandoned_{false};
     bool atEnd_ = false;
     std::atomic<std::uint64_t> bytesRead_{0};
     std::atomic<std::uint64_t> fileSize_{0};

@@ -121,7 +121,7 @@ void ParticleDataReader::loadSurfaceMaps(ParticleSystem& system, const std::stri
                     surfaceMapMaximum = largest;
             }
             ++frame;
-            if (takeCancel())
+            if (stopWanted())
                 break;
         }
         // The maps end with the data: the frame after the last is all zero.

@@ -210,6 +210,30 @@ TEST(DataFileErrors, TruncatedGzipKeepsTheFramesBeforeTheCut)
     EXPECT_EQ(l.system.particleCount(), 50);
 }
 
+TEST(DataFileErrors, GzipCutInsideTheFirstFrameOrBetweenFramesFails)
+{
+    TempDir dir;
+    std::string text = runText(3, 400);
+    std::string full = dir.writeGz("full.gz", text);
+    std::string bytes;
+    {
+        std::ifstream in(full, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Without its trailer a stream that holds whole frames is still damaged.
+    std::string noTrailer = dir.write("notrailer.gz", bytes.substr(0, bytes.size() - 8));
+    Loaded a;
+    EXPECT_FALSE(runLoad(a, noTrailer));
+    EXPECT_NE(a.failure.find("damaged after frame 3"), std::string::npos) << a.failure;
+    EXPECT_EQ(a.system.frameCount(), 3);
+
+    std::string early = dir.write("early.gz", bytes.substr(0, 200));
+    Loaded b;
+    EXPECT_FALSE(runLoad(b, early));
+    EXPECT_NE(b.failure.find("damaged inside its first frame"), std::string::npos) << b.failure;
+    EXPECT_EQ(b.system.particleCount(), -1);  // no particles made from half a frame
+}
+
 TEST(DataFileErrors, PlainFileNamedGzLoadsAsText)
 {
     TempDir dir;

@@ -70,6 +70,7 @@ TEST(Loading, AdditionalFileWithAnotherParticleCountChangesNothing)
     Loaded l;
     ASSERT_TRUE(runLoad(l, dir.write("a.dat", runText(2, 3))));
     Vec3 before = l.system.record(2).position(1);
+    dataMaxFieldVector = 3.0f;
     EXPECT_FALSE(runLoad(l, dir.write("b.dat", runText(4, 2)), false));
     std::string expected = '"' + dir.file("b.dat");
     expected += "\" has 2 particles per frame; the loaded run has 3.";
@@ -78,6 +79,7 @@ TEST(Loading, AdditionalFileWithAnotherParticleCountChangesNothing)
     EXPECT_EQ(l.system.particleCount(), 3);
     EXPECT_EQ(l.system.record(2).position(1).y, before.y);
     EXPECT_EQ(dataMaxPosition, 0.0f);  // reset by the parse that failed
+    EXPECT_EQ(dataMaxFieldVector, 0.0f);
 }
 
 TEST(Loading, ARunningReaderRefusesASecondStart)
@@ -136,6 +138,26 @@ TEST(Loading, CancelKeepsWhatWasDone)
         float spinX = l.system.record(4999).vector(0, kAngularVelocity).x;
         EXPECT_NEAR(spinX, oriented < 5000 ? 2.0f : 0.0f, 1e-5);
     }
+}
+
+// Closing the program during a load: the reader goes while its job runs.
+TEST(Loading, DestroyingAReaderMidLoadStopsItsJob)
+{
+    TempDir dir;
+    std::string text = runText(40, 2000);
+    for (const std::string& name : {dir.writeGz("run.gz", text), dir.write("run.dat", text)})
+        for (int delay = 0; delay < 12; ++delay) {
+            SCOPED_TRACE(name + " after " + std::to_string(delay) + " ms");
+            Loaded l;
+            auto start = std::chrono::steady_clock::now();
+            {
+                auto reader = makeDataReader(l.lock, name);
+                ASSERT_TRUE(reader->startFreshLoad(l.system, name));
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay * 3));
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+            EXPECT_GE(l.system.frameCount(), 0);
+        }
 }
 
 TEST(Loading, InterfaceThreadTakesTheLockBetweenFrames)
