@@ -11,8 +11,8 @@ public:
     enum class Op { Begin, Normal, TexCoord, Vertex, End, UnitSphere, Culling, Texturing };
     struct Call {
         Op op;
-        float v[4];  // arguments; Begin: primitive; UnitSphere: x, y, z, scale (level in `level`)
-        int level;
+        float v[4];  // Normal, Vertex: x, y, z; TexCoord: s, t; UnitSphere: x, y, z, scale
+        int value;   // Begin: the primitive; UnitSphere: the level; Culling, Texturing: 1 on, 0 off
     };
 
     void begin(Primitive primitive) override;
@@ -29,5 +29,7 @@ public:
     void clear() { calls_.clear(); }
 
 private:
+    void add(Op op, float a = 0, float b = 0, float c = 0, float d = 0, int value = 0);
+
     std::vector<Call> calls_;
 };

@@ -1,22 +1,15 @@
 #pragma once
 
+#include "GeometryQuality.h"
 #include "RetainedGeometry.h"
 #include "ShapeElement.h"
 #include "ShapeListBackend.h"
 #include "Vec3.h"
 
 #include <memory>
-#include <vector>
+#include <string>
 
 class ParticleSystem;
-class ParticleRecord;
-
-// Geometry quality 0..4 (Low .. Ultra-high): which of a type's five lists is drawn.
-extern int geometryQuality;
-
-// Slices and stacks of tessellation levels 0..6.
-extern const int kQualitySlices[7];
-extern const int kQualityStacks[7];
 
 // Particle types made of shape elements, each built into five lists (one per
 // geometry quality), and the per-particle tables that say which particle
@@ -37,8 +30,10 @@ public:
     int buildType();
 
     // Gives particle i the row min(i, rows - 1); nothing when no row exists.
+    // Particles of a type that built no lists keep what they had.
     void assignToParticles(ParticleSystem& system) const;
     void clearParticleTables();
+    // One past the last particle number a built type covers.
     int rows() const;
 
     // The static object's lists (-1 when none was built) and colour.
