@@ -61,7 +61,12 @@ grep -q "Cannot open" "$dir/err" || fail "missing file message: $(cat "$dir/err"
 if "$INSPECT" "$dir/run13.dat" --append "$dir/frame.dat.none" >/dev/null 2>&1; then fail "bad append succeeded"; fi
 if "$INSPECT" >/dev/null 2>&1; then fail "no arguments succeeded"; fi
 
-# The bundled example loads.
-out=$("$INSPECT" "$EXAMPLE")
-grep -q " particles$" <<<"$out" || fail "example: $out"
+# The bundled example loads, with its descriptor.
+out=$("$INSPECT" "$EXAMPLE" --descriptor "${EXAMPLE%.dat.gz}.xml")
+grep -q "^400 particles$" <<<"$out" || fail "example: $out"
+grep -q "^Descriptor: 3 types built" <<<"$out" || fail "example descriptor: $out"
+grep -q "^  particles 200-399: .*colour (0.25, 0.5, 0.95)" <<<"$out" || fail "example types: $out"
+grep -q "^Scene: view along z; perspective; axes off;" <<<"$out" || fail "example scene: $out"
+if "$INSPECT" "$EXAMPLE" --descriptor "$dir/none.xml" >/dev/null 2>"$dir/err"; then fail "missing descriptor applied"; fi
+grep -q "Cannot open" "$dir/err" || fail "missing descriptor message: $(cat "$dir/err")"
 echo "tools round trip: 1 passed, 0 failed"

@@ -1,6 +1,8 @@
 // granulux-inspect: loads a particle data file through the program's own
-// background loader and prints what was stored.
+// background loader, applies descriptors and other inputs to it, and prints
+// what was stored.
 
+#include "Extras.h"
 #include "GzParticleDataReader.h"
 #include "ParticleSystem.h"
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,14 +22,24 @@ struct Options {
     std::string append;
     int cancelAfter = -1;
     int frameText = -1;
+    std::string descriptor;
+    std::string colorMap;
+    bool persistent = true;
+    std::string vectors;
+    std::string surfaceMap;
+    int resolution = 10;
 };
 
 const char* kUsage =
-    "usage: granulux-inspect FILE [--append FILE2] [--cancel-after K] [--frame-text K]\n"
+    "usage: granulux-inspect FILE [options]\n"
     "  Loads FILE (plain or gzip) and prints the data report and the load time.\n"
-    "  --append FILE2     then loads FILE2 as additional frames of the same particles\n"
-    "  --cancel-after K   cancels the load once K frames are in\n"
-    "  --frame-text K     prints frame K (0-based) as text in the 13-column layout\n";
+    "  --append FILE2         then loads FILE2 as additional frames of the same particles\n"
+    "  --cancel-after K       cancels the load once K frames are in\n"
+    "  --descriptor XML       applies a particle descriptor and prints the shapes each particle took\n"
+    "  --colormap FILE        loads a colour map (persistent unless --nonpersistent)\n"
+    "  --vectors FILE         loads a vector file\n"
+    "  --surfacemap FILE      loads a surface-map file with --resolution M (default 10) cells a side\n"
+    "  --frame-text K         prints frame K (0-based) as text in the 13-column layout\n";
 
 bool parseCount(const char* text, int& out)
 {
@@ -55,6 +68,19 @@ int parseOptions(int argc, char** argv, Options& o)
         } else if (a == "--frame-text" && hasValue) {
             if (!parseCount(argv[++i], o.frameText))
                 return std::cerr << "granulux-inspect: --frame-text needs a frame index\n", 2;
+        } else if (a == "--resolution" && hasValue) {
+            if (!parseCount(argv[++i], o.resolution) || o.resolution < 1 || o.resolution > 4096)
+                return std::cerr << "granulux-inspect: --resolution needs a grid size from 1 to 4096\n", 2;
+        } else if (a == "--descriptor" && hasValue) {
+            o.descriptor = argv[++i];
+        } else if (a == "--colormap" && hasValue) {
+            o.colorMap = argv[++i];
+        } else if (a == "--nonpersistent") {
+            o.persistent = false;
+        } else if (a == "--vectors" && hasValue) {
+            o.vectors = argv[++i];
+        } else if (a == "--surfacemap" && hasValue) {
+            o.surfaceMap = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             return std::cerr << "granulux-inspect: unknown or incomplete option " << a << "\n" << kUsage, 2;
         } else if (o.file.empty()) {
@@ -109,6 +135,16 @@ int main(int argc, char** argv)
         ok = load(system, lock, o.append, false, -1);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    std::ostringstream extras;
+    if (!o.descriptor.empty())
+        ok = inspectDescriptor(system, lock, o.descriptor, extras) && ok;
+    if (!o.colorMap.empty())
+        ok = inspectColorMap(system, o.colorMap, o.persistent, extras) && ok;
+    if (!o.vectors.empty())
+        ok = inspectVectors(system, o.vectors, extras) && ok;
+    if (!o.surfaceMap.empty())
+        ok = inspectSurfaceMap(system, lock, o.surfaceMap, o.resolution, extras) && ok;
+
     std::string report = system.buildDataReport();
     std::cout << report << (report.empty() || report.back() != '\n' ? "\n" : "");
     std::uintmax_t bytes = 0;
@@ -119,6 +155,7 @@ int main(int argc, char** argv)
     }
     std::printf("Load time: %.3f s, %.1f MB/s\n", seconds, seconds > 0 ? bytes / 1e6 / seconds : 0.0);
     std::fflush(stdout);
+    std::cout << extras.str();
     if (o.frameText >= 0) {
         if (o.frameText >= system.frameCount()) {
             std::cerr << "granulux-inspect: frame " << o.frameText << " is not loaded (" << system.frameCount()

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ParticleDataReader.h"
+#include "ShapeElement.h"
+#include "Vec3.h"
+
+#include <string>
+#include <vector>
+
+class ParticleSystem;
+class SceneControls;
+class ShapeLibrary;
+
+// Reads a particle descriptor (XML): particle types made of shapes, the
+// static object, and scene settings; builds the types in the shape library
+// and applies the whole to the loaded particles. A surface map named by the
+// descriptor loads afterwards as this reader's background job.
+class DescriptorReader : public ParticleDataReader {
+public:
+    // Bytes handed to the XML parser at a time.
+    static constexpr int kBlockSize = 10384;
+    static constexpr std::size_t kMapNameLimit = 255;
+
+    explicit DescriptorReader(DataLock& lock) : ParticleDataReader(lock) {}
+
+    // Parses the whole file on this thread, then applies it. False when the
+    // file cannot be read, the XML is not well formed (failure() says why),
+    // or no particles are loaded; `finished` is then true.
+    bool parseDescriptor(ParticleSystem& system, SceneControls& controls, const std::string& name);
+    bool applyDescriptor(ParticleSystem& system, SceneControls& controls);
+
+    // What the last parse found.
+    int typesBuilt() const { return typesBuilt_; }
+    bool sceneSeen() const { return sceneSeen_; }
+    bool staticSeen() const { return staticSeen_; }
+    const std::vector<int>& marks() const { return marks_; }
+    const std::string& mapFileName() const { return mapFileName_; }
+    int mapResolution() const { return mapResolution_; }
+
+    // Expat's callbacks land here.
+    void startElement(const char* name, const char** attributes);
+    void endElement(const char* name);
+    void characterData(const char* text, int length);
+
+private:
+    bool parseFile(const std::string& name);
+    void startType(int code, const char** attributes);
+    void handleAttribute(const std::string& name, const char* value, int& quality, int& textureMode);
+    void endValue(int code);
+    void addShape(int code);
+    ShapeElement shapeHere(ShapeElement::Kind kind) const;
+    std::string resolve(const std::string& name) const;
+
+    std::vector<int> marks_;
+    std::string text_;
+    float current_[10] = {};  // x y z, eta xi lambda, q0 q1 q2 q3
+    std::string fileNameValue_;
+    double radiusValue_ = 0, largeRadiusValue_ = 0, heightValue_ = 0, lengthValue_ = 0, halfAngleValue_ = 0;
+    double scaleValue_ = 1.0;
+    Vec3 corners_[4] = {};
+    int typeStart_ = 0;
+    int typeCount_ = 1;
+    bool typeInverted_ = false;
+    bool typeTransparent_ = true;
+    Vec3 typeColor_{-1, -1, -1};
+    int elementCode_ = 0;
+    bool sceneSeen_ = false;
+    bool staticSeen_ = false;
+    int orthoValue_ = -1;
+    int directionValue_ = -1;
+    int axesValue_ = -1;
+    int mapResolution_ = 0;
+    std::string mapFileName_;
+    ShapeLibrary* shapeLibrary_ = nullptr;
+    std::string folder_;
+    int typesBuilt_ = 0;
+};
