@@ -2,6 +2,7 @@
 
 #include "DescriptorReader.h"
 #include "SceneControls.h"
+#include "SetAllToSpheres.h"
 #include "ShapeLibrary.h"
 #include "SurfaceMap.h"
 #include "data/TestFiles.h"
@@ -214,6 +215,27 @@ TEST_F(Descriptor, SurfaceMapBesideTheDescriptor)
     EXPECT_TRUE(particle(1).surfaceMaps.empty());  // freed by the new descriptor
     surfaceMapResolution = 10;
     surfaceMapMaximum = 1.0f;
+}
+
+}
+
+namespace {
+
+TEST_F(Descriptor, SetAllToSpheresReplacesEveryType)
+{
+    loadParticles(5);
+    ASSERT_TRUE(parse("<particleset><particle count='2'><cylinder><radius>1</radius><length>2</length></cylinder>"
+                      "</particle></particleset>"));
+    EXPECT_FALSE(particle(4).sphereLike);
+    frameCacheValid = true;
+    setAllToSpheres(library, data.system, 0.25);
+    EXPECT_FALSE(frameCacheValid);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(particle(i).radius, 0.25f);
+        EXPECT_TRUE(particle(i).sphereLike);
+        EXPECT_EQ(particle(i).shapeLists, particle(0).shapeLists);
+    }
+    EXPECT_EQ(library.rows(), 1);
 }
 
 }
