@@ -91,7 +91,7 @@ struct ShapeLibrary::Impl {
             RetainedGeometry& g = geometries[base + q];
             g.clear();
             emit(q, g);
-            backend->compileList(base + q, g);
+            backend->compileList(base + q, g, unitSpheres);
         }
         return base;
     }

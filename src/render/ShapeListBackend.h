@@ -10,7 +10,9 @@ public:
     virtual bool makeCurrent() = 0;
     // First of n consecutive list names, or a value <= 0 on failure.
     virtual int reserveLists(int n) = 0;
-    virtual void compileList(int name, const RetainedGeometry& geometry) = 0;
+    // `unitSpheres`: the first unit-sphere list, which the geometry's unit
+    // sphere calls refer to (-1 while those lists are being made).
+    virtual void compileList(int name, const RetainedGeometry& geometry, int unitSpheres) = 0;
     virtual void deleteLists(int first, int n) = 0;
 };
 
@@ -25,7 +27,7 @@ public:
         next_ += n;
         return first;
     }
-    void compileList(int, const RetainedGeometry&) override {}
+    void compileList(int, const RetainedGeometry&, int) override {}
     void deleteLists(int, int) override {}
 
 private:

@@ -25,7 +25,7 @@ public:
         next += n;
         return first;
     }
-    void compileList(int name, const RetainedGeometry&) override { compiled.push_back(name); }
+    void compileList(int name, const RetainedGeometry&, int) override { compiled.push_back(name); }
     void deleteLists(int first, int n) override { deleted.push_back({first, n}); }
 
     bool current = true;
