@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,7 +16,10 @@ const std::string kFiles = GRANULUX_TEST_DATA;
 // Loads OBJ text through a file, as the descriptor's elements do.
 ObjMesh load(const std::string& text)
 {
-    std::string name = testing::TempDir() + "granulux-objmesh.obj";
+    // Named per test and process: ctest runs tests side by side.
+    std::string name = testing::TempDir() + "granulux-objmesh-";
+    name += testing::UnitTest::GetInstance()->current_test_info()->name();
+    name += "-" + std::to_string(::getpid()) + ".obj";
     std::ofstream(name) << text;
     ObjMesh mesh;
     EXPECT_TRUE(mesh.loadObj(name));
