@@ -19,7 +19,9 @@ ObjMesh load(const std::string& text)
     // Named per test and process: ctest runs tests side by side.
     std::string name = testing::TempDir() + "granulux-objmesh-";
     name += testing::UnitTest::GetInstance()->current_test_info()->name();
-    name += "-" + std::to_string(::getpid()) + ".obj";
+    name += '-';
+    name += std::to_string(::getpid());
+    name += ".obj";
     std::ofstream(name) << text;
     ObjMesh mesh;
     EXPECT_TRUE(mesh.loadObj(name));
