@@ -1,0 +1,107 @@
+#include "FrameBatches.h"
+
+#include "ColorMap.h"
+#include "DataMaxima.h"
+#include "Gradient.h"
+#include "ParticleSystem.h"
+#include "RenderSettings.h"
+#include "VectorGlyphs.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kMaxVectorVertices = 6291456;
+// Room for all three glyphs of a particle: 6 + 10 + 4 vertices.
+constexpr std::size_t kVectorVerticesPerParticle = 20;
+
+Vec3 lookupRatio(double value, double maximum)
+{
+    return currentGradient().lookup(maximum != 0 ? value / maximum : 0.0);
+}
+
+std::size_t pathCapacity(const ParticleSystem& system, int marked)
+{
+    std::size_t frames = static_cast<std::size_t>(system.frameCount());
+    std::size_t particles = static_cast<std::size_t>(system.particleCount());
+    std::size_t base = std::max(4 * frames + 256, frames + 32 * particles + 256);
+    std::size_t needed = 2 * static_cast<std::size_t>(marked) * static_cast<std::size_t>(std::max(0, renderSettings.pathLength));
+    return std::max(base, needed);
+}
+
+}
+
+ColorSource colorSourceOf(const ParticleSystem& system)
+{
+    switch (system.colorScheme()) {
+    case 2: return ColorSource::Velocity;
+    case 3: return ColorSource::RotVelocity;
+    case 4: return ColorSource::Position;
+    default: return system.colorMapLoaded ? ColorSource::ColorMap : ColorSource::White;
+    }
+}
+
+Vec3 instanceColor(const ParticleRecord& r, ColorSource source, int frame)
+{
+    if (r.markState != kUnmarked && renderSettings.useMarkColor)
+        return renderSettings.markColor;
+    if (r.hasPatternColor)
+        return r.currentColor;
+    switch (source) {
+    case ColorSource::ColorMap: return colorMapColor(r, frame);
+    case ColorSource::Velocity:
+        return lookupRatio(length(r.vector(frame, kVelocity)), renderSettings.vectors.maxVelocity);
+    case ColorSource::RotVelocity:
+        return lookupRatio(length(r.vector(frame, kAngularVelocity)), renderSettings.vectors.maxRVelocity);
+    case ColorSource::Position: return lookupRatio(length(r.position(frame)), dataMaxPosition.load());
+    default: return {1, 1, 1};
+    }
+}
+
+void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
+{
+    const int n = system.particleCount();
+    opaque.clear();
+    transparent.clear();
+    vectors.clear();
+    paths.clear();
+    tracked = 0;
+    int marked = 0;
+    for (int i = 0; i < n; ++i)
+        marked += system.record(i).markState == kMarked;
+    vectors.setCapacity(std::min(kVectorVerticesPerParticle * static_cast<std::size_t>(std::max(n, 0)), kMaxVectorVertices));
+    paths.setCapacity(pathCapacity(system, marked));
+    const ColorSource source = colorSourceOf(system);
+    const bool drawParticles = system.getOption(kDrawParticles);
+    const bool transparency = system.getOption(kTransparency);
+    const bool trans = system.getOption(kDrawTransVectors), rot = system.getOption(kDrawRotVectors);
+    for (int i = 0; i < n; ++i) {
+        if (!system.isDrawn(i))
+            continue;
+        const ParticleRecord& r = system.record(i);
+        Vec3 p = r.position(frame);
+        if (drawParticles && (system.isOpaque(i) || transparency)) {
+            Orientation o = r.orientation(frame);
+            InstanceEntry e{p, {o.angle, o.x, o.y, o.z}, instanceColor(r, source, frame), r.shapeLists, i, 0.0f};
+            (system.isOpaque(i) ? opaque : transparent).push_back(e);
+        }
+        if (trans)
+            addVectorGlyph(vectors, kGlyphVelocity, p, r.vector(frame, kVelocity));
+        if (rot)
+            addVectorGlyph(vectors, kGlyphAngularVelocity, p, r.vector(frame, kAngularVelocity));
+        if (renderSettings.drawNormals)
+            addVectorGlyph(vectors, kGlyphNormal, p, r.vector(frame, kNormal));
+        if (r.markState == kMarked) {
+            addPath(paths, r, frame, quality);
+            ++tracked;
+        }
+    }
+}
+
+void sortByDepth(std::vector<InstanceEntry>& entries, const Vec3& eye, const Vec3& d)
+{
+    for (InstanceEntry& e : entries)
+        e.sortKey = (e.position.x - eye.x) * d.x + (e.position.y - eye.y) * d.y + (e.position.z - eye.z) * d.z;
+    std::sort(entries.begin(), entries.end(),
+              [](const InstanceEntry& a, const InstanceEntry& b) { return a.sortKey > b.sortKey; });
+}

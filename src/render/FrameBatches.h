@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LineVertices.h"
+#include "Vec3.h"
+
+#include <vector>
+
+class ParticleSystem;
+class ParticleRecord;
+
+// One particle drawn as an instance of its type's lists.
+struct InstanceEntry {
+    Vec3 position;
+    float rotation[4];  // angle in degrees, axis
+    Vec3 color;
+    int listBase;
+    int index;
+    float sortKey;
+};
+
+// Where a particle's colour comes from, by colour scheme.
+enum class ColorSource { White, ColorMap, Velocity, RotVelocity, Position };
+
+ColorSource colorSourceOf(const ParticleSystem& system);
+
+// What one frame draws, sorted out once per change rather than per picture:
+// opaque and translucent instances, vector glyphs and path lines.
+struct FrameBatches {
+    std::vector<InstanceEntry> opaque;
+    std::vector<InstanceEntry> transparent;
+    LineVertices vectors;
+    LineVertices paths;
+    int tracked = 0;
+
+    // Routes every drawn particle of the frame (after classifyParticles).
+    void rebuild(const ParticleSystem& system, int frame, int quality);
+};
+
+// The colour of an instance: the mark colour, else its pattern colour,
+// else the colour source's colour.
+Vec3 instanceColor(const ParticleRecord& record, ColorSource source, int frame);
+
+// Farthest first, by distance along the view direction d from the eye.
+void sortByDepth(std::vector<InstanceEntry>& entries, const Vec3& eye, const Vec3& d);

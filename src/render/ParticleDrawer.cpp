@@ -1,0 +1,185 @@
+#include <GL/glew.h>
+
+#include "ParticleDrawer.h"
+
+#include "ParticleSystem.h"
+#include "RenderSettings.h"
+#include "ShapeLibrary.h"
+#include "SprayCone.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+void enable(GLenum capability, bool on)
+{
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+void drawInstances(const std::vector<InstanceEntry>& entries, float alpha)
+{
+    for (const InstanceEntry& e : entries) {
+        if (e.listBase < 0)
+            continue;
+        glPushMatrix();
+        glTranslatef(e.position.x, e.position.y, e.position.z);
+        glRotatef(e.rotation[0], e.rotation[1], e.rotation[2], e.rotation[3]);
+        glColor4f(e.color.x, e.color.y, e.color.z, alpha);
+        glCallList(static_cast<GLuint>(e.listBase + geometryQuality));
+        glPopMatrix();
+    }
+}
+
+void drawStaticObject(const ParticleSystem& system)
+{
+    const ParticleRecord& s = system.staticObject();
+    if (s.markState == kHidden || s.shapeLists < 0)
+        return;
+    if (s.hasPatternColor)
+        glColor3f(s.currentColor.x, s.currentColor.y, s.currentColor.z);
+    glCallList(static_cast<GLuint>(s.shapeLists + geometryQuality));
+}
+
+}
+
+ParticleDrawer::~ParticleDrawer()
+{
+    if (coneList_)
+        glDeleteLists(coneList_, 1);
+}
+
+void ParticleDrawer::setUpMaterial(const ParticleSystem& system) const
+{
+    enable(GL_TEXTURE_2D, system.getOption(kUseTextures));
+    if (!system.getOption(kUseLighting)) {
+        glDisable(GL_LIGHTING);
+        return;
+    }
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
+    const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, black);
+    if (system.getOption(kSpecular)) {
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 40.0f);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    }
+}
+
+void ParticleDrawer::drawParticles(ParticleSystem& system, int frame, const Vec3& eye, const Vec3& viewDirection)
+{
+    std::lock_guard<DataLock> hold(system.dataLock());
+    updateCone(system);
+    setUpMaterial(system);
+    glDisable(GL_BLEND);
+    glDisable(GL_LINE_SMOOTH);
+    glDepthMask(GL_TRUE);
+    if (frame != lastFrame_) {
+        frameCacheValid = false;
+        lastFrame_ = frame;
+    }
+    if (frame < 0 || system.frameCount() <= 0)
+        return;
+    if (system.particleCount() != lastParticleCount_) {
+        lastParticleCount_ = system.particleCount();
+        frameCacheValid = false;
+    }
+    system.classifyParticles(frame);
+    bool rebuilt = !frameCacheValid;
+    if (rebuilt) {
+        batches_.rebuild(system, frame, geometryQuality);
+        vectorStore_.upload(batches_.vectors);
+        pathStore_.upload(batches_.paths);
+    }
+    if (system.getOption(kDrawParticles))
+        drawOpaque(system);
+    if (system.getOption(kTransparency) || renderSettings.drawCameraCone)
+        drawTranslucent(system, eye, viewDirection);
+    drawLines();
+    frameCacheValid = true;
+}
+
+void ParticleDrawer::drawOpaque(const ParticleSystem& system)
+{
+    drawStaticObject(system);
+    glColor4f(1, 1, 1, 1);
+    drawInstances(batches_.opaque, 1.0f);
+}
+
+void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& eye, const Vec3& viewDirection)
+{
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    enable(GL_TEXTURE_2D, system.getOption(kUseTextures));
+    if (system.getOption(kZSorted)) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        sortByDepth(batches_.transparent, eye, viewDirection);
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    }
+    drawInstances(batches_.transparent, static_cast<float>(system.transparencyAlpha));
+    if (renderSettings.drawCameraCone && coneList_) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 0, 0, static_cast<float>(2 * system.transparencyAlpha));
+        glCullFace(GL_FRONT);
+        glCallList(coneList_);
+        glCullFace(GL_BACK);
+        glCallList(coneList_);
+    }
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}
+
+void ParticleDrawer::drawLines()
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    bool smooth = geometryQuality > 2;
+    if (smooth) {
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    glLineWidth(renderSettings.lineWidth);
+    pathStore_.drawLines();
+    vectorStore_.drawLines();
+    if (smooth) {
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+// The cone's list is compiled again whenever its apex, target, angle, drum
+// or quality changed.
+void ParticleDrawer::updateCone(const ParticleSystem& system)
+{
+    const RenderSettings& r = renderSettings;
+    float key[8] = {r.conePosition.x, r.conePosition.y, r.conePosition.z, r.coneTarget.x,
+                    r.coneTarget.y,   r.coneTarget.z,   static_cast<float>(system.coneAngle),
+                    r.coneDrumRadius + 1000.0f * static_cast<float>(geometryQuality)};
+    if (coneList_ && std::equal(key, key + 8, coneKey_))
+        return;
+    std::copy(key, key + 8, coneKey_);
+    if (!coneList_)
+        coneList_ = glGenLists(1);
+    glNewList(coneList_, GL_COMPILE);
+    glBegin(GL_TRIANGLE_FAN);
+    for (const ConeVertex& v : sprayConeFan(r.conePosition, r.coneTarget, system.coneAngle, r.coneDrumRadius,
+                                            geometryQuality)) {
+        glNormal3f(v.normal.x, v.normal.y, v.normal.z);
+        glVertex3f(v.position.x, v.position.y, v.position.z);
+    }
+    glEnd();
+    glEndList();
+}

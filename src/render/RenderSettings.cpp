@@ -1,0 +1,3 @@
+#include "RenderSettings.h"
+
+RenderSettings renderSettings;

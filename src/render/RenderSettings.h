@@ -1,0 +1,26 @@
+#pragma once
+
+#include "SceneSettings.h"
+#include "Vec3.h"
+
+// Drawing settings shared by the renderer, the overlay and the settings
+// store; one instance, `renderSettings`.
+struct RenderSettings {
+    VectorSettings vectors;
+    float lineWidth = 1.0f;
+    float pointSize = 4.0f;
+    bool useMarkColor = true;
+    Vec3 markColor{1, 0, 0};
+    int pathLength = 25;
+    Vec3 pathColor1{0, 1, 0};  // at the particle
+    Vec3 pathColor2{0, 1, 1};  // at the oldest point
+    bool drawNormals = false;
+    bool drawAxes = false;
+    // The spray cone: apex, target, and the radius of the drum it is cut by.
+    bool drawCameraCone = false;
+    Vec3 conePosition{0, 0, 0};
+    Vec3 coneTarget{0, 0, 0};
+    float coneDrumRadius = 0.3048f;
+};
+
+extern RenderSettings renderSettings;

@@ -1,0 +1,179 @@
+// What a frame draws, decided without GL: routing, colours, glyphs, paths,
+// depth order and the spray cone.
+
+#include "FrameBatches.h"
+#include "Gradient.h"
+#include "ParticleSystem.h"
+#include "RenderSettings.h"
+#include "SprayCone.h"
+#include "VectorGlyphs.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// n particles at x = i in `frames` frames (y = frame), velocity (i, 0, 0).
+struct Frames {
+    DataLock lock;
+    ParticleSystem system{lock};
+
+    Frames(int n, int frames)
+    {
+        FrameStore* store = createFrameStore(n);
+        ParticleRecords records(store, n, 0.01f);
+        float identity[4] = {1, 0, 0, 0};
+        for (int f = 0; f < frames; ++f)
+            for (int i = 0; i < n; ++i)
+                records[i].appendFrame({float(i), float(f), 0}, identity, {float(i), 0, 0}, {0, 0, 1});
+        system.installParticles(std::move(records), store);
+    }
+
+    FrameBatches rebuild(int frame, int quality = 1)
+    {
+        system.classifyParticles(frame);
+        FrameBatches b;
+        b.rebuild(system, frame, quality);
+        return b;
+    }
+};
+
+class Batches : public testing::Test {
+protected:
+    void SetUp() override { saved_ = renderSettings; }
+    void TearDown() override { renderSettings = saved_; }
+
+private:
+    RenderSettings saved_;
+};
+
+TEST_F(Batches, RoutesByFlagsAndColoursByTheRule)
+{
+    Frames run(4, 1);
+    ParticleSystem& s = run.system;
+    s.setMarkState(0, kMarked);
+    s.setMarkState(1, kHidden);
+    s.record(2).setPatternColor(0, 1, 0);
+    s.setOption(kTransparency, 1);
+    FrameBatches b = run.rebuild(0);
+    ASSERT_EQ(b.opaque.size(), 1u);  // the marked one: always opaque
+    EXPECT_EQ(b.opaque[0].index, 0);
+    EXPECT_EQ(b.opaque[0].color.x, 1.0f);  // mark colour red
+    ASSERT_EQ(b.transparent.size(), 2u);   // 2 and 3; 1 is hidden
+    EXPECT_EQ(b.transparent[0].color.y, 1.0f);  // pattern colour
+    EXPECT_EQ(b.transparent[1].color.x, 1.0f);  // white
+    EXPECT_EQ(b.transparent[1].color.z, 1.0f);
+
+    s.setOption(kDrawParticles, 0);
+    b = run.rebuild(0);
+    EXPECT_TRUE(b.opaque.empty());
+    EXPECT_TRUE(b.transparent.empty());
+}
+
+TEST_F(Batches, VelocitySchemeUsesTheGradient)
+{
+    Frames run(3, 1);
+    currentGradient().setPreset(GradientPreset::Greyscale);
+    renderSettings.vectors.maxVelocity = 2.0;
+    run.system.setColorScheme(2);
+    FrameBatches b = run.rebuild(0);
+    ASSERT_EQ(b.opaque.size(), 3u);
+    EXPECT_NEAR(b.opaque[0].color.x, 0.0f, 1e-3);
+    EXPECT_NEAR(b.opaque[1].color.x, 0.5f, 1e-3);
+    EXPECT_NEAR(b.opaque[2].color.x, 1.0f, 1e-3);
+    currentGradient().setPreset(GradientPreset::Spectrum);
+}
+
+TEST_F(Batches, GlyphShapes)
+{
+    renderSettings.vectors.transVelocityLength = 1.0f;
+    renderSettings.vectors.rotVelocityLength = 1.0f;
+    struct Case {
+        int kind;
+        Vec3 v;
+        std::size_t vertices;
+    } cases[] = {{kGlyphVelocity, {1, 0, 0}, 6}, {kGlyphAngularVelocity, {1, 0, 0}, 10}, {kGlyphNormal, {0, 1, 0}, 4},
+                 {kGlyphField, {0, 0, 2}, 6}};
+    for (const Case& c : cases) {
+        LineVertices out(100);
+        addVectorGlyph(out, c.kind, {1, 1, 1}, c.v);
+        EXPECT_EQ(out.size(), c.vertices) << c.kind;
+    }
+    // Parallel to z: the head opens in y.
+    LineVertices up(100);
+    addVectorGlyph(up, kGlyphVelocity, {0, 0, 0}, {0, 0, 1});
+    EXPECT_NEAR(up.vertices()[2].position.y, 0.05f, 1e-6);  // wing W1
+    EXPECT_NEAR(up.vertices()[2].position.z, 0.925f, 1e-6);
+    EXPECT_EQ(up.vertices()[2].position.x, 0.0f);
+    // A zero vector collapses to its point; normals are black.
+    LineVertices zero(100);
+    addVectorGlyph(zero, kGlyphNormal, {2, 3, 4}, {0, 0, 0});
+    for (const LineVertex& v : zero.vertices()) {
+        EXPECT_EQ(v.position.x, 2.0f);
+        EXPECT_EQ(v.rgba[0] + v.rgba[1] + v.rgba[2], 0);
+    }
+}
+
+TEST_F(Batches, PathsGoBackToTheFirstFrameAndFade)
+{
+    Frames run(2, 5);
+    run.system.setMarkState(1, kMarked);
+    renderSettings.pathLength = 25;
+    FrameBatches b = run.rebuild(3);
+    EXPECT_EQ(b.tracked, 1);
+    ASSERT_EQ(b.paths.size(), 6u);  // three segments back to frame 0
+    EXPECT_EQ(b.paths.vertices()[5].position.y, 0.0f);
+    EXPECT_EQ(b.paths.vertices()[5].rgba[3], 255);  // no fading below Very High
+
+    renderSettings.pathLength = 3;
+    b = run.rebuild(4, 3);
+    ASSERT_EQ(b.paths.size(), 6u);
+    EXPECT_EQ(b.paths.vertices()[0].rgba[3], 255);
+    EXPECT_EQ(b.paths.vertices()[5].rgba[3], 0);  // the oldest fades out
+    EXPECT_EQ(b.paths.vertices()[5].rgba[1], 255);  // pathColor2 (0, 1, 1)
+    EXPECT_EQ(b.paths.vertices()[5].rgba[2], 255);
+
+    renderSettings.pathLength = 0;
+    EXPECT_EQ(run.rebuild(4).paths.size(), 0u);
+    EXPECT_EQ(run.rebuild(0).paths.size(), 0u);
+}
+
+TEST_F(Batches, VectorsFollowTheOptions)
+{
+    Frames run(3, 1);
+    run.system.setOption(kDrawTransVectors, 1);
+    EXPECT_EQ(run.rebuild(0).vectors.size(), 18u);
+    run.system.setOption(kDrawRotVectors, 1);
+    renderSettings.drawNormals = true;
+    EXPECT_EQ(run.rebuild(0).vectors.size(), 3u * (6 + 10 + 4));
+}
+
+TEST(DepthSort, FarthestFirst)
+{
+    std::vector<InstanceEntry> e(3);
+    e[0].position = {0, 0, -1};
+    e[1].position = {0, 0, -5};
+    e[2].position = {0, 0, -3};
+    for (int i = 0; i < 3; ++i)
+        e[i].index = i;
+    sortByDepth(e, {0, 0, 0}, {0, 0, -1});
+    EXPECT_EQ(e[0].index, 1);
+    EXPECT_EQ(e[1].index, 2);
+    EXPECT_EQ(e[2].index, 0);
+}
+
+TEST(SprayCone, RimLiesOnTheDrum)
+{
+    // Apex above the drum axis, looking down at the origin; 60 degrees open.
+    auto fan = sprayConeFan({0, 0.1f, 0}, {0, -0.1f, 0}, 60, 0.3f, 0);
+    ASSERT_EQ(fan.size(), 1u + 17u);
+    EXPECT_EQ(fan[0].position.y, 0.1f);
+    for (std::size_t i = 1; i < fan.size(); ++i) {
+        const Vec3& p = fan[i].position;
+        EXPECT_NEAR(p.x * p.x + p.y * p.y, 0.09f, 1e-4) << i;
+        EXPECT_NEAR(length(fan[i].normal), 1.0, 1e-5);
+    }
+}
+
+}
