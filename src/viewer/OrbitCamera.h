@@ -1,0 +1,84 @@
+#pragma once
+
+#include "SceneSettings.h"
+#include "ViewMatrix.h"
+
+// What Apply puts into GL for one picture.
+struct CameraMatrices {
+    GLMatrix projection;
+    // The stereo frusta replace the projection; the others multiply onto it,
+    // so that a pick matrix loaded first still applies.
+    bool replacesProjection = false;
+    // Loaded into the model-view matrix, which stays the current mode.
+    GLMatrix modelView;
+};
+
+// The scene view's camera: a target, two angles and a distance (orbit mode),
+// or an explicitly placed eye (free mode); mouse navigation and the short
+// animations that run one step per Apply.
+class OrbitCamera {
+public:
+    int lastMouseX = 0;
+    int lastMouseY = 0;
+    // 0 rotate, 1 pan sideways/vertically, 2 pan sideways/forwards, 3 zoom.
+    int dragMode = 0;
+    // 0 perspective, 1 orthographic, 2 fixed plot box, 3 left eye, 4 right eye.
+    int projection = 0;
+    bool flipAxis = true;
+    bool orbit = true;
+    Vec3d target{0, 0, 0};
+    // Around the vertical axis.
+    double azimuth = 0.0;
+    // From +y, kept in [epsilon, pi - epsilon].
+    double polar = 0.0;
+    double minZ = 0.1;
+    double maxZ = 10.0;
+    // Also the half-height of the orthographic view.
+    double distance = 1.0;
+    double panScale = 1.0;
+    double aspect = 1.0;
+    // Vertical field of view in degrees.
+    double angle = 65.0;
+    double eyeSeparation = 0.01;
+    double focalFactor = 0.85;
+    Vec3d eye{0, 0, 0};
+    // The world axis shown upwards: exactly (0, 1, 0), (1, 0, 0) or (0, 0, 1).
+    Vec3d up{0, 1, 0};
+    double epsilon = 1e-12;
+    double azimuthStep = 0.0;
+    double polarStep = 0.0;
+    double distanceFactor = 1.0;
+    int stepsLeft = 0;
+
+    // Sets the projection and model-view matrices in the current GL context.
+    void Apply();
+    // Apply without GL: one animation step, the eye, and the matrices.
+    CameraMatrices Prepare();
+    // Keeps polar in [epsilon, pi - epsilon].
+    void ClampPolar();
+
+    // The working values the view starts with.
+    void SetViewDefaults();
+    // The reach that the data's auto-set chose.
+    void UseSettings(const CameraSettings& settings);
+    void SetDistance(double d);
+    void SetFree(const Vec3d& eyePoint, const Vec3d& targetPoint);
+    void SetTarget(double x, double y, double z);
+    // Eye then target.
+    std::array<double, 6> GetEyeAndTarget() const;
+
+    // One mouse-move step to window coordinate x or y.
+    void DragHorizontal(int x);
+    void DragVertical(int y);
+    // A wheel message; only the sign of delta counts.
+    void Wheel(int delta);
+
+    // Flies in about half a second to look along axis 0, 1 or 2.
+    void StartViewAlongAxis(int axis, int fps);
+    void StartSpin(double step);
+    void StartTilt(double step);
+    void StartZoom(double factor);
+    void StopAnimation();
+
+    void ToggleProjection();
+};

@@ -1,0 +1,15 @@
+#include <GL/glew.h>
+
+#include "OrbitCamera.h"
+
+void OrbitCamera::Apply()
+{
+    CameraMatrices m = Prepare();
+    glMatrixMode(GL_PROJECTION);
+    if (m.replacesProjection)
+        glLoadMatrixd(m.projection.data());
+    else
+        glMultMatrixd(m.projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(m.modelView.data());
+}
