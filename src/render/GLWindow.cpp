@@ -1,0 +1,185 @@
+#include <GL/glew.h>
+
+#include "GLWindow.h"
+
+#include "BmpImage.h"
+#include "FontFace.h"
+#include "GLSurface.h"
+#include "GlyphLists.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr int kFirstChar = 32;
+constexpr int kFontChars = 96;
+
+void printMessage(const std::string& text)
+{
+    std::cerr << text << '\n';
+}
+
+}
+
+GLWindow::GLWindow(GLSurface& surface) : showMessage(printMessage), surface(surface) {}
+
+bool GLWindow::InitGL()
+{
+    if (!surface.makeCurrent()) {
+        showMessage("Error acquiring device context.");
+        return false;
+    }
+    glClearColor(0, 0, 0, 0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_POINT_SMOOTH);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    BuildBitmapFont(20);
+    return true;
+}
+
+void GLWindow::DrawScene()
+{
+    ++testFrames_;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotated(testFrames_ % 360, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 1);
+    glBegin(GL_LINES);
+    glVertex3f(-1, -1, 0);
+    glVertex3f(1, 1, 0);
+    glVertex3f(-1, 1, 0);
+    glVertex3f(1, -1, 0);
+    glEnd();
+}
+
+bool GLWindow::Redraw()
+{
+    drawing = true;
+    DrawScene();
+    return surface.swapBuffers();
+}
+
+void GLWindow::Resize(int cx, int cy)
+{
+    if (cx <= 0 || cy <= 0)
+        return;
+    surface.makeCurrent();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, cx, cy);
+    clientWidth = cx;
+    clientHeight = cy;
+}
+
+void GLWindow::MouseMoved(int x, int y)
+{
+    lastMouseX = x;
+    lastMouseY = y;
+}
+
+bool& GLWindow::buttonFlag(MouseButton button)
+{
+    switch (button) {
+    case MouseButton::Left: return leftDown;
+    case MouseButton::Middle: return middleDown;
+    case MouseButton::Right: break;
+    }
+    return rightDown;
+}
+
+void GLWindow::ButtonPressed(MouseButton button)
+{
+    buttonFlag(button) = true;
+}
+
+void GLWindow::ButtonReleased(MouseButton button)
+{
+    buttonFlag(button) = false;
+}
+
+bool GLWindow::BuildBitmapFont(int height)
+{
+    surface.makeCurrent();
+    std::string error;
+    std::unique_ptr<FontFace> font = FontFace::open("Verdana", height, error);
+    GLuint base = font ? glGenLists(kFontChars) : 0;
+    if (base == 0) {
+        showMessage(font ? "No display lists for the font" : error);
+        return false;
+    }
+    compileBitmapGlyphs(*font, base, kFirstChar, kFontChars);
+    fontListBase = base;
+    return true;
+}
+
+void GLWindow::DrawText2D(const std::string& text, double x, double y, double z)
+{
+    if (fontListBase == 0)
+        return;
+    // Other codes would call lists outside the font.
+    std::string shown;
+    for (unsigned char c : text)
+        if (c >= kFirstChar && c < kFirstChar + kFontChars)
+            shown += char(c);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos3d(x, y, z);
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(fontListBase - kFirstChar);
+    glCallLists(GLsizei(shown.size()), GL_UNSIGNED_BYTE, shown.data());
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+}
+
+bool GLWindow::LoadBitmapTexture(const std::string& path, unsigned textureName)
+{
+    surface.makeCurrent();
+    BmpImage image;
+    BmpResult result = readBmp24(path, image);
+    if (result == BmpResult::Not24Bit) {
+        showMessage("Error: bitmap must be 24 bit");
+        return false;
+    }
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (result == BmpResult::Unreadable || image.width > largest || image.height > largest) {
+        showMessage("Error: unable to load bitmap file: " + path);
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    // GL keeps any size and builds the mipmaps itself: GLU's rescaling to
+    // powers of two blurs, and drops the last row when only the width is
+    // rescaled.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.width, image.height, 0, GL_BGR, GL_UNSIGNED_BYTE,
+                 image.bgr.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    return true;
+}

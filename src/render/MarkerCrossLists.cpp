@@ -1,0 +1,47 @@
+#include <GL/glew.h>
+
+#include "MarkerCrossLists.h"
+
+#include "ParticleRecord.h"
+
+namespace {
+
+constexpr int kLists = 5;
+constexpr float kHalf = 0.005f;
+
+// A point at the origin, then short axis lines: x blue, y red, z green.
+void drawCross()
+{
+    glBegin(GL_POINTS);
+    glNormal3f(0, 1, 0);
+    glVertex3f(0, 0, 0);
+    glEnd();
+    glBegin(GL_LINES);
+    glColor3f(0, 0, 1);
+    glNormal3f(1, 0, 0);
+    glVertex3f(-kHalf, 0, 0);
+    glVertex3f(kHalf, 0, 0);
+    glColor3f(1, 0, 0);
+    glNormal3f(0, 1, 0);
+    glVertex3f(0, -kHalf, 0);
+    glVertex3f(0, kHalf, 0);
+    glColor3f(0, 1, 0);
+    glNormal3f(0, 0, 1);
+    glVertex3f(0, 0, -kHalf);
+    glVertex3f(0, 0, kHalf);
+    glEnd();
+}
+
+}
+
+int BuildMarkerCrossLists()
+{
+    GLuint base = glGenLists(kLists);
+    for (int i = 0; base != 0 && i < kLists; ++i) {
+        glNewList(base + i, GL_COMPILE);
+        drawCross();
+        glEndList();
+    }
+    markerCrossLists = int(base);
+    return int(base);
+}

@@ -1,0 +1,35 @@
+#include "GLTest.h"
+
+#include "GLListBackend.h"
+#include "GeometryQuality.h"
+#include "ShapeLibrary.h"
+
+using GLListBackendTest = GLTest;
+
+TEST_F(GLListBackendTest, SphereTypeDrawsADisc)
+{
+    GLListBackend backend(*surface);
+    ShapeLibrary library(&backend);
+    ShapeElement sphere;
+    sphere.params[0] = 0.5;
+    library.beginType(0, 1, false, 0, 0, false);
+    library.addElement(sphere);
+    int lists = library.buildType();
+    ASSERT_GT(lists, 0);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glCallList(GLuint(lists + geometryQuality));
+    grab();
+    save("sphere-list");
+    // Radius 0.5 of the -1..1 box: 16 pixels.
+    for (auto [x, y] : {std::pair{32, 32}, {20, 32}, {44, 32}, {32, 19}, {32, 44}, {24, 24}})
+        EXPECT_EQ(at(x, y), kWhite) << x << "," << y;
+    for (auto [x, y] : {std::pair{12, 32}, {52, 32}, {32, 12}, {32, 52}, {18, 18}, {46, 46}})
+        EXPECT_EQ(at(x, y), kBlack) << x << "," << y;
+}

@@ -1,0 +1,112 @@
+#include "GLTest.h"
+
+#include <cstring>
+
+namespace {
+
+void clearTo(float r, float g, float b)
+{
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Red on the top half, blue on the bottom, in a 0..1 box.
+void drawHalves()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glColor3f(1, 0, 0);
+    glVertex2f(0, 0.5f), glVertex2f(1, 0.5f), glVertex2f(1, 1), glVertex2f(0, 1);
+    glColor3f(0, 0, 1);
+    glVertex2f(0, 0), glVertex2f(1, 0), glVertex2f(1, 0.5f), glVertex2f(0, 0.5f);
+    glEnd();
+}
+
+}
+
+using HeadlessSurfaceTest = GLTest;
+
+TEST_F(HeadlessSurfaceTest, CompatibilityContextWithDisplayLists)
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(std::strstr(version, "Compatibility"), nullptr) << version;
+    GLuint list = glGenLists(1);
+    EXPECT_NE(list, 0u);
+    glDeleteLists(list, 1);
+}
+
+TEST_F(HeadlessSurfaceTest, ReadsTheTopRowFirst)
+{
+    clearTo(0, 0, 0);
+    drawHalves();
+    ASSERT_TRUE(surface->swapBuffers());
+    grab();
+    EXPECT_EQ(at(5, 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(5, kSize - 3), (Rgb{0, 0, 255}));
+}
+
+TEST_F(HeadlessSurfaceTest, ResizeKeepsDrawingAtTheNewSize)
+{
+    std::string error;
+    ASSERT_TRUE(surface->resize(30, 17, error)) << error;
+    EXPECT_EQ(surface->width(), 30);
+    EXPECT_EQ(surface->height(), 17);
+    clearTo(0, 1, 0);
+    grab();
+    ASSERT_EQ(pixels.size(), 30u * 17u * 3u);
+    EXPECT_EQ(at(29, 16), (Rgb{0, 255, 0}));
+
+    EXPECT_FALSE(surface->resize(0, 10, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(surface->width(), 30);
+}
+
+TEST(HeadlessSurface, MultisampledPictureIsResolvedOnRead)
+{
+    std::string error;
+    auto surface = HeadlessSurface::create(16, 16, 4, error);
+    ASSERT_TRUE(surface) << error;
+    clearTo(0, 0, 0);
+    drawHalves();
+    ASSERT_TRUE(surface->swapBuffers());
+    std::vector<unsigned char> rgb = surface->readPixels();
+    EXPECT_EQ(rgb[0], 255);               // top left is red
+    EXPECT_EQ(rgb[rgb.size() - 1], 255);  // bottom right is blue
+}
+
+TEST(HeadlessSurface, RefusesWhatCannotBeMade)
+{
+    struct Case {
+        int width, height, samples;
+    };
+    for (Case c : {Case{0, 10, 0}, Case{10, -1, 0}, Case{1 << 20, 10, 0}, Case{10, 10, 1024}}) {
+        std::string error;
+        EXPECT_FALSE(HeadlessSurface::create(c.width, c.height, c.samples, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(HeadlessSurface, TwoSurfacesKeepTheirOwnPictures)
+{
+    std::string error;
+    auto first = HeadlessSurface::create(8, 8, 0, error);
+    auto second = HeadlessSurface::create(8, 8, 0, error);
+    ASSERT_TRUE(first && second) << error;
+    ASSERT_TRUE(first->makeCurrent());
+    clearTo(1, 0, 0);
+    ASSERT_TRUE(second->makeCurrent());
+    clearTo(0, 1, 0);
+    EXPECT_EQ(first->readPixels()[0], 255);
+    EXPECT_EQ(second->readPixels()[1], 255);
+    // Destroying one leaves the other current and usable.
+    ASSERT_TRUE(first->makeCurrent());
+    second.reset();
+    clearTo(0, 0, 1);
+    EXPECT_TRUE(first->swapBuffers());
+    EXPECT_EQ(first->readPixels()[2], 255);
+}
