@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
@@ -51,6 +52,60 @@ bool isAccepted(const FcPattern* match, const std::vector<std::string>& accepted
             }
     return false;
 }
+
+// Straight pieces per curve: smooth at the sizes text is drawn.
+constexpr int kCurveSteps = 8;
+
+// Collects an outline's contours, in font units, as FreeType walks it.
+struct OutlineWalk {
+    GlyphOutline* out;
+    double x = 0;
+    double y = 0;
+
+    void add(double px, double py)
+    {
+        out->contours.back().push_back({px, py});
+        x = px;
+        y = py;
+    }
+
+    static int moveTo(const FT_Vector* to, void* user)
+    {
+        OutlineWalk* walk = static_cast<OutlineWalk*>(user);
+        walk->out->contours.emplace_back();
+        walk->add(double(to->x), double(to->y));
+        return 0;
+    }
+
+    static int lineTo(const FT_Vector* to, void* user)
+    {
+        static_cast<OutlineWalk*>(user)->add(double(to->x), double(to->y));
+        return 0;
+    }
+
+    static int conicTo(const FT_Vector* c, const FT_Vector* to, void* user)
+    {
+        OutlineWalk* walk = static_cast<OutlineWalk*>(user);
+        double x0 = walk->x, y0 = walk->y;
+        for (int i = 1; i <= kCurveSteps; ++i) {
+            double t = double(i) / kCurveSteps, u = 1 - t;
+            walk->add(u * u * x0 + 2 * u * t * c->x + t * t * to->x, u * u * y0 + 2 * u * t * c->y + t * t * to->y);
+        }
+        return 0;
+    }
+
+    static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+    {
+        OutlineWalk* walk = static_cast<OutlineWalk*>(user);
+        double x0 = walk->x, y0 = walk->y;
+        for (int i = 1; i <= kCurveSteps; ++i) {
+            double t = double(i) / kCurveSteps, u = 1 - t;
+            double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            walk->add(a * x0 + b * c1->x + c * c2->x + d * to->x, a * y0 + b * c1->y + c * c2->y + d * to->y);
+        }
+        return 0;
+    }
+};
 
 struct FontFile {
     std::string family;
@@ -157,4 +212,26 @@ MonoGlyph FontFace::glyph(unsigned code) const
     glyph.top = slot->bitmap_top;
     glyph.bits.assign(bitmap.buffer, bitmap.buffer + size_t(bitmap.pitch) * bitmap.rows);
     return glyph;
+}
+
+GlyphOutline FontFace::outline(unsigned code) const
+{
+    GlyphOutline outline;
+    if (FT_Load_Char(face_, code, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+        face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return outline;
+    OutlineWalk walk{&outline};
+    const FT_Outline_Funcs funcs = {OutlineWalk::moveTo, OutlineWalk::lineTo, OutlineWalk::conicTo,
+                                    OutlineWalk::cubicTo, 0, 0};
+    FT_Outline_Decompose(&face_->glyph->outline, &funcs, &walk);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face_->glyph->outline, &box);
+    // Unscaled glyphs are in font units.
+    double em = face_->units_per_EM;
+    for (auto& contour : outline.contours)
+        for (auto& point : contour)
+            point = {point[0] / em, point[1] / em};
+    outline.advance = double(face_->glyph->advance.x) / em;
+    outline.height = double(box.yMax - box.yMin) / em;
+    return outline;
 }

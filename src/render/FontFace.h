@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ struct MonoGlyph {
     std::vector<unsigned char> bits;
 };
 
+// One glyph's outline in em units (the em square is 1 high), y up: closed
+// contours with the curves flattened into points.
+struct GlyphOutline {
+    std::vector<std::vector<std::array<double, 2>>> contours;
+    double advance = 0;
+    // Height of the glyph's black box.
+    double height = 0;
+};
+
 // A system font found by family name through fontconfig, rasterised with
 // FreeType so that ascent plus descent is the given cell height in pixels.
 class FontFace {
@@ -37,6 +47,7 @@ public:
     int descent() const;
     // A character the font lacks gives the font's missing-glyph box.
     MonoGlyph glyph(unsigned code) const;
+    GlyphOutline outline(unsigned code) const;
 
 private:
     FontFace(FT_Library library, FT_Face face, std::string family);

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kFirstChar = 32;
-constexpr int kFontChars = 96;
-
 void printMessage(const std::string& text)
 {
     std::cerr << text << '\n';
@@ -115,12 +112,12 @@ bool GLWindow::BuildBitmapFont(int height)
     surface.makeCurrent();
     std::string error;
     std::unique_ptr<FontFace> font = FontFace::open("Verdana", height, error);
-    GLuint base = font ? glGenLists(kFontChars) : 0;
+    GLuint base = font ? glGenLists(kListedChars) : 0;
     if (base == 0) {
         showMessage(font ? "No display lists for the font" : error);
         return false;
     }
-    compileBitmapGlyphs(*font, base, kFirstChar, kFontChars);
+    compileBitmapGlyphs(*font, base, kFirstListedChar, kListedChars);
     fontListBase = base;
     return true;
 }
@@ -129,11 +126,7 @@ void GLWindow::DrawText2D(const std::string& text, double x, double y, double z)
 {
     if (fontListBase == 0)
         return;
-    // Other codes would call lists outside the font.
-    std::string shown;
-    for (unsigned char c : text)
-        if (c >= kFirstChar && c < kFirstChar + kFontChars)
-            shown += char(c);
+    std::string shown = listedCharacters(text);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -144,7 +137,7 @@ void GLWindow::DrawText2D(const std::string& text, double x, double y, double z)
     glLoadIdentity();
     glRasterPos3d(x, y, z);
     glPushAttrib(GL_LIST_BIT);
-    glListBase(fontListBase - kFirstChar);
+    glListBase(fontListBase - kFirstListedChar);
     glCallLists(GLsizei(shown.size()), GL_UNSIGNED_BYTE, shown.data());
     glPopAttrib();
     glMatrixMode(GL_PROJECTION);

@@ -4,7 +4,11 @@
 
 #include "FontFace.h"
 
+#include <GL/glu.h>
+
 #include <algorithm>
+#include <array>
+#include <deque>
 
 namespace {
 
@@ -18,6 +22,64 @@ std::vector<unsigned char> bottomRowFirst(const MonoGlyph& glyph)
     return bits;
 }
 
+using Point = std::array<GLdouble, 3>;
+
+// Points the tessellator makes where contours cross; it keeps pointers.
+void combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* made)
+{
+    auto* points = static_cast<std::deque<Point>*>(made);
+    points->push_back({coords[0], coords[1], coords[2]});
+    *out = points->back().data();
+}
+
+// Asking for edge flags makes the tessellator give plain triangles: Mesa
+// leaks the lists that hold several triangle fans.
+void ignoreEdgeFlag(GLboolean) {}
+
+void tessellate(GLUtesselator* tess, const GlyphOutline& outline)
+{
+    // The tessellator reads the points at the end of the polygon.
+    std::deque<Point> points;
+    std::deque<Point> made;
+    gluTessBeginPolygon(tess, &made);
+    for (const auto& contour : outline.contours) {
+        gluTessBeginContour(tess);
+        for (const auto& p : contour) {
+            points.push_back({p[0], p[1], 0.0});
+            gluTessVertex(tess, points.back().data(), points.back().data());
+        }
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+}
+
+}
+
+std::string listedCharacters(const std::string& text)
+{
+    std::string listed;
+    for (unsigned char c : text)
+        if (c >= kFirstListedChar && c < kFirstListedChar + kListedChars)
+            listed += char(c);
+    return listed;
+}
+
+void compileOutlineGlyph(unsigned list, const GlyphOutline& outline)
+{
+    GLUtesselator* tess = gluNewTess();
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessNormal(tess, 0, 0, 1);
+    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(glBegin));
+    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(glVertex3dv));
+    gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(glEnd));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(combine));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG, reinterpret_cast<_GLUfuncptr>(ignoreEdgeFlag));
+    glNewList(list, GL_COMPILE);
+    glNormal3f(0, 0, 1);
+    tessellate(tess, outline);
+    glTranslated(outline.advance, 0, 0);
+    glEndList();
+    gluDeleteTess(tess);
 }
 
 void compileBitmapGlyphs(const FontFace& font, unsigned firstList, unsigned firstCode, int count)

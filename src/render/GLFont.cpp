@@ -1,0 +1,89 @@
+#include <GL/glew.h>
+
+#include "GLFont.h"
+
+#include "FontFace.h"
+#include "GlyphLists.h"
+
+#include <memory>
+
+namespace {
+
+// How far to move back from the anchor: all of `extent`, half, or none.
+double anchorShift(int mode, int all, int half, double extent)
+{
+    if (mode == all)
+        return extent;
+    return mode == half ? extent / 2 : 0;
+}
+
+}
+
+bool GLFont::create(const std::string& face, double height, bool outline, std::string& error)
+{
+    // Outlines are read unscaled: only bitmaps use the cell height.
+    std::unique_ptr<FontFace> font = FontFace::open(face, outline ? 100 : int(height), error);
+    GLuint base = font ? glGenLists(kListedChars) : 0;
+    if (base == 0) {
+        if (font)
+            error = "No display lists for the font";
+        return false;
+    }
+    if (ready_)
+        glDeleteLists(listBase_, kListedChars);
+    metrics_.clear();
+    for (int i = 0; i < kListedChars; ++i) {
+        if (outline) {
+            GlyphOutline glyph = font->outline(kFirstListedChar + i);
+            metrics_.push_back({glyph.advance, glyph.height});
+            compileOutlineGlyph(base + i, glyph);
+        } else {
+            MonoGlyph glyph = font->glyph(kFirstListedChar + i);
+            metrics_.push_back({double(glyph.advance), double(glyph.rows)});
+        }
+    }
+    if (outline)
+        size = height;
+    else
+        compileBitmapGlyphs(*font, base, kFirstListedChar, kListedChars);
+    listBase_ = base;
+    outline_ = outline;
+    ready_ = true;
+    return true;
+}
+
+double GLFont::widthOf(const std::string& text) const
+{
+    double width = 0;
+    for (unsigned char c : text)
+        width += metrics_[c - kFirstListedChar].advance;
+    return width;
+}
+
+void GLFont::draw(const std::string& text, double x, double y, double z, int alignment) const
+{
+    if (!ready_)
+        return;
+    std::string shown = listedCharacters(text);
+    double xScale = 1;
+    double yScale = 1;
+    if (outline_) {
+        xScale = aspect > 1 ? size : size / aspect;
+        yScale = aspect > 1 ? aspect * size : size;
+    }
+    double firstHeight = shown.empty() ? 0 : metrics_[(unsigned char)shown[0] - kFirstListedChar].height;
+    x -= anchorShift(alignment & 15, kRight, kCentre, widthOf(shown) * xScale);
+    y -= anchorShift(alignment / 16 * 16, kTop, kMiddle, firstHeight * yScale);
+    glPushMatrix();
+    if (outline_) {
+        glTranslated(x, y, z);
+        glScaled(xScale, yScale, 1);
+    } else {
+        glRasterPos3d(x, y, z);
+    }
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(listBase_ - kFirstListedChar);
+    glCallLists(GLsizei(shown.size()), GL_UNSIGNED_BYTE, shown.data());
+    glPopAttrib();
+    glPopMatrix();
+}
