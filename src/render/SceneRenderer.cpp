@@ -1,0 +1,140 @@
+#include <GL/glew.h>
+
+#include "SceneRenderer.h"
+
+#include "Axes.h"
+#include "OrbitCamera.h"
+#include "ParticleSystem.h"
+#include "RenderSettings.h"
+#include "ShapeLibrary.h"
+
+#include <cmath>
+
+SceneRenderer::SceneRenderer(OrbitCamera& camera, ParticleSystem& system) : camera_(camera), system_(system)
+{
+    resetLights();
+}
+
+void SceneRenderer::resetLights()
+{
+    lights[0] = {true, {0.25f, 0.25f, 0.1f}, 1.0, false};
+    lights[1] = {true, {-0.3f, -0.2f, 0.075f}, 0.5, false};
+}
+
+void SceneRenderer::initGLState()
+{
+    glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    GLint wrap = GLEW_VERSION_1_2 ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (GLEW_VERSION_1_2 && GLEW_ARB_multisample)
+        glEnable(GL_MULTISAMPLE_ARB);
+    if (GLEW_EXT_texture_filter_anisotropic) {
+        GLfloat anisotropy = 8.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_NORMALIZE);
+    glPointSize(renderSettings.pointSize);
+    glLineWidth(1.0f);
+    placeLights();
+    glEnable(GLEW_EXT_rescale_normal ? GL_RESCALE_NORMAL : GL_NORMALIZE);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glShadeModel(GL_SMOOTH);
+    const GLfloat white[4] = {1, 1, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, grey);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, grey);
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_LINE_SMOOTH);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+// Light positions go in after the camera, so the lights stay put in the
+// world while the camera moves.
+void SceneRenderer::placeLights() const
+{
+    const GLfloat ambient[4] = {ambientLevel, ambientLevel, ambientLevel, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    for (int i = 0; i < 2; ++i) {
+        const SceneLight& l = lights[i];
+        const GLfloat position[4] = {l.position.x, l.position.y, l.position.z, l.positional ? 1.0f : 0.0f};
+        glLightfv(GL_LIGHT0 + i, GL_POSITION, position);
+        if (l.enabled)
+            glEnable(GL_LIGHT0 + i);
+        else
+            glDisable(GL_LIGHT0 + i);
+    }
+}
+
+void SceneRenderer::placeCamera()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    camera_.Apply();
+    auto e = camera_.GetEyeAndTarget();
+    eye_ = {static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2])};
+    target_ = {static_cast<float>(e[3]), static_cast<float>(e[4]), static_cast<float>(e[5])};
+    Vec3 d{target_.x - eye_.x, target_.y - eye_.y, target_.z - eye_.z};
+    if (length(d) > 0)
+        normalise(d);
+    viewDirection_ = d;
+}
+
+void SceneRenderer::drawFrame(int frame, bool clear)
+{
+    drawing = true;
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(renderSettings.lineWidth);
+    glPointSize(renderSettings.pointSize);
+    if (clear) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    placeCamera();
+    placeLights();
+    glColor4f(1, 1, 1, 1);
+    drawer_.drawParticles(system_, frame, eye_, viewDirection_);
+    glDisable(GL_TEXTURE_2D);
+    if (renderSettings.drawAxes || positionerMode)
+        drawAxesPass();
+    drawing = false;
+}
+
+void SceneRenderer::drawAxesPass()
+{
+    float length = axisScale * static_cast<float>(axesScaleWithView ? camera_.distance : 1.0);
+    bool smooth = geometryQuality >= 3;
+    if (smooth) {
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    if (renderSettings.drawAxes) {
+        glLineWidth(1.0f);
+        drawAxes(length, 1.0f);
+    }
+    if (smooth) {
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ParticleDrawer.h"
+#include "Vec3.h"
+
+class OrbitCamera;
+class ParticleSystem;
+
+// One scene light. Its diffuse and specular colour is (b, b, b, 1) for
+// brightness b; a light that is not positional shines from a direction.
+struct SceneLight {
+    bool enabled = true;
+    Vec3 position;
+    double brightness = 1.0;
+    bool positional = false;
+};
+
+// Draws one frame of the loaded data into the current GL context: lights
+// fixed in the world, the camera, the particles, and the axes.
+class SceneRenderer {
+public:
+    SceneRenderer(OrbitCamera& camera, ParticleSystem& system);
+
+    void initGLState();
+    // Draws frame `frame` (-1: no particles, axes only); clear: colour and depth first.
+    void drawFrame(int frame, bool clear);
+    // Both lights at their defaults, as the scene dialog's reset restores them.
+    void resetLights();
+
+    float ambientLevel = 0.05f;
+    SceneLight lights[2];
+    float axisScale = 0.5f;
+    bool axesScaleWithView = true;
+    // The positioner modes draw the axes pass even with the axes off.
+    bool positionerMode = false;
+    // Cleared when a picture is finished.
+    bool drawing = false;
+
+    const Vec3& eye() const { return eye_; }
+    const Vec3& viewDirection() const { return viewDirection_; }
+    ParticleDrawer& drawer() { return drawer_; }
+
+private:
+    void placeCamera();
+    void placeLights() const;
+    void drawAxesPass();
+
+    OrbitCamera& camera_;
+    ParticleSystem& system_;
+    ParticleDrawer drawer_;
+    Vec3 eye_, target_, viewDirection_{0, 0, -1};
+};

@@ -1,0 +1,173 @@
+// granulux-render: draws one frame of a run with the program's own renderer
+// on a headless GL surface and writes it as a PNG, without any window.
+
+#include "DescriptorReader.h"
+#include "GLListBackend.h"
+#include "MarkerCrossLists.h"
+#include "GzParticleDataReader.h"
+#include "HeadlessSurface.h"
+#include "OrbitCamera.h"
+#include "ParticleSystem.h"
+#include "PngFile.h"
+#include "RenderSettings.h"
+#include "SceneControls.h"
+#include "SceneRenderer.h"
+#include "ShapeLibrary.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Options {
+    std::string file;
+    std::string descriptor;
+    std::string out = "frame.png";
+    int frame = 0;
+    int width = 1280;
+    int height = 1024;
+    int quality = 1;
+    int scheme = 0;
+};
+
+const char* kUsage =
+    "usage: granulux-render FILE [options]\n"
+    "  Draws one frame of FILE (plain or gzip) headlessly and writes a PNG.\n"
+    "  --descriptor XML   applies a particle descriptor first\n"
+    "  --frame K          the frame to draw (default 0; -1 draws no particles)\n"
+    "  --size WxH         picture size in pixels (default 1280x1024)\n"
+    "  --quality Q        geometry quality 0 (low) to 4 (ultra-high), default 1\n"
+    "  --scheme S         colour scheme: 0 white, 2 velocity, 3 rotational velocity, 4 position\n"
+    "  --out FILE.png     where to write the picture (default frame.png)\n";
+
+bool toInt(const std::string& text, int& out, int low, int high)
+{
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool toSize(const std::string& text, int& w, int& h)
+{
+    auto x = text.find('x');
+    return x != std::string::npos && toInt(text.substr(0, x), w, 1, 16384) && toInt(text.substr(x + 1), h, 1, 16384);
+}
+
+// 0 when the options were read; otherwise the exit code (-1: help shown).
+int parseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value = i + 1 < argc ? argv[i + 1] : "";
+        bool ok = true;
+        if (a == "-h" || a == "--help")
+            return std::cout << kUsage, -1;
+        if (a == "--descriptor" && !value.empty())
+            o.descriptor = argv[++i];
+        else if (a == "--out" && !value.empty())
+            o.out = argv[++i];
+        else if (a == "--frame")
+            ok = toInt(value, o.frame, -1, 2147483647), ++i;
+        else if (a == "--size")
+            ok = toSize(value, o.width, o.height), ++i;
+        else if (a == "--quality")
+            ok = toInt(value, o.quality, 0, 4), ++i;
+        else if (a == "--scheme")
+            ok = toInt(value, o.scheme, 0, 4), ++i;
+        else if (a[0] != '-' && o.file.empty())
+            o.file = a;
+        else
+            ok = false;
+        if (!ok)
+            return std::cerr << "granulux-render: bad or incomplete option " << a << "\n" << kUsage, 2;
+    }
+    if (o.file.empty())
+        return std::cerr << kUsage, 2;
+    return 0;
+}
+
+// A descriptor's scene settings go straight to the camera; a still picture
+// flies to the asked axis at once.
+struct CameraControls : SceneControls {
+    explicit CameraControls(OrbitCamera& c) : camera(c) {}
+    void viewAlongAxis(int axis, int) override { camera.StartViewAlongAxis(axis, 0); }
+    void setProjection(int p) override { camera.projection = p; }
+    void setDrawAxes(bool on) override { renderSettings.drawAxes = on; }
+    void addMarkedParticle(int) override {}
+    OrbitCamera& camera;
+};
+
+bool load(ParticleSystem& system, DataLock& lock, const std::string& name)
+{
+    auto reader = makeDataReader(lock, name);
+    if (!reader->startFreshLoad(system, name))
+        return std::cerr << "granulux-render: cannot start loading \"" << name << "\"\n", false;
+    while (!reader->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!reader->failure().empty())
+        return std::cerr << "granulux-render: " << reader->failure() << "\n", false;
+    return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (int code = parseOptions(argc, argv, o))
+        return code < 0 ? 0 : code;
+
+    std::string error;
+    auto surface = HeadlessSurface::create(o.width, o.height, 0, error);
+    if (!surface)
+        return std::cerr << "granulux-render: " << error << "\n", 1;
+    GLListBackend lists(*surface);
+    ShapeLibrary library(&lists);
+    BuildMarkerCrossLists();
+    geometryQuality = o.quality;
+
+    DataLock lock;
+    ParticleSystem system(lock);
+    g_particleSystem = &system;
+    system.shapeLibrary = &library;
+    if (!load(system, lock, o.file))
+        return 1;
+    if (o.frame >= system.frameCount())
+        return std::cerr << "granulux-render: frame " << o.frame << " is not loaded (" << system.frameCount()
+                         << " frames)\n", 1;
+
+    OrbitCamera camera;
+    camera.SetViewDefaults();
+    SceneSettings settings;
+    system.autoSetSceneOptions(settings);
+    camera.UseSettings(settings.camera);
+    renderSettings.vectors = settings.vectors;
+    camera.aspect = static_cast<double>(o.width) / o.height;
+    if (!o.descriptor.empty()) {
+        CameraControls controls(camera);
+        DescriptorReader reader(lock);
+        if (!reader.parseDescriptor(system, controls, o.descriptor))
+            return std::cerr << "granulux-render: " << reader.failure() << "\n", 1;
+        while (!reader.finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    SceneRenderer renderer(camera, system);
+    renderer.initGLState();
+    system.setOption(kUseLighting, 1);
+    system.setOption(kUseTextures, 0);
+    system.setColorScheme(o.scheme);
+    renderer.drawFrame(o.frame, true);
+    surface->swapBuffers();
+    std::vector<unsigned char> pixels = surface->readPixels();
+    if (!writePng(o.out, o.width, o.height, pixels.data(), error))
+        return std::cerr << "granulux-render: " << error << "\n", 1;
+    std::cout << "Wrote " << o.out << " (" << o.width << "x" << o.height << ", frame " << o.frame << ")\n";
+    return 0;
+}
