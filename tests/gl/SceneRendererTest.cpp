@@ -1,0 +1,202 @@
+// Frames drawn by the scene renderer, checked on pixels: 64 x 64, the
+// camera on +z looking at the origin, spheres of radius 0.3 five units away.
+
+#include "GLTest.h"
+
+#include "GLListBackend.h"
+#include "Gradient.h"
+#include "MarkerCrossLists.h"
+#include "OrbitCamera.h"
+#include "ParticleSystem.h"
+#include "RenderSettings.h"
+#include "SceneRenderer.h"
+#include "SetAllToSpheres.h"
+#include "ShapeLibrary.h"
+
+#include <numbers>
+
+namespace {
+
+struct Particle {
+    Vec3 position;
+    Vec3 velocity;
+};
+
+class SceneRendererTest : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        saved = renderSettings;
+        lists = std::make_unique<GLListBackend>(*surface);
+        library = std::make_unique<ShapeLibrary>(lists.get());
+        BuildMarkerCrossLists();
+        camera.SetViewDefaults();
+        camera.SetDistance(5);
+        camera.minZ = 0.1;
+        camera.maxZ = 100;
+        camera.azimuth = std::numbers::pi / 2;
+        camera.polar = std::numbers::pi / 2;
+        camera.aspect = 1;
+        renderer = std::make_unique<SceneRenderer>(camera, system);
+        renderer->initGLState();
+        system.setOption(kUseTextures, 0);
+    }
+
+    void TearDown() override { renderSettings = saved; }
+
+    // Installs one frame per list of particles, all spheres of radius r.
+    void install(const std::vector<std::vector<Particle>>& frames, double r = 0.3)
+    {
+        int n = static_cast<int>(frames[0].size());
+        FrameStore* store = createFrameStore(n);
+        ParticleRecords records(store, n, 0.01f);
+        float identity[4] = {1, 0, 0, 0};
+        for (const auto& frame : frames)
+            for (int i = 0; i < n; ++i)
+                records[i].appendFrame(frame[i].position, identity, frame[i].velocity, {0, 0, 0});
+        system.installParticles(std::move(records), store);
+        system.setFrameCount(static_cast<int>(frames.size()));
+        setAllToSpheres(*library, system, r);
+    }
+
+    void draw(int frame = 0)
+    {
+        renderer->drawFrame(frame, true);
+        surface->swapBuffers();
+        grab();
+    }
+
+    RenderSettings saved;
+    std::unique_ptr<GLListBackend> lists;
+    std::unique_ptr<ShapeLibrary> library;
+    DataLock lock;
+    ParticleSystem system{lock};
+    OrbitCamera camera;
+    std::unique_ptr<SceneRenderer> renderer;
+};
+
+const Rgb kBackground{51, 51, 51};
+
+TEST_F(SceneRendererTest, AWhiteParticleAtTheTargetIsWhiteAtTheCentre)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}});
+    draw();
+    save("scene-white");
+    EXPECT_EQ(at(32, 32), kWhite);
+    EXPECT_EQ(at(2, 2), kBackground);
+}
+
+TEST_F(SceneRendererTest, ColoursByVelocityMarksAndHiding)
+{
+    // Left slow, right at the maximum; the middle one marked, then hidden.
+    install({{{{-1.2f, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{1.2f, 0, 0}, {2, 0, 0}}}});
+    renderSettings.vectors.maxVelocity = 2;
+    system.setColorScheme(2);
+    system.setMarkState(1, kMarked);
+    draw();
+    Rgb slow = at(32 - 13, 32), fast = at(32 + 13, 32);
+    EXPECT_EQ(slow, (Rgb{0, 0, 255}));  // the gradient's start
+    EXPECT_EQ(fast[0], 255);            // its end: red
+    EXPECT_LT(fast[1], 5);
+    EXPECT_EQ(at(32, 32), (Rgb{255, 0, 0}));  // mark colour
+    system.setMarkState(1, kHidden);
+    draw();
+    EXPECT_EQ(at(32, 32), kBackground);
+}
+
+TEST_F(SceneRendererTest, BoundsHideOrMakeTranslucent)
+{
+    install({{{{-1.2f, 0, 0}, {0, 0, 0}}, {{1.2f, 0, 0}, {0, 0, 0}}}});
+    system.setBound(0, 0.0);
+    system.setBound(1, 5.0);
+    system.setOption(kBoundX, 1);
+    draw();
+    EXPECT_EQ(at(32 - 13, 32), kBackground);
+    EXPECT_EQ(at(32 + 13, 32), kWhite);
+    system.setOption(kTransparency, 1);
+    system.setOption(kBoundedTransparent, 1);
+    draw();
+    Rgb faint = at(32 - 13, 32);
+    EXPECT_GT(faint[0], kBackground[0]);  // drawn, but translucent
+    EXPECT_LT(faint[0], 255);
+    EXPECT_EQ(at(32 + 13, 32), kWhite);
+}
+
+TEST_F(SceneRendererTest, AdditiveAndSortedTransparencyDiffer)
+{
+    // A red sphere in front of a green one.
+    install({{{{0, 0, 1}, {0, 0, 0}}, {{0, 0, -1}, {0, 0, 0}}}});
+    system.record(0).setPatternColor(1, 0, 0);
+    system.record(1).setPatternColor(0, 1, 0);
+    system.transparencyAlpha = 0.5;
+    system.setOption(kTransparency, 1);
+    draw();
+    Rgb additive = at(32, 32);
+    system.setOption(kZSorted, 1);
+    draw();
+    Rgb sorted = at(32, 32);
+    // Additive: both add to the background. Sorted: green blended first,
+    // red over it, so red wins.
+    EXPECT_GT(additive[0], 150);
+    EXPECT_GT(additive[1], 150);
+    EXPECT_GT(sorted[0], sorted[1]);
+    EXPECT_NE(additive, sorted);
+}
+
+TEST_F(SceneRendererTest, AxesAreBlueRedGreen)
+{
+    install({{{{9, 9, 9}, {0, 0, 0}}}});
+    renderSettings.drawAxes = true;
+    renderer->axesScaleWithView = false;
+    renderer->axisScale = 1.5f;
+    geometryQuality = 1;
+    draw();
+    save("scene-axes");
+    EXPECT_TRUE(near(32 + 10, 32, {0, 0, 255}));  // x to the right, blue
+    EXPECT_TRUE(near(32, 32 - 10, {255, 0, 0}));  // y up, red
+}
+
+TEST_F(SceneRendererTest, PathOfAMarkedParticle)
+{
+    std::vector<std::vector<Particle>> frames;
+    for (int f = 0; f < 4; ++f)
+        frames.push_back({{{-1.5f + f, -1.2f, 0}, {0, 0, 0}}});
+    install(frames, 0.1);
+    system.setMarkState(0, kMarked);
+    renderSettings.pathColor1 = renderSettings.pathColor2 = {0, 1, 0};
+    draw(3);
+    // The line runs from frame 0's place to frame 3's, 13 pixels below the centre.
+    save("scene-path");
+    EXPECT_TRUE(near(24, 45, {0, 255, 0}, 1, 10));
+    EXPECT_FALSE(near(24, 32, {0, 255, 0}, 3, 10));
+    EXPECT_EQ(renderer->drawer().batches().paths.size(), 6u);
+}
+
+TEST_F(SceneRendererTest, LightsStayFixedWhileTheCameraOrbits)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}}, 1.5);
+    system.setOption(kUseLighting, 1);
+    renderer->lights[0] = {true, {1, 0, 0}, 1.0, false};  // from +x
+    renderer->lights[1].enabled = false;
+    renderer->ambientLevel = 0;
+    draw();
+    save("scene-lit");
+    // The sphere spans about 16 pixels either side of the centre.
+    int left = at(20, 32)[0], right = at(44, 32)[0];
+    EXPECT_GT(right, left + 100);
+    camera.azimuth += std::numbers::pi;  // now on -z: +x is on the left
+    draw();
+    left = at(20, 32)[0];
+    right = at(44, 32)[0];
+    EXPECT_GT(left, right + 100);
+}
+
+TEST_F(SceneRendererTest, NoFrameDrawsNoParticles)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}});
+    draw(-1);
+    EXPECT_EQ(at(32, 32), kBackground);
+}
+
+}
