@@ -21,6 +21,7 @@ struct RenderSettings {
     Vec3 conePosition{0, 0, 0};
     Vec3 coneTarget{0, 0, 0};
     float coneDrumRadius = 0.3048f;
+    Vec3 overlayTextColor{1, 1, 1};
 };
 
 extern RenderSettings renderSettings;

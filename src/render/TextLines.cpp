@@ -1,0 +1,37 @@
+#include <GL/glew.h>
+
+#include "TextLines.h"
+
+#include "GLFont.h"
+
+#include <cstdio>
+
+void TextLines::addValue(const std::string& name, double x, double y, double z)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%5s: (%10.4f%10.4f%10.4f)", name.c_str(), x, y, z);
+    while (lines_.size() >= kMaxLines)
+        lines_.pop_front();
+    lines_.push_back(text);
+}
+
+void TextLines::draw() const
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (std::size_t d = 0; d < lines_.size(); ++d)
+        font_.draw(lines_[d], w - 5, h - 6 * kLineHeight + kLineHeight * static_cast<double>(d), 0,
+                   GLFont::kRight + GLFont::kTop);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+class GLFont;
+
+// The value labels of marked particles: at most six lines at the top right
+// of the view, the oldest dropped first.
+class TextLines {
+public:
+    static constexpr std::size_t kMaxLines = 6;
+    static constexpr int kLineHeight = 20;
+
+    explicit TextLines(const GLFont& font) : font_(font) {}
+
+    void clear() { lines_.clear(); }
+    // "  Vel: (    1.0000    2.0000    3.0000)"
+    void addValue(const std::string& name, double x, double y, double z);
+    void draw() const;
+    const std::deque<std::string>& lines() const { return lines_; }
+
+private:
+    const GLFont& font_;
+    std::deque<std::string> lines_;
+};
