@@ -6,6 +6,7 @@
 #include "RenderSettings.h"
 #include "ShapeLibrary.h"
 #include "SprayCone.h"
+#include "VectorGlyphs.h"
 
 #include <algorithm>
 #include <mutex>
@@ -101,7 +102,7 @@ void ParticleDrawer::drawParticles(ParticleSystem& system, int frame, const Vec3
         drawOpaque(system);
     if (system.getOption(kTransparency) || renderSettings.drawCameraCone)
         drawTranslucent(system, eye, viewDirection);
-    drawLines();
+    drawLines(system, frame, rebuilt);
     frameCacheValid = true;
 }
 
@@ -139,7 +140,7 @@ void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& e
     glColor4f(1, 1, 1, 1);
 }
 
-void ParticleDrawer::drawLines()
+void ParticleDrawer::drawLines(const ParticleSystem& system, int frame, bool rebuilt)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -153,6 +154,20 @@ void ParticleDrawer::drawLines()
     glLineWidth(renderSettings.lineWidth);
     pathStore_.drawLines();
     vectorStore_.drawLines();
+    const VectorField& field = system.vectorField;
+    if (frame < field.frameCount()) {
+        if (rebuilt || frame != fieldFrame_) {
+            const VectorField::Frame& f = field.frame(frame);
+            field_.clear();
+            field_.setCapacity(6 * f.positions.size());
+            for (std::size_t k = 0; k < f.positions.size(); ++k)
+                addVectorGlyph(field_, kGlyphField, f.positions[k], f.vectors[k]);
+            fieldStore_.upload(field_);
+            fieldFrame_ = frame;
+        }
+        glLineWidth(1.0f);
+        fieldStore_.drawLines();
+    }
     if (smooth) {
         glDisable(GL_LINE_SMOOTH);
         glDisable(GL_BLEND);

@@ -25,12 +25,15 @@ private:
     void setUpMaterial(const ParticleSystem& system) const;
     void drawOpaque(const ParticleSystem& system);
     void drawTranslucent(const ParticleSystem& system, const Vec3& eye, const Vec3& viewDirection);
-    void drawLines();
+    void drawLines(const ParticleSystem& system, int frame, bool rebuilt);
     void updateCone(const ParticleSystem& system);
 
     FrameBatches batches_;
     VertexStore vectorStore_;
     VertexStore pathStore_;
+    LineVertices field_;
+    VertexStore fieldStore_;
+    int fieldFrame_ = -1;
     int lastFrame_ = -2;
     int lastParticleCount_ = -2;
     unsigned coneList_ = 0;

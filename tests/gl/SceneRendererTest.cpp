@@ -192,6 +192,20 @@ TEST_F(SceneRendererTest, LightsStayFixedWhileTheCameraOrbits)
     EXPECT_GT(left, right + 100);
 }
 
+TEST_F(SceneRendererTest, VectorFieldOfTheFrameIsDrawn)
+{
+    install({{{{9, 9, 9}, {0, 0, 0}}}, {{{9, 9, 9}, {0, 0, 0}}}});
+    Vec3 at0{0, 0, 0}, along{2, 0, 0};
+    system.vectorField.setFrame(1, 1, &at0, &along);
+    renderSettings.vectors.fieldVelocityLength = 1;
+    renderSettings.vectors.maxFieldVector = 2;
+    draw(0);
+    EXPECT_EQ(at(40, 32), kBackground);  // frame 0 has no vectors
+    draw(1);
+    save("scene-field");
+    EXPECT_TRUE(near(40, 32, {255, 0, 0}, 1, 40));  // the top of the gradient: red
+}
+
 TEST_F(SceneRendererTest, NoFrameDrawsNoParticles)
 {
     install({{{{0, 0, 0}, {0, 0, 0}}}});
