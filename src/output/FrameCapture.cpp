@@ -1,0 +1,14 @@
+#include "FrameCapture.h"
+
+#include "FrameImageWriter.h"
+
+#include <GL/glew.h>
+
+bool captureFrame(CaptureFlags& flags, FrameImageWriter& imageSaver)
+{
+    if (!flags.saveFrameRequest)
+        return true;
+    glFinish();
+    flags.saveFrameRequest = false;
+    return !flags.saveImageFiles || imageSaver.savePng();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class FrameImageWriter;
+
+// The view's save flags that decide what happens to a drawn frame.
+struct CaptureFlags {
+    bool saveFrameRequest = false; // one-shot
+    bool saveImageFiles = true;
+};
+
+// Run right after a frame is drawn, with its context current: when a save
+// was requested, clears the request and saves the frame. False only when an
+// image was due and could not be saved (the view ignores it; batch runs
+// stop on it).
+bool captureFrame(CaptureFlags& flags, FrameImageWriter& imageSaver);
