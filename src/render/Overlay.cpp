@@ -4,6 +4,7 @@
 
 #include "GLFont.h"
 #include "GLWindow.h"
+#include "PixelBox.h"
 #include "ParticleSystem.h"
 #include "RenderSettings.h"
 #include "TextLines.h"
@@ -14,29 +15,11 @@
 
 namespace {
 
-// A pixel box over the viewport for the drawing inside `draw`.
-template <typename Draw>
-void inPixels(int w, int h, Draw draw)
-{
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, w, 0, h, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    draw();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 void drawSpin(const GLFont& font, int spinRate, int w, int h)
 {
     int n = std::min(std::abs(spinRate), 5);
     std::string arrows(static_cast<std::size_t>(n), spinRate < 0 ? '<' : '>');
-    inPixels(w, h, [&] { font.draw(arrows, w / 2.0, 25, 0, spinRate < 0 ? GLFont::kRight : 0); });
+    inPixelBox(w, h, [&] { font.draw(arrows, w / 2.0, 25, 0, spinRate < 0 ? GLFont::kRight : 0); });
 }
 
 void labelMarked(TextLines& labels, ParticleSystem& system, std::vector<int>& marked, int frame)
@@ -64,7 +47,7 @@ void drawRegion(const OverlayState& s, int w, int h)
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    inPixels(w, h, [&] {
+    inPixelBox(w, h, [&] {
         const Vec3& c = renderSettings.markColor;
         glColor4f(c.x, c.y, c.z, 0.2f);
         glBegin(GL_QUADS);

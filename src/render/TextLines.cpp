@@ -3,6 +3,7 @@
 #include "TextLines.h"
 
 #include "GLFont.h"
+#include "PixelBox.h"
 
 #include <cstdio>
 
@@ -20,18 +21,9 @@ void TextLines::draw() const
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int w = viewport[2], h = viewport[3];
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, w, 0, h, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    for (std::size_t d = 0; d < lines_.size(); ++d)
-        font_.draw(lines_[d], w - 5, h - 6 * kLineHeight + kLineHeight * static_cast<double>(d), 0,
-                   GLFont::kRight + GLFont::kTop);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    inPixelBox(w, h, [&] {
+        for (std::size_t d = 0; d < lines_.size(); ++d)
+            font_.draw(lines_[d], w - 5, h - 6 * kLineHeight + kLineHeight * static_cast<double>(d), 0,
+                       GLFont::kRight + GLFont::kTop);
+    });
 }
