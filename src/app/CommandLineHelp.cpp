@@ -1,0 +1,51 @@
+#include "CommandLineHelp.h"
+
+#include <string_view>
+
+namespace {
+
+// Not built from the option table: the lines follow their own order and
+// also name the start-up switches that the table does not hold.
+constexpr std::string_view kHelpLines[] = {
+    " Command-line arguments for Granulux:",
+    " -f filename: \tspecify input filename",
+    " -bf filename:\tspecify input filename for background rendering",
+    " -d filename:\tspecify XML particle descriptor file",
+    " -tex filename:\tspecify a bitmap to load in for textures",
+    " -nolights    \tdisable lighting (on by default)",
+    " -o filename: \tspecify output filename for image dumps",
+    " -x n:        \tspecify width of render-window in pixels",
+    " -y n:        \tspecify height of render-window in pixels",
+    " -maxframes n:\tspecify max number of frames to render in background mode",
+    " -pbuffer:    \tuse pbuffers to render in background mode, allowing hardware acceleration",
+    " -noascii:    \tdisable dump of ASCII data in background mode",
+    " -cam xyz xyz:\tforce camera to point from xyz to xyz",
+    " -cone xyz xyz a d:\tadd translucent cone pointing from xyz to xyz, angle = a, drum-radius = d.",
+    " -color n:    \tspecify false-color mode: 1 = translational velocity, 2 = angular velocity.",
+    " -vector n:   \tswitch on vectors of type: 1 = translational, 2 = angular, 3 = normals",
+    "              \tyou may specify -vector multiple times.",
+    " -stereo      \tenable stereo output",
+    " -4x          \tenable 4x multisampling",
+    " -8x          \tenable 8x multisampling",
+    " -?:             \tdisplay this dialog",
+};
+
+}
+
+std::string commandLineHelp()
+{
+    std::string text;
+    for (std::string_view line : kHelpLines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string commandLineVersion()
+{
+    std::string text = "granulux ";
+    text += GRANULUX_VERSION;
+    text += '\n';
+    return text;
+}

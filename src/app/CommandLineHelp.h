@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The help text shown for "-?" and the Help menu, and printed for "--help".
+std::string commandLineHelp();
+
+// One line for "--version": the program name and the project version.
+std::string commandLineVersion();

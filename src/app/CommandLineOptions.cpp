@@ -1,0 +1,229 @@
+#include "CommandLineOptions.h"
+
+#include "CommandLineNumbers.h"
+
+#include <array>
+#include <climits>
+
+namespace {
+
+bool fail(CommandLineRequest& request, std::string message)
+{
+    request.error = std::move(message);
+    return false;
+}
+
+bool notANumber(CommandLineRequest& request, std::string_view option, const std::string& token, std::string_view kind)
+{
+    std::string message(option);
+    message += ": \"";
+    message += token;
+    message += "\" is not ";
+    message += kind;
+    return fail(request, std::move(message));
+}
+
+bool integerIn(CommandLineRequest& request, std::string_view option, const std::string& token, int low, int high,
+               int& out)
+{
+    int value = 0;
+    if (!readInteger(token, value))
+        return notANumber(request, option, token, "a whole number");
+    if (value < low || value > high) {
+        std::string message(option);
+        message += ": ";
+        message += token;
+        message += " is out of range (";
+        message += std::to_string(low);
+        message += " to ";
+        message += std::to_string(high);
+        message += ")";
+        return fail(request, std::move(message));
+    }
+    out = value;
+    return true;
+}
+
+bool reals(CommandLineRequest& request, std::string_view option, OptionValues values, double* out)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!readReal(values[i], out[i]))
+            return notANumber(request, option, values[i], "a finite number");
+    return true;
+}
+
+bool background(CommandLineRequest& request, OptionValues)
+{
+    request.background = true;
+    return true;
+}
+
+bool backgroundFile(CommandLineRequest& request, OptionValues values)
+{
+    request.background = true;
+    request.inputFile = values[0];
+    return true;
+}
+
+bool inputFile(CommandLineRequest& request, OptionValues values)
+{
+    request.inputFile = values[0];
+    return true;
+}
+
+bool outputFile(CommandLineRequest& request, OptionValues values)
+{
+    request.outputFile = values[0];
+    return true;
+}
+
+bool textureFile(CommandLineRequest& request, OptionValues values)
+{
+    request.textureFile = values[0];
+    return true;
+}
+
+bool width(CommandLineRequest& request, OptionValues values)
+{
+    request.windowSizeGiven = true;
+    return integerIn(request, "-x", values[0], kMinPictureSide, kMaxPictureSide, request.width);
+}
+
+bool height(CommandLineRequest& request, OptionValues values)
+{
+    request.windowSizeGiven = true;
+    return integerIn(request, "-y", values[0], kMinPictureSide, kMaxPictureSide, request.height);
+}
+
+bool maxFrames(CommandLineRequest& request, OptionValues values)
+{
+    return integerIn(request, "-maxframes", values[0], 0, INT_MAX, request.maxFrames);
+}
+
+bool pbuffer(CommandLineRequest& request, OptionValues)
+{
+    request.usePbuffer = true;
+    return true;
+}
+
+bool noAscii(CommandLineRequest& request, OptionValues)
+{
+    request.writeAscii = false;
+    return true;
+}
+
+bool camera(CommandLineRequest& request, OptionValues values)
+{
+    std::array<double, 6> v{};
+    if (!reals(request, "-cam", values, v.data()))
+        return false;
+    request.camera = CameraPlacement{{v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
+    return true;
+}
+
+bool cone(CommandLineRequest& request, OptionValues values)
+{
+    std::array<double, 8> v{};
+    if (!reals(request, "-cone", values, v.data()))
+        return false;
+    request.cone = SprayConeRequest{{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, v[6], v[7]};
+    return true;
+}
+
+bool color(CommandLineRequest& request, OptionValues values)
+{
+    int n = 0;
+    if (!readInteger(values[0], n))
+        return notANumber(request, "-color", values[0], "a whole number");
+    if (n == 1)
+        request.color = ColorRequest::Velocity;
+    else if (n == 2)
+        request.color = ColorRequest::RotationalVelocity;
+    return true;
+}
+
+bool vector(CommandLineRequest& request, OptionValues values)
+{
+    int n = 0;
+    if (!readInteger(values[0], n))
+        return notANumber(request, "-vector", values[0], "a whole number");
+    if (n == 1)
+        request.vectors.translational = !request.vectors.translational;
+    else if (n == 2)
+        request.vectors.rotational = !request.vectors.rotational;
+    else if (n == 3)
+        request.vectors.normals = !request.vectors.normals;
+    return true;
+}
+
+bool stereo(CommandLineRequest& request, OptionValues)
+{
+    request.stereo = true;
+    return true;
+}
+
+bool showHelp(CommandLineRequest& request, OptionValues)
+{
+    request.showHelp = true;
+    return true;
+}
+
+bool noLights(CommandLineRequest& request, OptionValues)
+{
+    request.lightsOff = true;
+    return true;
+}
+
+bool descriptorFile(CommandLineRequest& request, OptionValues values)
+{
+    request.descriptorFile = values[0];
+    return true;
+}
+
+bool noEffect(CommandLineRequest&, OptionValues)
+{
+    return true;
+}
+
+bool printHelp(CommandLineRequest& request, OptionValues)
+{
+    request.printHelp = true;
+    return false;
+}
+
+bool printVersion(CommandLineRequest& request, OptionValues)
+{
+    request.printVersion = true;
+    return false;
+}
+
+constexpr CommandLineOption kOptions[] = {
+    {"-b", 0, background},
+    {"-bf", 1, backgroundFile},
+    {"-f", 1, inputFile},
+    {"-o", 1, outputFile},
+    {"-tex", 1, textureFile},
+    {"-x", 1, width},
+    {"-y", 1, height},
+    {"-maxframes", 1, maxFrames},
+    {"-pbuffer", 0, pbuffer},
+    {"-noascii", 0, noAscii},
+    {"-cam", 6, camera},
+    {"-cone", 8, cone},
+    {"-color", 1, color},
+    {"-vector", 1, vector},
+    {"-stereo", 0, stereo},
+    {"-?", 0, showHelp},
+    {"-nolights", 0, noLights},
+    {"-d", 1, descriptorFile},
+    {"-map", 0, noEffect},
+    {"--help", 0, printHelp},
+    {"--version", 0, printVersion},
+};
+
+}
+
+std::span<const CommandLineOption> commandLineOptions()
+{
+    return kOptions;
+}

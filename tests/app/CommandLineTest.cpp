@@ -1,0 +1,208 @@
+#include "CommandLine.h"
+#include "CommandLineHelp.h"
+#include "CommandLineStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::string point(const Vec3d& p)
+{
+    std::ostringstream out;
+    out << p[0] << ',' << p[1] << ',' << p[2];
+    return out.str();
+}
+
+std::string effects(const CommandLineRequest& r)
+{
+    std::ostringstream out;
+    if (!r.writeAscii)
+        out << " noascii;";
+    if (r.camera)
+        out << " cam " << point(r.camera->eye) << '>' << point(r.camera->target) << ';';
+    if (r.cone)
+        out << " cone " << point(r.cone->position) << '>' << point(r.cone->target) << " a=" << r.cone->angle
+            << " d=" << r.cone->drumRadius << ';';
+    if (r.color != ColorRequest::None)
+        out << (r.color == ColorRequest::Velocity ? " color velocity;" : " color rotational;");
+    if (r.vectors.translational || r.vectors.rotational || r.vectors.normals)
+        out << " vectors" << (r.vectors.translational ? " t" : "") << (r.vectors.rotational ? " r" : "")
+            << (r.vectors.normals ? " n" : "") << ';';
+    if (r.lightsOff)
+        out << " lights off;";
+    if (r.stereo)
+        out << " stereo;";
+    if (r.showHelp)
+        out << " help box;";
+    return out.str();
+}
+
+std::string file(const std::optional<std::string>& name)
+{
+    return name ? *name : "-";
+}
+
+struct ActionText {
+    std::ostringstream& out;
+    void operator()(const ApplyDescriptor& a) { out << " descriptor " << a.file; }
+    void operator()(const LoadTexture& a) { out << " texture " << a.file; }
+    void operator()(const RunBatch& a)
+    {
+        out << " batch " << a.inputFile << " out=" << file(a.outputFile) << ' ' << a.width << 'x' << a.height
+            << " max=" << a.maxFrames << " pbuffer=" << a.usePbuffer << " ascii=" << a.writeAscii
+            << " d=" << file(a.descriptorFile);
+    }
+    void operator()(const SetImageBaseName& a) { out << " basename " << a.name << " ascii=" << a.writeAscii; }
+    void operator()(const OpenData& a) { out << " open " << a.file; }
+    void operator()(const SizeWindow& a) { out << " size " << a.width << 'x' << a.height; }
+};
+
+// One line per request: how processing ended, what applies at once, then
+// the final actions in order.
+std::string describe(const CommandLineRequest& r)
+{
+    if (!r.processed)
+        return "not processed";
+    std::ostringstream out;
+    if (r.printHelp)
+        out << "print help";
+    else if (r.printVersion)
+        out << "print version";
+    else if (!r.completed)
+        out << "stopped: " << r.error;
+    else
+        out << "done";
+    out << effects(r);
+    for (const CommandLineAction& action : r.actions) {
+        std::visit(ActionText{out}, action);
+        out << ';';
+    }
+    return out.str();
+}
+
+struct Case {
+    const char* text;
+    const char* expected;
+};
+
+const Case kCases[] = {
+    // Processed or not
+    {"", "not processed"},
+    {"x", "not processed"},
+    {"  ", "done"},
+    {"-F run.dat", "done"},
+    {"-4x -8x -map", "done"},
+    {"-f\trun.dat \t -x 640", "done open run.dat; size 640x768;"},
+    // Files and the order of the final actions
+    {"-f run.dat", "done open run.dat;"},
+    {"-y 600", "done size 1024x600;"},
+    {"-x 800 -f a.dat -o shots/a -tex t.bmp -d s.xml",
+     "done descriptor s.xml; texture t.bmp; basename shots/a ascii=1; open a.dat; size 800x768;"},
+    {"-noascii -o shots/a", "done noascii; basename shots/a ascii=0;"},
+    {"-f a.dat -f b.dat", "done open b.dat;"},
+    {"-o -f", "done basename -f ascii=1;"},
+    // Background mode
+    {"-bf run.dat", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=-;"},
+    {"-b -f run.dat -o out/run -x 1280 -y 960 -maxframes 10 -pbuffer -noascii -d s.xml -tex t.bmp",
+     "done noascii; texture t.bmp; batch run.dat out=out/run 1280x960 max=10 pbuffer=1 ascii=0 d=s.xml;"},
+    {"-b -x 640", "done size 640x768;"},
+    {"-b -d s.xml", "done descriptor s.xml;"},
+    // Applied at once
+    {"-cam 1 2 3 4 5.5 -6", "done cam 1,2,3>4,5.5,-6;"},
+    {"-cone 0 0 1 0 0 0 30 0.5", "done cone 0,0,1>0,0,0 a=30 d=0.5;"},
+    {"-color 1", "done color velocity;"},
+    {"-color 2", "done color rotational;"},
+    {"-color 1 -color 7", "done color velocity;"},
+    {"-vector 1", "done vectors t;"},
+    {"-vector 1 -vector 1", "done"},
+    {"-vector 1 -vector 2 -vector 3 -vector 2 -vector 0", "done vectors t n;"},
+    {"-nolights -stereo -?", "done lights off; stereo; help box;"},
+    // A missing value stops processing: earlier options hold, no final action
+    {"-f", "stopped: -f: missing value"},
+    {"-f run.dat -cam 1 2 3", "stopped: -cam: needs 6 values"},
+    {"-cone 1 2 3 4 5 6 7", "stopped: -cone: needs 8 values"},
+    {"-nolights -cam 1 2 3 4 5 6 -f a.dat -x", "stopped: -x: missing value cam 1,2,3>4,5,6; lights off;"},
+    // Malformed numbers and limits stop processing the same way
+    {"-f a.dat -x abc", "stopped: -x: \"abc\" is not a whole number"},
+    {"-x 640px", "stopped: -x: \"640px\" is not a whole number"},
+    {"-x 64.5", "stopped: -x: \"64.5\" is not a whole number"},
+    {"-x -y 600", "stopped: -x: \"-y\" is not a whole number"},
+    {"-x 99999999999", "stopped: -x: \"99999999999\" is not a whole number"},
+    {"-x 0", "stopped: -x: 0 is out of range (1 to 16384)"},
+    {"-x 100000", "stopped: -x: 100000 is out of range (1 to 16384)"},
+    {"-y -5", "stopped: -y: -5 is out of range (1 to 16384)"},
+    {"-x 1 -y 16384", "done size 1x16384;"},
+    {"-x +640", "done size 640x768;"},
+    {"-x ++640", "stopped: -x: \"++640\" is not a whole number"},
+    {"-maxframes -1", "stopped: -maxframes: -1 is out of range (0 to 2147483647)"},
+    {"-cam 1 2 3 4 5 x", "stopped: -cam: \"x\" is not a finite number"},
+    {"-cam 1 2 3 4 5 nan", "stopped: -cam: \"nan\" is not a finite number"},
+    {"-cone 0 0 1 0 0 0 inf 0.5", "stopped: -cone: \"inf\" is not a finite number"},
+    {"-cam 1e400 0 0 0 0 0", "stopped: -cam: \"1e400\" is not a finite number"},
+    {"-color blue", "stopped: -color: \"blue\" is not a whole number"},
+    {"-vector", "stopped: -vector: missing value"},
+    // GNU conventions end the run after printing
+    {"--help", "print help"},
+    {"-f a.dat --version -x 640", "print version"},
+    {"-stereo --help -x 0", "print help stereo;"},
+};
+
+TEST(CommandLine, CasesAsText)
+{
+    for (const Case& c : kCases)
+        EXPECT_EQ(describe(parseCommandLine(std::string_view(c.text))), c.expected) << "command line: " << c.text;
+}
+
+TEST(CommandLine, ArgumentsKeepBlanksInNames)
+{
+    const std::vector<std::string> args = {"-f", "my run.dat", "-o", "out dir/run"};
+    EXPECT_EQ(describe(parseCommandLine(args)), "done basename out dir/run ascii=1; open my run.dat;");
+    EXPECT_EQ(describe(parseCommandLine(std::vector<std::string>{})), "not processed");
+    EXPECT_EQ(describe(parseCommandLine(std::vector<std::string>{"x"})), "done");
+}
+
+TEST(CommandLine, TokensSplitAtBlanksAndTabsOnly)
+{
+    EXPECT_EQ(tokenizeCommandLine("  -f \t\"my run.dat\"\n "),
+              (std::vector<std::string>{"-f", "\"my", "run.dat\"\n"}));
+    EXPECT_TRUE(tokenizeCommandLine(" \t ").empty());
+}
+
+TEST(CommandLine, StartupSwitches)
+{
+    const struct {
+        const char* text;
+        StartupSwitches expected;
+    } cases[] = {
+        {"", {false, 0}},
+        {"-stereo", {true, 0}},
+        {"-8x", {false, 8}},
+        {"-4x -8x", {false, 4}},
+        {"-8x -stereo -4x", {true, 4}},
+        // Whole arguments only: names and look-alikes switch nothing on.
+        {"-f drum-4x.dat -o run-stereo", {false, 0}},
+        {"-stereo2 -8X", {false, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scanStartupSwitches(std::string_view(c.text)), c.expected) << c.text;
+}
+
+TEST(CommandLine, HelpTextLines)
+{
+    std::string help = commandLineHelp();
+    ASSERT_FALSE(help.empty());
+    EXPECT_EQ(help.back(), '\n');
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 21);
+    EXPECT_TRUE(help.starts_with(" Command-line arguments for Granulux:\n -f filename: \tspecify input filename\n"));
+    EXPECT_TRUE(help.ends_with(" -8x          \tenable 8x multisampling\n -?:             \tdisplay this dialog\n"));
+}
+
+TEST(CommandLine, VersionLine)
+{
+    EXPECT_TRUE(std::regex_match(commandLineVersion(), std::regex("granulux [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+}
+
+}
