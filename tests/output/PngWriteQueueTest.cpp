@@ -1,0 +1,95 @@
+#include "FrameImageWriter.h"
+#include "OutputFiles.h"
+#include "PngWriteQueue.h"
+
+#include "data/TestFiles.h"
+
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Varied enough that compression does real work.
+std::vector<unsigned char> pattern(int width, int height, int seed)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    unsigned value = 12345u + static_cast<unsigned>(seed);
+    for (unsigned char& c : rgb) {
+        value = value * 1103515245u + 12345u;
+        c = static_cast<unsigned char>(value >> 16);
+    }
+    return rgb;
+}
+
+// Saves `frames` pictures under dir/name, with dumps.
+void saveFrames(FrameImageWriter& writer, const TempDir& dir, const std::string& name, int frames)
+{
+    writer.setBaseName(dir.file(name));
+    writer.setAsciiDump(true);
+    for (int k = 0; k < frames; ++k)
+        ASSERT_TRUE(writer.saveImage(37, 21, pattern(37, 21, k))) << writer.error();
+}
+
+}
+
+TEST(PngWriteQueue, FilesIdenticalToWritingNow)
+{
+    TempDir dir;
+    const int frames = 5;
+    FrameImageWriter now;
+    saveFrames(now, dir, "now", frames);
+
+    FrameImageWriter queued;
+    PngWriteQueue queue;
+    queued.setQueue(&queue);
+    saveFrames(queued, dir, "queued", frames);
+    std::string error;
+    ASSERT_TRUE(queue.finish(error)) << error;
+    EXPECT_EQ(queued.fileNumber(), now.fileNumber());
+
+    for (const char* name : {"000001.png", "000005.png", "000001.dat", "000005.dat"}) {
+        std::string expected = readBytes(dir.file(std::string("now") + name));
+        EXPECT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(readBytes(dir.file(std::string("queued") + name)), expected) << name;
+    }
+}
+
+TEST(PngWriteQueue, DestructionWritesWhatIsWaiting)
+{
+    TempDir dir;
+    {
+        FrameImageWriter writer;
+        PngWriteQueue queue(3);
+        writer.setQueue(&queue);
+        saveFrames(writer, dir, "a", 4);
+    }
+    for (const char* name : {"a000001.png", "a000004.png", "a000004.dat"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+}
+
+TEST(PngWriteQueue, FailureIsReportedAndKept)
+{
+    TempDir dir;
+    FrameImageWriter writer;
+    PngWriteQueue queue;
+    writer.setQueue(&queue);
+    writer.setBaseName(dir.file("gone/a"));
+    // Handed over: the write itself fails later, on the worker.
+    ASSERT_TRUE(writer.saveImage(2, 1, pattern(2, 1, 0)));
+
+    std::string error;
+    EXPECT_FALSE(queue.finish(error));
+    EXPECT_NE(error.find("gone/a000001.png"), std::string::npos) << error;
+
+    // Later pictures are refused, the number stays, the failure stays.
+    std::filesystem::create_directory(dir.file("gone"));
+    EXPECT_FALSE(writer.saveImage(2, 1, pattern(2, 1, 0)));
+    EXPECT_EQ(writer.error(), error);
+    EXPECT_EQ(writer.fileNumber(), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone/a000002.png")));
+    std::string again;
+    EXPECT_FALSE(queue.finish(again));
+    EXPECT_EQ(again, error);
+}
