@@ -206,11 +206,16 @@ TEST_F(SceneRendererTest, VectorFieldOfTheFrameIsDrawn)
     EXPECT_TRUE(near(40, 32, {255, 0, 0}, 1, 40));  // the top of the gradient: red
 }
 
-TEST_F(SceneRendererTest, NoFrameDrawsNoParticles)
+TEST_F(SceneRendererTest, NoFrameOrNoParticlesDrawNothingButTheAxes)
 {
     install({{{{0, 0, 0}, {0, 0, 0}}}});
     draw(-1);
     EXPECT_EQ(at(32, 32), kBackground);
+    install({{}});
+    renderSettings.drawAxes = true;
+    draw(0);
+    EXPECT_EQ(at(2, 2), kBackground);
+    EXPECT_TRUE(near(40, 32, {0, 0, 255}));
 }
 
 }
