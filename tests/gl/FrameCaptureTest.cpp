@@ -1,0 +1,118 @@
+#include "GLTest.h"
+
+#include "FrameCapture.h"
+#include "FrameImageWriter.h"
+
+#include "data/TestFiles.h"
+
+#include <png.h>
+
+#include <filesystem>
+
+namespace {
+
+// Decoded RGB rows, top row first as stored; empty when unreadable.
+std::vector<unsigned char> decodePng(const std::string& path, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> rgb;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return rgb;
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return rgb;
+}
+
+// Red on the top half, blue on the bottom, over the whole viewport.
+void drawHalves()
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glColor3f(1, 0, 0);
+    glVertex2f(0, 0.5f), glVertex2f(1, 0.5f), glVertex2f(1, 1), glVertex2f(0, 1);
+    glColor3f(0, 0, 1);
+    glVertex2f(0, 0), glVertex2f(1, 0), glVertex2f(1, 0.5f), glVertex2f(0, 0.5f);
+    glEnd();
+}
+
+}
+
+using FrameCaptureTest = GLTest;
+
+TEST_F(FrameCaptureTest, SavesTheViewportTopRowFirst)
+{
+    TempDir dir;
+    FrameImageWriter writer;
+    writer.setBaseName(dir.file("a"));
+    glViewport(0, 0, 20, 10);
+    drawHalves();
+    CaptureFlags flags;
+    flags.saveFrameRequest = true;
+    ASSERT_TRUE(captureFrame(flags, writer)) << writer.error();
+    EXPECT_FALSE(flags.saveFrameRequest);
+    EXPECT_EQ(writer.fileNumber(), 2);
+
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb = decodePng(dir.file("a000001.png"), width, height);
+    ASSERT_EQ(width, 20);
+    ASSERT_EQ(height, 10);
+    const size_t lastRow = static_cast<size_t>(height - 1) * width * 3;
+    EXPECT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), (Rgb{255, 0, 0}));
+    EXPECT_EQ((Rgb{rgb[lastRow], rgb[lastRow + 1], rgb[lastRow + 2]}), (Rgb{0, 0, 255}));
+}
+
+TEST_F(FrameCaptureTest, SavesOnlyWhenRequestedAndWanted)
+{
+    struct Case {
+        const char* what;
+        bool request;
+        bool imageFiles;
+    };
+    const Case cases[] = {
+        {"no request", false, true},
+        {"images off", true, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        FrameImageWriter writer;
+        writer.setBaseName(dir.file("a"));
+        drawHalves();
+        CaptureFlags flags{c.request, c.imageFiles};
+        EXPECT_TRUE(captureFrame(flags, writer)) << c.what;
+        EXPECT_FALSE(flags.saveFrameRequest) << c.what;
+        EXPECT_EQ(writer.fileNumber(), 1) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a000001.png"))) << c.what;
+    }
+}
+
+TEST_F(FrameCaptureTest, UnresolvedMultisampledPictureIsNotSaved)
+{
+    std::string error;
+    surface = HeadlessSurface::create(kSize, kSize, 4, error);
+    ASSERT_TRUE(surface) << error;
+    // Replacing the fixture's surface may have left no context current.
+    ASSERT_TRUE(surface->makeCurrent());
+    TempDir dir;
+    FrameImageWriter writer;
+    writer.setBaseName(dir.file("a"));
+    drawHalves();
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    ASSERT_EQ(sampleBuffers, 1);
+    EXPECT_FALSE(writer.savePng());
+    EXPECT_FALSE(writer.error().empty());
+    EXPECT_EQ(writer.fileNumber(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a000001.png")));
+}
