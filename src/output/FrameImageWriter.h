@@ -18,7 +18,8 @@ public:
     void setAsciiDump(bool on) { asciiDump_ = on; }
 
     // Null writes each picture before returning; a queue writes it on its
-    // worker, so a failure shows up at a later save or at its finish().
+    // worker, so a failure shows up at a later save or at the queue's
+    // finish(), and the failed picture's number stays used.
     void setQueue(PngWriteQueue* queue) { queue_ = queue; }
 
     std::string pngName() const;
