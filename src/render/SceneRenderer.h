@@ -1,19 +1,11 @@
 #pragma once
 
 #include "ParticleDrawer.h"
+#include "SceneLight.h"
 #include "Vec3.h"
 
 class OrbitCamera;
 class ParticleSystem;
-
-// One scene light. Its diffuse and specular colour is (b, b, b, 1) for
-// brightness b; a light that is not positional shines from a direction.
-struct SceneLight {
-    bool enabled = true;
-    Vec3 position;
-    double brightness = 1.0;
-    bool positional = false;
-};
 
 // Draws one frame of the loaded data into the current GL context: lights
 // fixed in the world, the camera, the particles, and the axes.

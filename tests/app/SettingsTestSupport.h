@@ -2,7 +2,7 @@
 
 #include "OrbitCamera.h"
 #include "RenderSettings.h"
-#include "SceneRenderer.h"
+#include "SceneLight.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 
