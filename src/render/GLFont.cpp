@@ -72,14 +72,17 @@ void GLFont::draw(const std::string& text, double x, double y, double z, int ali
         yScale = aspect > 1 ? aspect * size : size;
     }
     double firstHeight = shown.empty() ? 0 : metrics_[(unsigned char)shown[0] - kFirstListedChar].height;
-    x -= anchorShift(alignment & 15, kRight, kCentre, widthOf(shown) * xScale);
-    y -= anchorShift(alignment / 16 * 16, kTop, kMiddle, firstHeight * yScale);
+    double dx = anchorShift(alignment & 15, kRight, kCentre, widthOf(shown) * xScale);
+    double dy = anchorShift(alignment / 16 * 16, kTop, kMiddle, firstHeight * yScale);
     glPushMatrix();
     if (outline_) {
-        glTranslated(x, y, z);
+        glTranslated(x - dx, y - dy, z);
         glScaled(xScale, yScale, 1);
     } else {
+        // Placed at the anchor and then moved: a raster position left of the
+        // window would be invalid and the whole text would vanish.
         glRasterPos3d(x, y, z);
+        glBitmap(0, 0, 0, 0, static_cast<GLfloat>(-dx), static_cast<GLfloat>(-dy), nullptr);
     }
     glPushAttrib(GL_LIST_BIT);
     glListBase(listBase_ - kFirstListedChar);

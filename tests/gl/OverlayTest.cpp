@@ -82,6 +82,21 @@ TEST_F(OverlayTest, SpinArrowsGrowAwayFromTheCentre)
     EXPECT_GT(lit(kW / 2, kH - 45, kW / 2 + 40, kH - 15), 10);
 }
 
+TEST_F(OverlayTest, RightAlignedTextWiderThanTheWindowStillShowsItsEnd)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kW, 0, kH, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 1);
+    font.draw(std::string(80, 'W'), 100, 80, 0, GLFont::kRight);
+    surface->swapBuffers();
+    EXPECT_GT(lit(0, 60, 100, 100), 50);
+}
+
 TEST_F(OverlayTest, LabelsKeepTheNewestSixLinesAndDropUnmarked)
 {
     TextLines lines(font);
