@@ -1,0 +1,52 @@
+#include "OffscreenRender.h"
+
+#include "FrameCapture.h"
+#include "FrameImageWriter.h"
+#include "OffscreenTarget.h"
+#include "OrbitCamera.h"
+
+#include <iostream>
+
+namespace {
+
+// Puts the camera's aspect back however the render ends.
+class AspectGuard {
+public:
+    AspectGuard(OrbitCamera& camera, double aspect) : camera_(camera), saved_(camera.aspect)
+    {
+        camera.aspect = aspect;
+    }
+    ~AspectGuard() { camera_.aspect = saved_; }
+    AspectGuard(const AspectGuard&) = delete;
+    AspectGuard& operator=(const AspectGuard&) = delete;
+
+private:
+    OrbitCamera& camera_;
+    double saved_;
+};
+
+bool drawAndCapture(OffscreenView& view, OffscreenTarget& target, int width, int height, std::string& error)
+{
+    AspectGuard aspect(view.camera, static_cast<double>(width) / height);
+    target.bind();
+    view.draw();
+    target.resolve();
+    view.capture.saveFrameRequest = true;
+    if (captureFrame(view.capture, view.imageSaver))
+        return true;
+    error = view.imageSaver.error();
+    return false;
+}
+
+}
+
+// The target lives in the view's own context, so the clear colour, display
+// lists, textures and GL state are the window's already: nothing to copy.
+bool renderOffscreen(OffscreenView& view, int width, int height, int samples, std::string& error)
+{
+    OffscreenTarget target;
+    if (target.create(width, height, samples, error) && drawAndCapture(view, target, width, height, error))
+        return true;
+    std::cerr << "Render Frame Offscreen: " << error << "\n";
+    return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class FrameImageWriter;
+class OrbitCamera;
+struct CaptureFlags;
+
+// What the view lends to one off-screen picture.
+struct OffscreenView {
+    OrbitCamera& camera;
+    // Draws the current frame, clearing colour and depth first.
+    std::function<void()> draw;
+    CaptureFlags& capture;
+    FrameImageWriter& imageSaver;
+};
+
+// Draws one picture of width x height with `samples` per pixel (0 for none)
+// in the current context and captures it as the view's next frame: the
+// next numbered PNG when the view saves image files. The camera's aspect,
+// the frame buffer bindings and the viewport are as before afterwards.
+// False with the reason, also written to stderr, when the picture could not
+// be made or saved; the view then shows "Failed to render to image!".
+bool renderOffscreen(OffscreenView& view, int width, int height, int samples, std::string& error);
