@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 namespace {
 
 bool withinLimits(int width, int height, int samples, std::string& error)
@@ -17,9 +19,9 @@ bool withinLimits(int width, int height, int samples, std::string& error)
         error = "Image size " + size + " is empty";
         return false;
     }
-    if (width > largest || height > largest || width > viewport[0] || height > viewport[1]) {
-        error = "Image size " + size + " is over the driver's limit of " + std::to_string(largest) +
-                " pixels a side";
+    const int side = std::min({largest, viewport[0], viewport[1]});
+    if (width > side || height > side) {
+        error = "Image size " + size + " is over the driver's limit of " + std::to_string(side) + " pixels a side";
         return false;
     }
     if (samples < 0 || samples > mostSamples) {
