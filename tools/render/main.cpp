@@ -31,6 +31,7 @@ struct Options {
     int height = 1024;
     int quality = 1;
     int scheme = 0;
+    int samples = 0;
 };
 
 const char* kUsage =
@@ -41,6 +42,7 @@ const char* kUsage =
     "  --size WxH         picture size in pixels (default 1280x1024)\n"
     "  --quality Q        geometry quality 0 (low) to 4 (ultra-high), default 1\n"
     "  --scheme S         colour scheme: 0 white, 2 velocity, 3 rotational velocity, 4 position\n"
+    "  --samples N        multisampling: N samples per pixel for smooth edges (default 0)\n"
     "  --out FILE.png     where to write the picture (default frame.png)\n";
 
 bool toInt(const std::string& text, int& out, int low, int high)
@@ -80,6 +82,8 @@ int parseOptions(int argc, char** argv, Options& o)
             ok = toInt(value, o.quality, 0, 4), ++i;
         else if (a == "--scheme")
             ok = toInt(value, o.scheme, 0, 4), ++i;
+        else if (a == "--samples")
+            ok = toInt(value, o.samples, 0, 64), ++i;
         else if (a[0] != '-' && o.file.empty())
             o.file = a;
         else
@@ -124,7 +128,7 @@ int main(int argc, char** argv)
         return code < 0 ? 0 : code;
 
     std::string error;
-    auto surface = HeadlessSurface::create(o.width, o.height, 0, error);
+    auto surface = HeadlessSurface::create(o.width, o.height, o.samples, error);
     if (!surface)
         return std::cerr << "granulux-render: " << error << "\n", 1;
     GLListBackend lists(*surface);
