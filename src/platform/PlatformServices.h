@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One entry of a file prompt's filter list: description and pattern
+// ("*.dat;*.DAT").
+struct FileFilter {
+    std::string description;
+    std::string pattern;
+};
+
+// What the toolkit-free core asks of the windowing platform. The GUI shell
+// implements it with real dialogs and timers; tests script it.
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // An information message box with an OK button.
+    virtual void messageBox(const std::string& title, const std::string& text) = 0;
+    // File prompts: the first filter is selected, `folder` is where the
+    // prompt opens. False when cancelled; `path` is then unchanged.
+    virtual bool askOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
+                             const std::string& folder, std::string& path) = 0;
+    virtual bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters,
+                             const std::string& folder, std::string& path) = 0;
+    // The number prompt titled `prompt`; a cancel leaves `value` as it was.
+    virtual void askNumber(const std::string& prompt, double& value) = 0;
+    // Colour components in [0, 1]; false when cancelled (rgb unchanged).
+    virtual bool chooseColour(float rgb[3]) = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+    // Hands a file to the desktop's default application.
+    virtual void openWithDesktop(const std::string& path) = 0;
+
+    // View timers fire every `milliseconds` until stopped; starting a
+    // running timer restarts it.
+    virtual void startTimer(int id, int milliseconds) = 0;
+    virtual void stopTimer(int id) = 0;
+
+    virtual void setMenuCheck(int commandId, bool checked) = 0;
+    // Sizes the main window so that the view's outer size is width x height.
+    virtual void resizeView(int width, int height) = 0;
+    // Enters or leaves full screen; true when it entered.
+    virtual bool toggleFullScreen() = 0;
+    // Shows or hides a modeless dialog, created on first use.
+    virtual void showDialog(const std::string& name, bool show) = 0;
+    // Ends the program after the current event.
+    virtual void requestExit() = 0;
+};

@@ -1,0 +1,20 @@
+#include "CommandTable.h"
+
+const std::vector<Command>& commandTable()
+{
+    static const std::vector<Command> table = [] {
+        std::vector<Command> all;
+        for (auto part : {fileCommands(), editCommands(), viewCommands(), analysisAndHelpCommands()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
+    return table;
+}
+
+const Command* findCommand(int id)
+{
+    for (const Command& command : commandTable())
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}

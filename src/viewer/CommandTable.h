@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class SceneView;
+
+enum class Menu { File, Edit, View, Analysis, Help };
+
+// One menu command. A command without a handler is shown disabled: its
+// feature is not built, or it never had one.
+struct Command {
+    using Handler = std::function<void(SceneView&)>;
+    using CheckRule = std::function<bool(const SceneView&)>;
+
+    Command(int id, Menu menu, const char* text, Handler handler = {}, CheckRule checked = {},
+            const char* accelerators = "")
+        : id(id), menu(menu), text(text), handler(std::move(handler)), checked(std::move(checked)),
+          accelerators(accelerators)
+    {
+    }
+
+    int id;
+    Menu menu;
+    // "&" marks the mnemonic; a tab separates the shortcut shown.
+    const char* text;
+    Handler handler;
+    // Empty: never checked.
+    CheckRule checked;
+    // Accelerator keys, space-separated ("Ctrl+C Ctrl+Insert").
+    const char* accelerators;
+
+    bool available() const { return static_cast<bool>(handler); }
+};
+
+// Every command of the main menu, menu by menu in menu order.
+const std::vector<Command>& commandTable();
+const Command* findCommand(int id);
+
+// The parts of the table, one per menu.
+std::vector<Command> fileCommands();
+std::vector<Command> editCommands();
+std::vector<Command> viewCommands();
+std::vector<Command> analysisAndHelpCommands();

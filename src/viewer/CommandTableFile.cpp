@@ -1,0 +1,104 @@
+#include "CommandTable.h"
+#include "ColorMap.h"
+#include "RandomFrame.h"
+#include "SceneView.h"
+#include "SetAllToSpheres.h"
+#include "VectorFile.h"
+
+namespace {
+
+// Linux names are case-sensitive, so each pattern comes in both cases.
+const std::vector<FileFilter> kDataFilters = {
+    {"All Files", "*"}, {".dat Files", "*.dat;*.DAT"}, {"Gzipped datafile", "*.gz;*.GZ;*.gzip;*.GZIP"}};
+const std::vector<FileFilter> kDescriptorFilters = {{"XML Files", "*.xml;*.XML"}, {"All Files", "*"}};
+const std::vector<FileFilter> kAuxiliaryFilters = {{"All Files", "*"}, {".dat Files", "*.dat;*.DAT"}};
+
+void openDatafile(SceneView& view)
+{
+    std::string path;
+    if (view.AskOpenFileName("Open Input File", kDataFilters, path))
+        view.StartLoad(path, false);
+}
+
+void openDescriptor(SceneView& view)
+{
+    if (view.descriptorParser) {
+        view.ShowMessage("Parsing already in progress.  Please wait for process to complete.");
+        return;
+    }
+    std::string path;
+    if (view.AskOpenFileName("Open XML Particle Descriptor", kDescriptorFilters, path))
+        view.StartDescriptor(path);
+}
+
+void openVectorFile(SceneView& view)
+{
+    std::string path;
+    if (!view.AskOpenFileName("Open Vector Input File", kAuxiliaryFilters, path))
+        return;
+    if (!loadVectorFile(view.particleSystem.vectorField, path))
+        view.ShowMessage("The vector file could not be read.");
+    frameCacheValid = false;
+}
+
+void loadColorMapFile(SceneView& view, bool persistent)
+{
+    std::string path;
+    if (!view.AskOpenFileName("Open Colormap File", kAuxiliaryFilters, path))
+        return;
+    if (!loadColorMap(view.particleSystem, path, persistent))
+        view.ShowMessage("The colour map could not be read completely.");
+    view.currentFrame = 0;
+    view.RequestRedraw();
+    frameCacheValid = false;
+}
+
+void generateBenchmarkFrame(SceneView& view)
+{
+    if (view.dataLoader) {
+        view.ShowMessage("Cannot generate frame: file loading already in progress.");
+        return;
+    }
+    double count = 0;
+    view.platform.askNumber("Number of Particles", count);
+    if (count < 1)
+        return;
+    generateRandomFrame(view.particleSystem, static_cast<int>(count), true);
+    view.currentFrame = 0;
+    frameCacheValid = false;
+}
+
+void setSpheres(SceneView& view)
+{
+    // The library comes with the renderer; before that nothing is drawn.
+    if (!view.particleSystem.shapeLibrary)
+        return;
+    double radius = 0;
+    view.platform.askNumber("Input Sphere Radius", radius);
+    setAllToSpheres(*view.particleSystem.shapeLibrary, view.particleSystem, radius);
+}
+
+}  // namespace
+
+std::vector<Command> fileCommands()
+{
+    const Menu m = Menu::File;
+    return {
+        {130, m, "&Open Datafile", openDatafile, {}, "Ctrl+O"},
+        {32811, m, "Open &Particle Descriptor", openDescriptor, {}, "Ctrl+X"},
+        {32851, m, "Open &Vector File", openVectorFile},
+        {175, m, "&Terminate All File Processes", [](SceneView& v) { v.TerminateFileProcesses(); }},
+        {32831, m, "Suspend Drawing &Processes",
+         [](SceneView& v) { v.options.suspendDrawing = !v.options.suspendDrawing; },
+         [](const SceneView& v) { return v.options.suspendDrawing; }},
+        {32794, m, "Load &Color Map", [](SceneView& v) { loadColorMapFile(v, true); }},
+        {32856, m, "Load Non-Persistent Color Map", [](SceneView& v) { loadColorMapFile(v, false); }},
+        {32796, m, "&Load Texture Map"},
+        {172, m, "&Generate Benchmark Frame", generateBenchmarkFrame},
+        {32919, m, "&Report current loaded data",
+         [](SceneView& v) { v.platform.messageBox("Loaded Data", v.particleSystem.buildDataReport()); }},
+        {32915, m, "Set all to &Spheres", setSpheres},
+        {57665, m, "E&xit", [](SceneView& v) { v.platform.requestExit(); }},
+        {57616, m, "Last File..."},
+    };
+}

@@ -1,0 +1,147 @@
+#include "CommandTable.h"
+#include "ColorMap.h"
+#include "GeometryQuality.h"
+#include "Gradient.h"
+#include "RenderSettings.h"
+#include "SceneView.h"
+
+namespace {
+
+const Menu m = Menu::View;
+
+Command quality(int id, const char* text, int level)
+{
+    return {id, m, text, [level](SceneView&) { geometryQuality = level; },
+            [level](const SceneView&) { return geometryQuality == level; }};
+}
+
+Command toggleOption(int id, const char* text, int option, const char* accelerators = "")
+{
+    return {id, m, text,
+            [option](SceneView& v) { v.particleSystem.setOption(option, !v.particleSystem.getOption(option)); },
+            [option](const SceneView& v) { return v.particleSystem.getOption(option) != 0; }, accelerators};
+}
+
+Command toggleFlag(int id, const char* text, bool RenderSettings::*flag)
+{
+    return {id, m, text,
+            [flag](SceneView&) {
+                renderSettings.*flag = !(renderSettings.*flag);
+                frameCacheValid = false;
+            },
+            [flag](const SceneView&) { return renderSettings.*flag; }};
+}
+
+Command colorScheme(int id, const char* text, int scheme, bool checkable = true)
+{
+    Command c{id, m, text, [scheme](SceneView& v) { v.particleSystem.setColorScheme(scheme); }};
+    if (checkable)
+        c.checked = [scheme](const SceneView& v) { return v.particleSystem.colorScheme() == scheme; };
+    return c;
+}
+
+Command preset(int id, const char* text, GradientPreset which)
+{
+    return {id, m, text, [which](SceneView&) {
+                currentGradient().setPreset(which);
+                frameCacheValid = false;
+            }};
+}
+
+// Transparency off, additive (unsorted) or z-sorted.
+Command transparency(int id, const char* text, bool on, bool sorted)
+{
+    return {id, m, text,
+            [on, sorted](SceneView& v) {
+                v.particleSystem.setOption(kTransparency, on);
+                if (on)
+                    v.particleSystem.setOption(kZSorted, sorted);
+            },
+            [on, sorted](const SceneView& v) {
+                bool t = v.particleSystem.getOption(kTransparency) != 0;
+                return on ? t && (v.particleSystem.getOption(kZSorted) != 0) == sorted : !t;
+            }};
+}
+
+Command viewSize(int id, const char* text, int width, int height)
+{
+    return {id, m, text, [width, height](SceneView& v) { v.platform.resizeView(width, height); }};
+}
+
+void arbitrarySize(SceneView& view)
+{
+    double width = 0;
+    double height = 0;
+    view.platform.askNumber("Window Width", width);
+    view.platform.askNumber("Window Height", height);
+    int w = static_cast<int>(width);
+    int h = static_cast<int>(height);
+    if (w > 0 && h > 0)
+        view.platform.resizeView(w, h);
+}
+
+void fullScreen(SceneView& view)
+{
+    if (view.platform.toggleFullScreen())
+        view.ShowMessage("Press Escape to exit fullscreen mode.");
+}
+
+}  // namespace
+
+std::vector<Command> viewCommands()
+{
+    return {
+        quality(135, "&Low\t1", 0),
+        quality(134, "&Medium\t2", 1),
+        quality(133, "&High\t3", 2),
+        quality(132, "&Very High\t4", 3),
+        quality(32786, "&Ultra-high\t5", 4),
+        toggleOption(32859, "Use &Sphere Shader\t6", kSphereShader),
+        {32861, m, "Phong Shading"},
+        {32862, m, "Phong + Outlines"},
+        {32866, m, "Basic Shading"},
+        {32864, m, "Cartoon"},
+        {32865, m, "Radial Sprite"},
+        {32884, m, "Perspective-Correct"},
+        {32906, m, "Velocity Glyph"},
+        {32921, m, "Velocity Glyph (Scaled)"},
+        {32908, m, "Velocity Motion Blur"},
+        colorScheme(32801, "&Default White", 0),
+        colorScheme(32803, "Map &Velocity to Gradient", 2),
+        colorScheme(32804, "Map &Rotational Velocity to Gradient", 3),
+        colorScheme(32917, "Map &Position to Gradient", 4, false),
+        {32832, m, "Edit Current &Gradient"},
+        preset(32834, "Set Gradient to Spectrum", GradientPreset::Spectrum),
+        preset(32836, "Set Gradient to Greyscale", GradientPreset::Greyscale),
+        preset(32835, "Set Gradient to Thermal", GradientPreset::Thermal),
+        {179, m, "&Clear Color Maps",
+         [](SceneView& v) {
+             clearColorMaps(v.particleSystem);
+             frameCacheValid = false;
+         }},
+        transparency(32828, "&No Transparency", false, false),
+        transparency(32829, "&Additive Alpha Blending", true, false),
+        transparency(32830, "&Z-Sorted Alpha Blending", true, true),
+        {32838, m, "Set Surface Map Properties"},
+        toggleOption(145, "Use Points", kUsePoints),
+        toggleOption(32779, "Use Te&xtures\tt", kUseTextures),
+        toggleOption(32787, "Use &Lighting\tl", kUseLighting),
+        toggleOption(32795, "Use &Specular Highlights", kSpecular),
+        toggleFlag(32785, "Draw &Axes", &RenderSettings::drawAxes),
+        toggleOption(32784, "Draw &Particles\tCtrl-P", kDrawParticles, "Ctrl+P"),
+        toggleFlag(32791, "Draw &Normal Vectors", &RenderSettings::drawNormals),
+        toggleOption(32780, "Draw Translational &Velocity Vectors\tCtrl-V", kDrawTransVectors, "Ctrl+V"),
+        toggleOption(32792, "Draw &Rotational Velocity Vectors\tCtrl-R", kDrawRotVectors, "Ctrl+R"),
+        {32855, m, "Vector Length Res&izer"},
+        viewSize(32837, "320 x 240", 320, 240),
+        viewSize(32894, "512 x 512", 512, 512),
+        viewSize(32814, "640 x 480", 640, 480),
+        viewSize(32815, "800 x 600", 800, 600),
+        viewSize(32816, "1024 x 768", 1024, 768),
+        viewSize(32817, "1280 x 960", 1280, 960),
+        {32896, m, "Set to Arbitary Size", arbitrarySize},
+        {32858, m, "Render Frame Offscreen"},
+        {164, m, "&Full-screen Mode", fullScreen},
+        {143, m, "&Show Control Dialog"},
+    };
+}

@@ -1,0 +1,196 @@
+#include "SceneView.h"
+
+#include "CommandTable.h"
+#include "GzParticleDataReader.h"
+#include "RenderSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+SceneView::SceneView(PlatformServices& platformServices) : platform(platformServices)
+{
+    g_particleSystem = &particleSystem;
+    renderSettings.drawAxes = false;
+    renderSettings.drawCameraCone = false;
+    renderSettings.conePosition = Vec3{-0.12760909f, -0.05758404f, 0.0f};
+    renderSettings.coneTarget = Vec3{0.3170309f, -0.7646911f, 0.0f};
+    normalise(renderSettings.coneTarget);
+}
+
+SceneView::~SceneView()
+{
+    // The jobs stop before the particles they fill go away.
+    dataLoader.reset();
+    descriptorParser.reset();
+    if (g_particleSystem == &particleSystem)
+        g_particleSystem = nullptr;
+}
+
+void SceneView::ShowMessage(const std::string& text, int milliseconds)
+{
+    statusMessage = text;
+    platform.startTimer(kMessageTimer, milliseconds);
+}
+
+void SceneView::OnTimer(int id)
+{
+    if (id == kMessageTimer) {
+        statusMessage.clear();
+        platform.stopTimer(kMessageTimer);
+        platform.stopTimer(kBlinkOnTimer);
+        platform.stopTimer(kBlinkOffTimer);
+    } else if (id == kBlinkOnTimer) {
+        statusMessage = "TABLET CAM";
+        platform.startTimer(kBlinkOffTimer, kBlinkTime);
+        platform.stopTimer(kBlinkOnTimer);
+    } else if (id == kBlinkOffTimer) {
+        statusMessage.clear();
+        platform.startTimer(kBlinkOnTimer, kBlinkTime);
+        platform.stopTimer(kBlinkOffTimer);
+    }
+}
+
+void SceneView::StartLoad(const std::string& path, bool append)
+{
+    if (dataLoader) {
+        ShowMessage("File loading already in progress.  Please wait for process to complete.");
+        return;
+    }
+    followIndex = -1;
+    dataLoader = makeDataReader(dataLock, path);
+    bool started = append ? dataLoader->startAdditionalLoad(particleSystem, path)
+                          : dataLoader->startFreshLoad(particleSystem, path);
+    if (started) {
+        loadStartTime = Clock::now();
+        currentFrame = 0;
+        RequestRedraw();
+        rememberFile(path);
+        statusMessage = append ? "Started additional file load." : "Started file loading.";
+    } else {
+        // Nothing runs, so nothing is left to report completion of.
+        dataLoader.reset();
+        statusMessage = "File loading failed.";
+    }
+    platform.startTimer(kMessageTimer, kLoadStartTime);
+}
+
+void SceneView::rememberFile(const std::string& path)
+{
+    lastLoad = path;
+    std::erase(recentFiles, path);
+    recentFiles.insert(recentFiles.begin(), path);
+    if (recentFiles.size() > kRecentFiles)
+        recentFiles.resize(kRecentFiles);
+}
+
+void SceneView::StartDescriptor(const std::string& path)
+{
+    descriptorParser = std::make_unique<DescriptorReader>(dataLock);
+    if (!descriptorParser->parseDescriptor(particleSystem, *this, path)) {
+        std::string text = "Descriptor not applied: ";
+        text += descriptorParser->failure().empty() ? "no particles are loaded." : descriptorParser->failure();
+        descriptorParser.reset();
+        ShowMessage(text);
+    }
+    RequestRedraw();
+}
+
+void SceneView::PollJobs(Clock::time_point now)
+{
+    pollLoad(now);
+    pollDescriptor();
+}
+
+// The first tick that sees the job done says so; the next one reports it.
+void SceneView::pollLoad(Clock::time_point now)
+{
+    if (!dataLoader || !dataLoader->finished)
+        return;
+    ShowMessage("Reticulating splines...");
+    if (!loadFinishPending) {
+        loadFinishPending = true;
+        return;
+    }
+    loadFinishPending = false;
+    std::string failure = dataLoader->failure();
+    dataLoader.reset();
+    if (!failure.empty()) {
+        ShowMessage("File loading failed: " + failure);
+        return;
+    }
+    double seconds = std::chrono::duration<double>(now - loadStartTime).count();
+    char text[160];
+    std::snprintf(text, sizeof text, "File load completed in %.1f seconds.  Loaded %d particles, %d frames.",
+                  seconds, particleSystem.particleCount(), particleSystem.frameCount());
+    ShowMessage(text);
+}
+
+void SceneView::pollDescriptor()
+{
+    if (!descriptorParser || !descriptorParser->finished)
+        return;
+    ShowMessage("XML Parsing complete.");
+    descriptorParser.reset();
+}
+
+void SceneView::TerminateFileProcesses()
+{
+    if (dataLoader) {
+        dataLoader->requestCancel();
+        ShowMessage("File loading terminated.");
+    }
+    if (descriptorParser) {
+        descriptorParser->requestCancel();
+        ShowMessage("Parser file processes terminated.");
+    }
+}
+
+bool SceneView::OnCommand(int id)
+{
+    const Command* command = findCommand(id);
+    if (!command || !command->available())
+        return false;
+    command->handler(*this);
+    SyncMenuChecks();
+    return true;
+}
+
+void SceneView::SyncMenuChecks()
+{
+    for (const Command& command : commandTable())
+        if (command.checked)
+            platform.setMenuCheck(command.id, command.checked(*this));
+    RequestRedraw();
+    frameCacheValid = false;
+}
+
+bool SceneView::AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path)
+{
+    std::string folder = lastLoad.substr(0, lastLoad.rfind('/'));
+    return platform.askOpenFile(title, filters, folder, path);
+}
+
+void SceneView::RequestRedraw()
+{
+    redrawRequested = true;
+}
+
+void SceneView::viewAlongAxis(int axis, int rate)
+{
+    camera.StartViewAlongAxis(axis, rate);
+}
+
+void SceneView::setProjection(int projection)
+{
+    camera.projection = projection;
+}
+
+void SceneView::setDrawAxes(bool on)
+{
+    renderSettings.drawAxes = on;
+}
+
+void SceneView::addMarkedParticle(int particle)
+{
+    markedParticles.push_back(particle);
+}

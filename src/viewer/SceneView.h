@@ -1,0 +1,107 @@
+#pragma once
+
+#include "../platform/PlatformServices.h"
+#include "DataLock.h"
+#include "DescriptorReader.h"
+#include "OrbitCamera.h"
+#include "ParticleDataReader.h"
+#include "ParticleSystem.h"
+#include "SceneControls.h"
+#include "ViewOptions.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The main view's toolkit-free core: its state, the message line and its
+// timers, the background jobs it starts, and the commands it receives. The
+// GUI shell forwards events here; tests drive it with a scripted platform.
+class SceneView : public SceneControls {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Timer ids: the message line, and the two halves of the follow blink.
+    static constexpr int kMessageTimer = 1;
+    static constexpr int kBlinkOnTimer = 2;
+    static constexpr int kBlinkOffTimer = 3;
+    // How long messages stay, in milliseconds.
+    static constexpr int kMessageTime = 6000;
+    static constexpr int kPickPromptTime = 1500;
+    static constexpr int kFollowBannerTime = 3500;
+    static constexpr int kLoadStartTime = 10000;
+    static constexpr int kBlinkTime = 500;
+    static constexpr std::size_t kRecentFiles = 5;
+
+    explicit SceneView(PlatformServices& platform);
+    ~SceneView() override;
+    SceneView(const SceneView&) = delete;
+    SceneView& operator=(const SceneView&) = delete;
+
+    // The newest message replaces the old one and gets its full time.
+    void ShowMessage(const std::string& text, int milliseconds = kMessageTime);
+    void OnTimer(int id);
+
+    // Starts a fresh load, or with `append` adds the file's frames.
+    void StartLoad(const std::string& path, bool append);
+    // Parses a descriptor and applies it to the loaded particles.
+    void StartDescriptor(const std::string& path);
+    // Once per drawing tick: reports and drops finished jobs.
+    void PollJobs(Clock::time_point now = Clock::now());
+    void TerminateFileProcesses();
+
+    // Runs a command of the table; false when it has none or is not available.
+    bool OnCommand(int id);
+    void SyncMenuChecks();
+    // The open-file prompt, starting in the folder of the last loaded file.
+    bool AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path);
+    void RequestRedraw();
+
+    bool GetViewOption(int n) const { return options.get(n); }
+    void SetViewOption(int n, bool value) { options.set(n, value); }
+
+    // What a descriptor may change in the view.
+    void viewAlongAxis(int axis, int rate) override;
+    void setProjection(int projection) override;
+    void setDrawAxes(bool on) override;
+    void addMarkedParticle(int particle) override;
+
+    PlatformServices& platform;
+    DataLock dataLock;
+    ParticleSystem particleSystem{dataLock};
+    OrbitCamera camera;
+    std::unique_ptr<ParticleDataReader> dataLoader;
+    std::unique_ptr<DescriptorReader> descriptorParser;
+    ViewOptions options;
+
+    int currentFrame = 0;
+    int interactionMode = 1;  // navigate
+    int followIndex = -1;
+    std::string statusMessage;
+    bool paused = true;
+    bool saveFrameRequest = false;
+    double minFramePeriod = 0.0;
+    double fps = 0.0;
+    std::string fpsText;
+    int spinRate = 0;
+    bool loadFinishPending = false;
+    bool controlDialogLive = true;
+    bool redrawRequested = false;
+
+    bool showOverlay = true;
+    bool pickForFollow = false;
+    bool regionSelectionActive = false;
+    int surfaceMapScale = 0;  // 0 linear, 1 logarithmic, 2 square root
+    // In marking order.
+    std::vector<int> markedParticles;
+
+    // The last loaded file, and the recent ones newest first.
+    std::string lastLoad;
+    std::vector<std::string> recentFiles;
+    Clock::time_point loadStartTime;
+
+private:
+    void rememberFile(const std::string& path);
+    void pollLoad(Clock::time_point now);
+    void pollDescriptor();
+};

@@ -1,0 +1,109 @@
+#include "SceneViewSupport.h"
+
+#include <regex>
+
+TEST_F(SceneViewTest, LoadReportsStartThenCompletionOverTwoTicks)
+{
+    view.currentFrame = 3;
+    view.followIndex = 2;
+    view.StartLoad(dir.write("run.dat", runText(2, 3)), false);
+    EXPECT_EQ(view.statusMessage, "Started file loading.");
+    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 10000);
+    EXPECT_EQ(view.currentFrame, 0);
+    EXPECT_EQ(view.followIndex, -1);
+
+    waitForLoad();
+    view.PollJobs();
+    EXPECT_EQ(view.statusMessage, "Reticulating splines...");
+    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
+    ASSERT_TRUE(view.dataLoader);
+
+    view.PollJobs(view.loadStartTime + std::chrono::milliseconds(2460));
+    EXPECT_EQ(view.statusMessage, "File load completed in 2.5 seconds.  Loaded 3 particles, 2 frames.");
+    EXPECT_FALSE(view.dataLoader);
+    EXPECT_FALSE(view.loadFinishPending);
+}
+
+TEST_F(SceneViewTest, AdditionalLoadAppendsFrames)
+{
+    loadToEnd(dir.write("a.dat", runText(2, 3)));
+    view.StartLoad(dir.write("b.dat", runText(3, 3)), true);
+    EXPECT_EQ(view.statusMessage, "Started additional file load.");
+    waitForLoad();
+    view.PollJobs();
+    view.PollJobs();
+    EXPECT_TRUE(std::regex_match(view.statusMessage,
+                                 std::regex(R"(File load completed in \d+\.\d seconds\.  Loaded 3 particles, 5 frames\.)")))
+        << view.statusMessage;
+}
+
+TEST_F(SceneViewTest, SecondLoadIsRefusedUntilTheFirstIsReported)
+{
+    std::string first = dir.write("run.dat", runText(2, 3));
+    view.StartLoad(first, false);
+    waitForLoad();
+    view.PollJobs();  // done, but not yet reported
+
+    ParticleDataReader* running = view.dataLoader.get();
+    view.StartLoad(dir.write("other.dat", runText(1, 1)), false);
+    EXPECT_EQ(view.statusMessage, "File loading already in progress.  Please wait for process to complete.");
+    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
+    EXPECT_EQ(view.dataLoader.get(), running);
+    EXPECT_EQ(view.recentFiles, std::vector<std::string>{first});
+}
+
+TEST_F(SceneViewTest, FailuresAreReported)
+{
+    // A job that cannot start leaves nothing behind to report on.
+    view.StartLoad("", false);
+    EXPECT_EQ(view.statusMessage, "File loading failed.");
+    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 10000);
+    EXPECT_FALSE(view.dataLoader);
+    EXPECT_TRUE(view.lastLoad.empty());
+
+    // One that fails on its way says why once it is done.
+    loadToEnd(dir.file("missing.dat"));
+    EXPECT_EQ(view.statusMessage.rfind("File loading failed: ", 0), 0u) << view.statusMessage;
+    EXPECT_FALSE(view.dataLoader);
+}
+
+TEST_F(SceneViewTest, ReaderChosenByGzAnywhereInTheName)
+{
+    struct Case {
+        const char* name;
+        bool gzip;
+    } cases[] = {{"run.dat", false}, {"run.dat.gz", true}, {"run.gz.bak", true}, {"run.GZ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.StartLoad(dir.writeGz(c.name, runText(1, 2)), false);
+        ASSERT_TRUE(view.dataLoader);
+        EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(view.dataLoader.get()) != nullptr, c.gzip);
+        waitForLoad();
+        view.PollJobs();
+        view.PollJobs();
+    }
+}
+
+TEST_F(SceneViewTest, RecentFilesKeepTheFiveNewest)
+{
+    for (const char* name : {"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "3.dat"})
+        loadToEnd(dir.file(name));
+    EXPECT_EQ(view.lastLoad, dir.file("3.dat"));
+    EXPECT_EQ(view.recentFiles, (std::vector<std::string>{dir.file("3.dat"), dir.file("6.dat"), dir.file("5.dat"),
+                                                          dir.file("4.dat"), dir.file("2.dat")}));
+}
+
+TEST_F(SceneViewTest, TerminateStopsTheRunningLoad)
+{
+    view.StartLoad(dir.write("run.dat", runText(2, 3)), false);
+    EXPECT_TRUE(view.OnCommand(175));
+    EXPECT_EQ(view.statusMessage, "File loading terminated.");
+    waitForLoad();
+
+    platform.timers.clear();
+    view.dataLoader.reset();
+    view.statusMessage.clear();
+    EXPECT_TRUE(view.OnCommand(175));
+    EXPECT_EQ(view.statusMessage, "");
+    EXPECT_FALSE(platform.timers.count(SceneView::kMessageTimer));
+}

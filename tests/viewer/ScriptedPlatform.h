@@ -1,0 +1,73 @@
+#pragma once
+
+#include "../../src/platform/PlatformServices.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A platform whose prompts answer from queues and which records what the
+// view asked of it. An empty queue answers as a cancel.
+class ScriptedPlatform : public PlatformServices {
+public:
+    struct Prompt {
+        std::string title;
+        std::vector<FileFilter> filters;
+        std::string folder;
+    };
+
+    std::deque<std::string> fileAnswers;
+    std::deque<double> numberAnswers;
+    std::vector<Prompt> filePrompts;
+    std::vector<std::string> numberPrompts;
+    std::vector<std::pair<std::string, std::string>> messageBoxes;
+    // Running timers and their periods.
+    std::map<int, int> timers;
+    std::map<int, bool> checks;
+    std::vector<std::pair<int, int>> resizes;
+    bool fullScreen = false;
+    int exits = 0;
+    std::string clipboard;
+    std::vector<std::string> opened;
+    std::map<std::string, bool> dialogs;
+
+    void messageBox(const std::string& title, const std::string& text) override
+    {
+        messageBoxes.emplace_back(title, text);
+    }
+    bool askOpenFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                     std::string& path) override
+    {
+        filePrompts.push_back({title, filters, folder});
+        if (fileAnswers.empty())
+            return false;
+        path = fileAnswers.front();
+        fileAnswers.pop_front();
+        return true;
+    }
+    bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                     std::string& path) override
+    {
+        return askOpenFile(title, filters, folder, path);
+    }
+    void askNumber(const std::string& prompt, double& value) override
+    {
+        numberPrompts.push_back(prompt);
+        if (numberAnswers.empty())
+            return;
+        value = numberAnswers.front();
+        numberAnswers.pop_front();
+    }
+    bool chooseColour(float[3]) override { return false; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
+    void openWithDesktop(const std::string& path) override { opened.push_back(path); }
+    void startTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
+    void stopTimer(int id) override { timers.erase(id); }
+    void setMenuCheck(int commandId, bool checked) override { checks[commandId] = checked; }
+    void resizeView(int width, int height) override { resizes.emplace_back(width, height); }
+    bool toggleFullScreen() override { return fullScreen = !fullScreen; }
+    void showDialog(const std::string& name, bool show) override { dialogs[name] = show; }
+    void requestExit() override { ++exits; }
+};
