@@ -1,0 +1,250 @@
+#include "CommandLineHelp.h"
+#include "CommandTable.h"
+#include "Gradient.h"
+#include "SceneViewSupport.h"
+#include "ShapeLibrary.h"
+
+#include <set>
+
+namespace {
+
+struct Toggle {
+    int id;
+    bool (*state)(const SceneView&);
+};
+
+bool option(const SceneView& v, int n)
+{
+    return v.particleSystem.getOption(n) != 0;
+}
+
+}  // namespace
+
+TEST_F(SceneViewTest, TogglesFlipTheirStateAndItsCheckMark)
+{
+    const Toggle toggles[] = {
+        {32779, [](const SceneView& v) { return option(v, kUseTextures); }},
+        {32787, [](const SceneView& v) { return option(v, kUseLighting); }},
+        {32784, [](const SceneView& v) { return option(v, kDrawParticles); }},
+        {32780, [](const SceneView& v) { return option(v, kDrawTransVectors); }},
+        {145, [](const SceneView& v) { return option(v, kUsePoints); }},
+        {32792, [](const SceneView& v) { return option(v, kDrawRotVectors); }},
+        {32795, [](const SceneView& v) { return option(v, kSpecular); }},
+        {32859, [](const SceneView& v) { return option(v, kSphereShader); }},
+        {32785, [](const SceneView&) { return renderSettings.drawAxes; }},
+        {32791, [](const SceneView&) { return renderSettings.drawNormals; }},
+        {32831, [](const SceneView& v) { return v.options.suspendDrawing; }},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.id);
+        bool before = t.state(view);
+        for (bool expected : {!before, before}) {
+            frameCacheValid = true;
+            ASSERT_TRUE(view.OnCommand(t.id));
+            EXPECT_EQ(t.state(view), expected);
+            EXPECT_EQ(platform.checks.at(t.id), expected);
+            EXPECT_FALSE(frameCacheValid);
+        }
+    }
+}
+
+TEST_F(SceneViewTest, ChoiceGroupsCheckOnlyTheChosenEntry)
+{
+    struct Choice {
+        int id;
+        bool (*chosen)(const SceneView&);
+    };
+    const std::vector<std::vector<Choice>> groups = {
+        {{135, [](const SceneView&) { return geometryQuality == 0; }},
+         {134, [](const SceneView&) { return geometryQuality == 1; }},
+         {133, [](const SceneView&) { return geometryQuality == 2; }},
+         {132, [](const SceneView&) { return geometryQuality == 3; }},
+         {32786, [](const SceneView&) { return geometryQuality == 4; }}},
+        {{32801, [](const SceneView& v) { return v.particleSystem.colorScheme() == 0; }},
+         {32803, [](const SceneView& v) { return v.particleSystem.colorScheme() == 2; }},
+         {32804, [](const SceneView& v) { return v.particleSystem.colorScheme() == 3; }}},
+        {{32828, [](const SceneView& v) { return !option(v, kTransparency); }},
+         {32829, [](const SceneView& v) { return option(v, kTransparency) && !option(v, kZSorted); }},
+         {32830, [](const SceneView& v) { return option(v, kTransparency) && option(v, kZSorted); }}},
+    };
+    for (const auto& group : groups)
+        for (const Choice& choice : group) {
+            SCOPED_TRACE(choice.id);
+            ASSERT_TRUE(view.OnCommand(choice.id));
+            EXPECT_TRUE(choice.chosen(view));
+            for (const Choice& other : group)
+                EXPECT_EQ(platform.checks.at(other.id), other.id == choice.id) << other.id;
+        }
+}
+
+TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
+{
+    ASSERT_TRUE(view.OnCommand(32917));
+    EXPECT_EQ(view.particleSystem.colorScheme(), 4);
+    EXPECT_FALSE(platform.checks.count(32917));
+    EXPECT_FALSE(platform.checks.at(32801));
+
+    view.followIndex = 7;
+    view.SyncMenuChecks();
+    EXPECT_TRUE(platform.checks.at(32793));
+}
+
+TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
+{
+    for (int id : {32796, 57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32861,
+                   32908, 32832, 32838, 32855, 32858, 143, 32827, 32893, 32845, 167, 32790, 57664}) {
+        SCOPED_TRACE(id);
+        const Command* command = findCommand(id);
+        ASSERT_NE(command, nullptr);
+        EXPECT_FALSE(command->available());
+        EXPECT_FALSE(view.OnCommand(id));
+    }
+    EXPECT_FALSE(view.OnCommand(12345));
+    EXPECT_TRUE(platform.checks.empty());
+}
+
+TEST_F(SceneViewTest, CommandIdsAreUnique)
+{
+    std::set<int> seen;
+    for (const Command& command : commandTable())
+        EXPECT_TRUE(seen.insert(command.id).second) << command.id;
+}
+
+TEST_F(SceneViewTest, OpenDatafileStartsInTheLastFolderAndLoads)
+{
+    view.lastLoad = "/data/runs/old.dat";
+    std::string path = dir.write("run.dat", runText(1, 2));
+    platform.fileAnswers.push_back(path);
+    ASSERT_TRUE(view.OnCommand(130));
+    ASSERT_EQ(platform.filePrompts.size(), 1u);
+    EXPECT_EQ(platform.filePrompts[0].title, "Open Input File");
+    EXPECT_EQ(platform.filePrompts[0].folder, "/data/runs");
+    EXPECT_EQ(platform.filePrompts[0].filters.front().description, "All Files");
+    EXPECT_EQ(view.statusMessage, "Started file loading.");
+    EXPECT_EQ(view.lastLoad, path);
+}
+
+TEST_F(SceneViewTest, CancelledPromptsChangeNothing)
+{
+    view.lastLoad = "plain.dat";
+    for (int id : {130, 32811, 32851, 32794, 32856}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(view.OnCommand(id));
+        EXPECT_EQ(platform.filePrompts.back().folder, "plain.dat");
+    }
+    EXPECT_FALSE(view.dataLoader);
+    EXPECT_FALSE(view.descriptorParser);
+    EXPECT_EQ(view.statusMessage, "");
+}
+
+TEST_F(SceneViewTest, ArbitrarySizeNeedsBothNumbersPositive)
+{
+    struct Case {
+        std::vector<double> answers;
+        bool resized;
+    } cases[] = {{{640.9, 480}, true}, {{}, false}, {{640}, false}, {{-5, 480}, false}, {{0.5, 480}, false}};
+    for (const Case& c : cases) {
+        platform.resizes.clear();
+        platform.numberAnswers.assign(c.answers.begin(), c.answers.end());
+        ASSERT_TRUE(view.OnCommand(32896));
+        EXPECT_EQ(platform.numberPrompts.back(), "Window Height");
+        if (c.resized)
+            EXPECT_EQ(platform.resizes, (std::vector<std::pair<int, int>>{{640, 480}}));
+        else
+            EXPECT_TRUE(platform.resizes.empty());
+    }
+    ASSERT_TRUE(view.OnCommand(32817));
+    EXPECT_EQ(platform.resizes.back(), std::make_pair(1280, 960));
+}
+
+TEST_F(SceneViewTest, FullScreenHintOnlyWhenEntering)
+{
+    ASSERT_TRUE(view.OnCommand(164));
+    EXPECT_EQ(view.statusMessage, "Press Escape to exit fullscreen mode.");
+    view.statusMessage.clear();
+    ASSERT_TRUE(view.OnCommand(164));
+    EXPECT_EQ(view.statusMessage, "");
+}
+
+TEST_F(SceneViewTest, BenchmarkFrameFromTheNumberPrompt)
+{
+    platform.numberAnswers = {0};
+    ASSERT_TRUE(view.OnCommand(172));
+    EXPECT_EQ(platform.numberPrompts.back(), "Number of Particles");
+    EXPECT_EQ(view.particleSystem.frameCount(), 0);
+
+    platform.numberAnswers = {25.7};
+    ASSERT_TRUE(view.OnCommand(172));
+    EXPECT_EQ(view.particleSystem.particleCount(), 25);
+    EXPECT_EQ(view.particleSystem.frameCount(), 1);
+
+    view.StartLoad(dir.write("run.dat", runText(1, 2)), false);
+    platform.numberPrompts.clear();
+    ASSERT_TRUE(view.OnCommand(172));
+    EXPECT_EQ(view.statusMessage, "Cannot generate frame: file loading already in progress.");
+    EXPECT_TRUE(platform.numberPrompts.empty());
+}
+
+TEST_F(SceneViewTest, ReportAndHelpGoToMessageBoxes)
+{
+    loadToEnd(dir.write("run.dat", runText(2, 3)));
+    ASSERT_TRUE(view.OnCommand(32919));
+    ASSERT_TRUE(view.OnCommand(32799));
+    ASSERT_EQ(platform.messageBoxes.size(), 2u);
+    EXPECT_EQ(platform.messageBoxes[0].second, view.particleSystem.buildDataReport());
+    EXPECT_EQ(platform.messageBoxes[1].second, commandLineHelp());
+}
+
+TEST_F(SceneViewTest, SpheresTakeTheRadiusAsked)
+{
+    ShapeLibrary library;
+    view.particleSystem.shapeLibrary = &library;
+    loadToEnd(dir.write("run.dat", runText(1, 3)));
+    platform.numberAnswers = {0.25};
+    ASSERT_TRUE(view.OnCommand(32915));
+    EXPECT_EQ(platform.numberPrompts.back(), "Input Sphere Radius");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(view.particleSystem.record(i).radius, 0.25f);
+    view.particleSystem.shapeLibrary = nullptr;
+}
+
+TEST_F(SceneViewTest, ViewAlongAxisAimsAtTheOrigin)
+{
+    for (int id : {153, 32783, 155}) {
+        view.camera.target = {1, 2, 3};
+        view.camera.stepsLeft = 0;
+        ASSERT_TRUE(view.OnCommand(id));
+        EXPECT_EQ(view.camera.target, (Vec3d{0, 0, 0}));
+        EXPECT_GT(view.camera.stepsLeft, 0);
+    }
+}
+
+TEST_F(SceneViewTest, MarksAndProjection)
+{
+    loadToEnd(dir.write("run.dat", runText(1, 3)));
+    view.particleSystem.setMarkState(1, 1);
+    ASSERT_TRUE(view.OnCommand(144));
+    EXPECT_TRUE(view.particleSystem.isDrawn(1));
+    EXPECT_EQ(view.particleSystem.record(1).markState, -1);
+
+    int projection = view.camera.projection;
+    ASSERT_TRUE(view.OnCommand(32788));
+    EXPECT_NE(view.camera.projection, projection);
+}
+
+TEST_F(SceneViewTest, GradientPresetsReplaceTheGradient)
+{
+    ASSERT_TRUE(view.OnCommand(32836));
+    Vec3 mid = currentGradient().lookup(0.5);
+    EXPECT_FLOAT_EQ(mid.x, mid.y);
+    EXPECT_FLOAT_EQ(mid.y, mid.z);
+    ASSERT_TRUE(view.OnCommand(32834));
+    mid = currentGradient().lookup(0.5);
+    EXPECT_FALSE(mid.x == mid.y && mid.y == mid.z);
+}
+
+TEST_F(SceneViewTest, ExitAsksThePlatform)
+{
+    ASSERT_TRUE(view.OnCommand(57665));
+    EXPECT_EQ(platform.exits, 1);
+}
