@@ -88,7 +88,7 @@ void SceneView::StartDescriptor(const std::string& path)
     descriptorParser = std::make_unique<DescriptorReader>(dataLock);
     if (!descriptorParser->parseDescriptor(particleSystem, *this, path)) {
         std::string text = "Descriptor not applied: ";
-        text += descriptorParser->failure().empty() ? "no particles are loaded." : descriptorParser->failure();
+        text += descriptorParser->failure();
         descriptorParser.reset();
         ShowMessage(text);
     }
@@ -115,7 +115,9 @@ void SceneView::pollLoad(Clock::time_point now)
     std::string failure = dataLoader->failure();
     dataLoader.reset();
     if (!failure.empty()) {
-        ShowMessage("File loading failed: " + failure);
+        std::string text = "File loading failed: ";
+        text += failure;
+        ShowMessage(text);
         return;
     }
     double seconds = std::chrono::duration<double>(now - loadStartTime).count();

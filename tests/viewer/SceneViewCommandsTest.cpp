@@ -113,7 +113,7 @@ TEST_F(SceneViewTest, CommandIdsAreUnique)
 TEST_F(SceneViewTest, OpenDatafileStartsInTheLastFolderAndLoads)
 {
     view.lastLoad = "/data/runs/old.dat";
-    std::string path = dir.write("run.dat", runText(1, 2));
+    std::string path = dir.write("run.dat", particleRun(1, 2));
     platform.fileAnswers.push_back(path);
     ASSERT_TRUE(view.OnCommand(130));
     ASSERT_EQ(platform.filePrompts.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(SceneViewTest, BenchmarkFrameFromTheNumberPrompt)
     EXPECT_EQ(view.particleSystem.particleCount(), 25);
     EXPECT_EQ(view.particleSystem.frameCount(), 1);
 
-    view.StartLoad(dir.write("run.dat", runText(1, 2)), false);
+    view.StartLoad(dir.write("run.dat", particleRun(1, 2)), false);
     platform.numberPrompts.clear();
     ASSERT_TRUE(view.OnCommand(172));
     EXPECT_EQ(view.statusMessage, "Cannot generate frame: file loading already in progress.");
@@ -187,7 +187,7 @@ TEST_F(SceneViewTest, BenchmarkFrameFromTheNumberPrompt)
 
 TEST_F(SceneViewTest, ReportAndHelpGoToMessageBoxes)
 {
-    loadToEnd(dir.write("run.dat", runText(2, 3)));
+    loadToEnd(dir.write("run.dat", particleRun(2, 3)));
     ASSERT_TRUE(view.OnCommand(32919));
     ASSERT_TRUE(view.OnCommand(32799));
     ASSERT_EQ(platform.messageBoxes.size(), 2u);
@@ -199,7 +199,7 @@ TEST_F(SceneViewTest, SpheresTakeTheRadiusAsked)
 {
     ShapeLibrary library;
     view.particleSystem.shapeLibrary = &library;
-    loadToEnd(dir.write("run.dat", runText(1, 3)));
+    loadToEnd(dir.write("run.dat", particleRun(1, 3)));
     platform.numberAnswers = {0.25};
     ASSERT_TRUE(view.OnCommand(32915));
     EXPECT_EQ(platform.numberPrompts.back(), "Input Sphere Radius");
@@ -221,7 +221,7 @@ TEST_F(SceneViewTest, ViewAlongAxisAimsAtTheOrigin)
 
 TEST_F(SceneViewTest, MarksAndProjection)
 {
-    loadToEnd(dir.write("run.dat", runText(1, 3)));
+    loadToEnd(dir.write("run.dat", particleRun(1, 3)));
     view.particleSystem.setMarkState(1, 1);
     ASSERT_TRUE(view.OnCommand(144));
     EXPECT_TRUE(view.particleSystem.isDrawn(1));

@@ -6,7 +6,7 @@ TEST_F(SceneViewTest, LoadReportsStartThenCompletionOverTwoTicks)
 {
     view.currentFrame = 3;
     view.followIndex = 2;
-    view.StartLoad(dir.write("run.dat", runText(2, 3)), false);
+    view.StartLoad(dir.write("run.dat", particleRun(2, 3)), false);
     EXPECT_EQ(view.statusMessage, "Started file loading.");
     EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 10000);
     EXPECT_EQ(view.currentFrame, 0);
@@ -26,8 +26,8 @@ TEST_F(SceneViewTest, LoadReportsStartThenCompletionOverTwoTicks)
 
 TEST_F(SceneViewTest, AdditionalLoadAppendsFrames)
 {
-    loadToEnd(dir.write("a.dat", runText(2, 3)));
-    view.StartLoad(dir.write("b.dat", runText(3, 3)), true);
+    loadToEnd(dir.write("a.dat", particleRun(2, 3)));
+    view.StartLoad(dir.write("b.dat", particleRun(3, 3)), true);
     EXPECT_EQ(view.statusMessage, "Started additional file load.");
     waitForLoad();
     view.PollJobs();
@@ -39,13 +39,13 @@ TEST_F(SceneViewTest, AdditionalLoadAppendsFrames)
 
 TEST_F(SceneViewTest, SecondLoadIsRefusedUntilTheFirstIsReported)
 {
-    std::string first = dir.write("run.dat", runText(2, 3));
+    std::string first = dir.write("run.dat", particleRun(2, 3));
     view.StartLoad(first, false);
     waitForLoad();
     view.PollJobs();  // done, but not yet reported
 
     ParticleDataReader* running = view.dataLoader.get();
-    view.StartLoad(dir.write("other.dat", runText(1, 1)), false);
+    view.StartLoad(dir.write("other.dat", particleRun(1, 1)), false);
     EXPECT_EQ(view.statusMessage, "File loading already in progress.  Please wait for process to complete.");
     EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
     EXPECT_EQ(view.dataLoader.get(), running);
@@ -75,7 +75,7 @@ TEST_F(SceneViewTest, ReaderChosenByGzAnywhereInTheName)
     } cases[] = {{"run.dat", false}, {"run.dat.gz", true}, {"run.gz.bak", true}, {"run.GZ", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        view.StartLoad(dir.writeGz(c.name, runText(1, 2)), false);
+        view.StartLoad(dir.writeGz(c.name, particleRun(1, 2)), false);
         ASSERT_TRUE(view.dataLoader);
         EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(view.dataLoader.get()) != nullptr, c.gzip);
         waitForLoad();
@@ -95,7 +95,7 @@ TEST_F(SceneViewTest, RecentFilesKeepTheFiveNewest)
 
 TEST_F(SceneViewTest, TerminateStopsTheRunningLoad)
 {
-    view.StartLoad(dir.write("run.dat", runText(2, 3)), false);
+    view.StartLoad(dir.write("run.dat", particleRun(2, 3)), false);
     EXPECT_TRUE(view.OnCommand(175));
     EXPECT_EQ(view.statusMessage, "File loading terminated.");
     waitForLoad();

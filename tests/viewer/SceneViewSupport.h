@@ -11,6 +11,25 @@
 
 #include <gtest/gtest.h>
 
+// A run of n particles over some frames in the 13-column layout. Built with
+// += because GCC 12 warns falsely on chains of + where this is inlined.
+inline std::string particleRun(int frames, int n)
+{
+    std::string s = "# made by a test\n";
+    for (int f = 0; f < frames; ++f) {
+        s += "* ";
+        s += std::to_string(f * 0.5);
+        s += "\n";
+        for (int i = 0; i < n; ++i) {
+            s += std::to_string(i);
+            s += " ";
+            s += std::to_string(f);
+            s += " 0 1 0 0 0 1 0 0 0 0 1\n";
+        }
+    }
+    return s;
+}
+
 // Process-wide display state back at its defaults, before the view sets
 // its part of it.
 struct DisplayDefaults {
