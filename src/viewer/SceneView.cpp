@@ -60,18 +60,17 @@ void SceneView::StartLoad(const std::string& path, bool append)
     dataLoader = makeDataReader(dataLock, path);
     bool started = append ? dataLoader->startAdditionalLoad(particleSystem, path)
                           : dataLoader->startFreshLoad(particleSystem, path);
-    if (started) {
-        loadStartTime = Clock::now();
-        currentFrame = 0;
-        RequestRedraw();
-        rememberFile(path);
-        statusMessage = append ? "Started additional file load." : "Started file loading.";
-    } else {
+    if (!started) {
         // Nothing runs, so nothing is left to report completion of.
         dataLoader.reset();
-        statusMessage = "File loading failed.";
+        ShowMessage("File loading failed.", kLoadStartTime);
+        return;
     }
-    platform.startTimer(kMessageTimer, kLoadStartTime);
+    loadStartTime = Clock::now();
+    currentFrame = 0;
+    RequestRedraw();
+    rememberFile(path);
+    ShowMessage(append ? "Started additional file load." : "Started file loading.", kLoadStartTime);
 }
 
 void SceneView::rememberFile(const std::string& path)

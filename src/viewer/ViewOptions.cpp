@@ -1,20 +1,29 @@
 #include "ViewOptions.h"
 
-bool* ViewOptions::slot(int n)
+#include <iterator>
+
+namespace {
+
+constexpr bool ViewOptions::*kSlots[] = {
+    &ViewOptions::showFrameInfo,  &ViewOptions::showFps,        &ViewOptions::reversePlay,
+    &ViewOptions::repeatPlay,     &ViewOptions::suspendDrawing, &ViewOptions::saveImageFiles,
+    &ViewOptions::saveAviFrames,  &ViewOptions::recordFrames,
+};
+
+bool known(int n)
 {
-    bool* slots[] = {&showFrameInfo, &showFps,        &reversePlay,   &repeatPlay,
-                     &suspendDrawing, &saveImageFiles, &saveAviFrames, &recordFrames};
-    return n >= 0 && n < 8 ? slots[n] : nullptr;
+    return n >= 0 && n < static_cast<int>(std::size(kSlots));
 }
+
+}  // namespace
 
 bool ViewOptions::get(int n) const
 {
-    const bool* p = const_cast<ViewOptions*>(this)->slot(n);
-    return p && *p;
+    return known(n) && this->*kSlots[n];
 }
 
 void ViewOptions::set(int n, bool value)
 {
-    if (bool* p = slot(n))
-        *p = value;
+    if (known(n))
+        this->*kSlots[n] = value;
 }

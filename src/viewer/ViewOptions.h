@@ -15,7 +15,4 @@ struct ViewOptions {
     // Any other number reads as false and writes nothing.
     bool get(int n) const;
     void set(int n, bool value);
-
-private:
-    bool* slot(int n);
 };
