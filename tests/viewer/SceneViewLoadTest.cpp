@@ -45,7 +45,11 @@ TEST_F(SceneViewTest, SecondLoadIsRefusedUntilTheFirstIsReported)
     view.PollJobs();  // done, but not yet reported
 
     ParticleDataReader* running = view.dataLoader.get();
+    view.followIndex = 2;
+    view.currentFrame = 1;
     view.StartLoad(dir.write("other.dat", particleRun(1, 1)), false);
+    EXPECT_EQ(view.followIndex, 2);
+    EXPECT_EQ(view.currentFrame, 1);
     EXPECT_EQ(view.statusMessage, "File loading already in progress.  Please wait for process to complete.");
     EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
     EXPECT_EQ(view.dataLoader.get(), running);
