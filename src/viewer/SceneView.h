@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../platform/PlatformServices.h"
+#include "PlatformServices.h"
 #include "DataLock.h"
 #include "DescriptorReader.h"
 #include "OrbitCamera.h"
