@@ -10,6 +10,7 @@
 #include "ViewOptions.h"
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,18 @@ public:
     bool AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path);
     void RequestRedraw();
 
+    // Playback, one decision per picture. Whether a picture is due at
+    // tickTime; moves the frame when playing.
+    bool AdvanceFrame();
+    // Both clamp to the loaded frames (-1 when there are none).
+    void StepFrame(int n);
+    void SetFrame(int i);
+    // Frames per second; exactly 100 means no limit.
+    void SetMaxSpeed(double v);
+    // What a picture decides before drawing, at `now` for a view of
+    // width x height pixels; false when no picture is due.
+    bool PrepareScene(Clock::time_point now, int width, int height);
+
     bool GetViewOption(int n) const { return options.get(n); }
     void SetViewOption(int n, bool value) { options.set(n, value); }
 
@@ -82,7 +95,11 @@ public:
     bool saveFrameRequest = false;
     double minFramePeriod = 0.0;
     double fps = 0.0;
-    std::string fpsText;
+    std::string fpsText = "FPS";
+    // Times of the last drawn pictures, at most kFpsWindow.
+    std::deque<Clock::time_point> fpsWindow;
+    static constexpr std::size_t kFpsWindow = 100;
+    Clock::time_point tickTime, lastTickTime, lastFpsTime;
     int spinRate = 0;
     bool loadFinishPending = false;
     bool controlDialogLive = true;
@@ -104,4 +121,6 @@ private:
     void rememberFile(const std::string& path);
     void pollLoad(Clock::time_point now);
     void pollDescriptor();
+    void measureDrawingRate();
+    void followParticle();
 };
