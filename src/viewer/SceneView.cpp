@@ -15,6 +15,7 @@ SceneView::SceneView(PlatformServices& platformServices) : platform(platformServ
     renderSettings.conePosition = Vec3{-0.12760909f, -0.05758404f, 0.0f};
     renderSettings.coneTarget = Vec3{0.3170309f, -0.7646911f, 0.0f};
     normalise(renderSettings.coneTarget);
+    imageSaver.setBaseName("temp");
 }
 
 SceneView::~SceneView()

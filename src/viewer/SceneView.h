@@ -3,6 +3,7 @@
 #include "PlatformServices.h"
 #include "DataLock.h"
 #include "DescriptorReader.h"
+#include "FrameImageWriter.h"
 #include "OrbitCamera.h"
 #include "ParticleDataReader.h"
 #include "ParticleSystem.h"
@@ -11,9 +12,13 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class GLSurface;
+class GLWindow;
 
 // The main view's toolkit-free core: its state, the message line and its
 // timers, the background jobs it starts, and the commands it receives. The
@@ -69,6 +74,12 @@ public:
     // What a picture decides before drawing, at `now` for a view of
     // width x height pixels; false when no picture is due.
     bool PrepareScene(Clock::time_point now, int width, int height);
+    // GL side, in the GL library. Set-up once the window's own GL set-up
+    // ran, with its context current; the view then draws through it.
+    void InitGL(GLWindow& window, GLSurface& surface);
+    // One picture into the window's context; true when drawn, or when
+    // drawing is suspended. Saved pictures never contain the overlay.
+    bool DrawScene();
 
     bool GetViewOption(int n) const { return options.get(n); }
     void SetViewOption(int n, bool value) { options.set(n, value); }
@@ -116,6 +127,9 @@ public:
     std::string lastLoad;
     std::vector<std::string> recentFiles;
     Clock::time_point loadStartTime;
+    FrameImageWriter imageSaver;
+    // Loads the stored settings during InitGL, when set.
+    std::function<void()> loadSettings;
 
 private:
     void rememberFile(const std::string& path);
@@ -123,4 +137,10 @@ private:
     void pollDescriptor();
     void measureDrawingRate();
     void followParticle();
+    void loadBandTexture();
+    void drawOverlayLayer();
+
+    // What the view draws with; made by InitGL.
+    struct GLParts;
+    std::unique_ptr<GLParts, void (*)(GLParts*)> gl{nullptr, nullptr};
 };

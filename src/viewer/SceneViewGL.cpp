@@ -1,0 +1,101 @@
+#include <GL/glew.h>
+
+#include "SceneView.h"
+
+#include "FrameCapture.h"
+#include "GLFont.h"
+#include "GLListBackend.h"
+#include "GLWindow.h"
+#include "MarkerCrossLists.h"
+#include "Overlay.h"
+#include "RenderSettings.h"
+#include "SceneRenderer.h"
+#include "ShapeLibrary.h"
+#include "TextLines.h"
+
+#include <filesystem>
+
+struct SceneView::GLParts {
+    GLParts(GLWindow& w, GLSurface& surface, SceneView& view)
+        : window(w), lists(surface), library(&lists), renderer(view.camera, view.particleSystem)
+    {
+    }
+
+    GLWindow& window;
+    GLListBackend lists;
+    ShapeLibrary library;
+    SceneRenderer renderer;
+    GLFont font;
+    TextLines labels{font};
+    unsigned bandTexture = 0;
+};
+
+void SceneView::InitGL(GLWindow& window, GLSurface& surface)
+{
+    camera.SetViewDefaults();
+    gl = {new GLParts(window, surface, *this), [](GLParts* parts) { delete parts; }};
+    gl->renderer.initGLState();
+    loadBandTexture();
+    renderSettings.vectors.transVelocityLength = 0.01f;
+    if (loadSettings)
+        loadSettings();
+    frameCacheValid = false;
+    particleSystem.setOption(kUseLighting, 1);
+    particleSystem.setOption(kUseTextures, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The window's own set-up may have built it already.
+    if (window.fontListBase == 0)
+        window.BuildBitmapFont(20);
+    particleSystem.shapeLibrary = &gl->library;
+    std::string error;
+    if (!gl->font.create("Courier New", 20, false, error))
+        window.showMessage(error);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    BuildMarkerCrossLists();
+    RequestRedraw();
+    fpsText = "FPS";
+    fps = 0.0;
+}
+
+// The band lies beside the program, wherever it was started from.
+void SceneView::loadBandTexture()
+{
+    std::error_code failed;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    glGenTextures(1, &gl->bandTexture);
+    gl->window.LoadBitmapTexture((program.parent_path() / "band.bmp").string(), gl->bandTexture);
+    glBindTexture(GL_TEXTURE_2D, gl->bandTexture);
+}
+
+bool SceneView::DrawScene()
+{
+    if (options.suspendDrawing)
+        return true;
+    GLWindow& window = gl->window;
+    redrawRequested = redrawRequested || window.drawing;
+    if (!PrepareScene(Clock::now(), window.clientWidth, window.clientHeight))
+        return false;
+    gl->renderer.drawFrame(currentFrame, true);
+    CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
+    captureFrame(flags, imageSaver);
+    saveFrameRequest = flags.saveFrameRequest;
+    drawOverlayLayer();
+    window.drawing = false;
+    return true;
+}
+
+void SceneView::drawOverlayLayer()
+{
+    OverlayState state;
+    state.showOverlay = showOverlay;
+    state.showFrameInfo = options.showFrameInfo;
+    state.showFps = options.showFps;
+    state.frame = currentFrame;
+    state.fpsText = fpsText;
+    state.status = statusMessage;
+    state.spinRate = spinRate;
+    state.markedParticles = &markedParticles;
+    drawOverlay(gl->window, gl->font, gl->labels, particleSystem, state);
+}

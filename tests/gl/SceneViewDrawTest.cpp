@@ -1,0 +1,118 @@
+// The view's picture cycle on a headless surface: load, play, save.
+
+#include "GLTest.h"
+
+#include "GLWindow.h"
+#include "viewer/SceneViewSupport.h"
+
+#include <png.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<unsigned char> decodePng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> rgb;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return rgb;
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return {};
+    return rgb;
+}
+
+class SceneViewDrawTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 320, kH = 160;
+
+    void SetUp() override
+    {
+        std::string error;
+        surface = HeadlessSurface::create(kW, kH, 0, error);
+        ASSERT_TRUE(surface) << error;
+        window = std::make_unique<GLWindow>(*surface);
+        ASSERT_TRUE(window->InitGL());
+        window->Resize(kW, kH);
+        view.InitGL(*window, *surface);
+    }
+
+    // Pictures until the load is reported (fails after a minute).
+    void drawUntilLoaded()
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (view.dataLoader && std::chrono::steady_clock::now() < deadline) {
+            view.DrawScene();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(view.dataLoader) << "the load was not reported";
+    }
+
+    // Bright pixels in the bottom-left corner, where the overlay writes.
+    static int litCorner(const std::vector<unsigned char>& rgb)
+    {
+        int n = 0;
+        for (int y = kH - 40; y < kH; ++y)
+            for (int x = 0; x < kW / 2; ++x)
+                n += rgb[(static_cast<std::size_t>(y) * kW + x) * 3 + 1] > 128;
+        return n;
+    }
+
+    DisplayDefaults defaults;
+    std::unique_ptr<HeadlessSurface> surface;
+    std::unique_ptr<GLWindow> window;
+    ScriptedPlatform platform;
+    SceneView view{platform};
+    TempDir dir;
+};
+
+TEST_F(SceneViewDrawTest, LoadsPlaysAndSavesWithoutTheOverlay)
+{
+    EXPECT_EQ(view.camera.distance, 600);
+    view.StartLoad(dir.write("run.dat", particleRun(3, 2)), false);
+    drawUntilLoaded();
+    EXPECT_EQ(view.statusMessage.rfind("File load completed in ", 0), 0u) << view.statusMessage;
+    EXPECT_EQ(view.camera.aspect, 2.0);
+
+    view.paused = false;
+    ASSERT_TRUE(view.DrawScene());
+    EXPECT_EQ(view.currentFrame, 1);
+
+    view.imageSaver.setBaseName(dir.file("shot"));
+    view.saveFrameRequest = true;
+    ASSERT_TRUE(view.DrawScene());
+    EXPECT_EQ(view.currentFrame, 2);
+    EXPECT_FALSE(view.saveFrameRequest);
+    ASSERT_TRUE(surface->swapBuffers());
+    std::vector<unsigned char> shown = surface->readPixels();
+    std::vector<unsigned char> saved = decodePng(dir.file("shot000001.png"));
+    ASSERT_EQ(saved.size(), shown.size());
+    // The frame line and the message are on the screen, not in the file.
+    EXPECT_GT(litCorner(shown), 20);
+    EXPECT_EQ(litCorner(saved), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shot000002.png")));
+}
+
+TEST_F(SceneViewDrawTest, SuspendedOrTooSoonDrawsNothing)
+{
+    view.options.suspendDrawing = true;
+    view.paused = false;
+    EXPECT_TRUE(view.DrawScene());
+    EXPECT_EQ(view.currentFrame, 0);
+    EXPECT_TRUE(view.fpsWindow.empty());
+
+    view.options.suspendDrawing = false;
+    view.SetMaxSpeed(1);
+    ASSERT_TRUE(view.DrawScene());
+    view.redrawRequested = false;
+    EXPECT_FALSE(view.DrawScene());
+    // The window asking for a picture is a redraw request.
+    window->drawing = true;
+    EXPECT_TRUE(view.DrawScene());
+    EXPECT_FALSE(window->drawing);
+}
+
+}  // namespace
