@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 #include "GzParticleDataReader.h"
 #include "RenderSettings.h"
+#include "SceneViewControlPanel.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class ControlPanel;
 class GLSurface;
 class GLWindow;
 
@@ -113,7 +114,10 @@ public:
     Clock::time_point tickTime, lastTickTime, lastFpsTime;
     int spinRate = 0;
     bool loadFinishPending = false;
+    // Made by the application at start-up; absent in batch runs.
+    std::unique_ptr<ControlPanel> controlDialog;
     bool controlDialogLive = true;
+    bool panelHiddenForRecording = false;
     bool redrawRequested = false;
 
     bool showOverlay = true;
@@ -137,6 +141,8 @@ private:
     void pollDescriptor();
     void measureDrawingRate();
     void followParticle();
+    void refreshPanel();
+    void hidePanelWhileRecording();
     void loadBandTexture();
     void drawOverlayLayer();
 

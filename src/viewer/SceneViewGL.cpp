@@ -71,8 +71,10 @@ void SceneView::loadBandTexture()
 
 bool SceneView::DrawScene()
 {
-    if (options.suspendDrawing)
+    if (options.suspendDrawing) {
+        refreshPanel();
         return true;
+    }
     GLWindow& window = gl->window;
     redrawRequested = redrawRequested || window.drawing;
     if (!PrepareScene(Clock::now(), window.clientWidth, window.clientHeight))

@@ -1,5 +1,7 @@
 #include "SceneView.h"
 
+#include "SceneViewControlPanel.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -8,8 +10,11 @@ bool SceneView::AdvanceFrame()
     if (minFramePeriod != 0.0) {
         double elapsed = std::chrono::duration<double>(tickTime - lastTickTime).count();
         // Too soon for the next frame: only a requested redraw is drawn.
-        if (elapsed < minFramePeriod)
+        if (elapsed < minFramePeriod) {
+            if (!redrawRequested)
+                refreshPanel();
             return redrawRequested;
+        }
     }
     bool saving = options.recordFrames;
     if (!paused) {
@@ -69,6 +74,7 @@ bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
     if (width > 0 && height > 0)
         camera.aspect = static_cast<double>(width) / height;
     followParticle();
+    hidePanelWhileRecording();
     return true;
 }
 
@@ -99,4 +105,29 @@ void SceneView::followParticle()
         return;
     Vec3 p = particleSystem.record(followIndex).position(currentFrame);
     camera.SetTarget(p.x, p.y, p.z);
+}
+
+void SceneView::refreshPanel()
+{
+    if (controlDialog)
+        controlDialog->refresh();
+}
+
+// So that the panel cannot appear in saved frames.
+void SceneView::hidePanelWhileRecording()
+{
+    if (!controlDialog)
+        return;
+    if (options.recordFrames && (saveFrameRequest || !paused)) {
+        panelHiddenForRecording = true;
+        controlDialogLive = false;
+        platform.showDialog("Control", false);
+        return;
+    }
+    if (panelHiddenForRecording) {
+        panelHiddenForRecording = false;
+        controlDialogLive = true;
+        platform.showDialog("Control", true);
+    }
+    controlDialog->refresh();
 }

@@ -1,0 +1,93 @@
+#include "SceneViewControlPanel.h"
+
+#include "SceneView.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The interaction mode that marks the next picked particle.
+constexpr int kModePickMark = 4;
+
+}
+
+ControlPanel::ControlPanel(SceneView& view) : view_(view)
+{
+    refresh();
+    reverseChecked = view.options.reversePlay;
+    repeatChecked = view.options.repeatPlay;
+}
+
+bool ControlPanel::onButton(int id)
+{
+    SceneView& v = view_;
+    int frames = v.particleSystem.frameCount();
+    switch (id) {
+    case kFirst: v.StepFrame(-frames); break;
+    case kLast: v.StepFrame(frames); break;
+    case kBack:
+    case kForward:
+        v.paused = true;
+        v.StepFrame(id == kForward ? 1 : -1);
+        break;
+    case kStart:
+        v.paused = !v.paused;
+        if (v.options.recordFrames)
+            v.ShowMessage("Press 'ESC' or 'C' to halt recording.");
+        break;
+    case kMarkParticle: v.interactionMode = kModePickMark; break;
+    case kSaveFrame: v.saveFrameRequest = true; break;
+    default: return false;
+    }
+    refresh();
+    return true;
+}
+
+bool ControlPanel::onCheck(int id, bool checked)
+{
+    if (id == kReverse)
+        view_.options.reversePlay = reverseChecked = checked;
+    else if (id == kRepeat)
+        view_.options.repeatPlay = repeatChecked = checked;
+    else
+        return false;
+    refresh();
+    return true;
+}
+
+bool ControlPanel::onSlider(int id, int value)
+{
+    if (id == kSpeedSlider) {
+        speedPosition = std::clamp(value, 0, 99);
+        view_.SetMaxSpeed(100 - speedPosition);
+    } else if (id == kPositionSlider) {
+        view_.SetFrame(value);
+    } else {
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+void ControlPanel::refresh()
+{
+    if (!view_.controlDialogLive)
+        return;
+    char text[64];
+    if (speedPosition == 0) {
+        speedText = "Unlimited";
+    } else {
+        std::snprintf(text, sizeof text, "%d frames/second", 100 - speedPosition);
+        speedText = text;
+    }
+    int frames = view_.particleSystem.frameCount();
+    std::snprintf(text, sizeof text, "Frame %d/%d", view_.currentFrame, std::max(frames - 1, 0));
+    positionText = text;
+    positionMax = frames - 1;
+    position = view_.currentFrame;
+    if (!view_.paused)
+        startText = "Stop";
+    else
+        startText = view_.options.recordFrames ? "Record" : "Start";
+}
