@@ -72,6 +72,13 @@ public:
     void SetFrame(int i);
     // Frames per second; exactly 100 means no limit.
     void SetMaxSpeed(double v);
+    // The panel's playback buttons, which keys Z, X, C, V and B share;
+    // each refreshes the panel.
+    void FirstFrame();
+    void StepBack();
+    void StartStop();
+    void StepForward();
+    void LastFrame();
     // What a picture decides before drawing, at `now` for a view of
     // width x height pixels; false when no picture is due.
     bool PrepareScene(Clock::time_point now, int width, int height);

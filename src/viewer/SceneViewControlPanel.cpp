@@ -21,23 +21,14 @@ ControlPanel::ControlPanel(SceneView& view) : view_(view)
 
 bool ControlPanel::onButton(int id)
 {
-    SceneView& v = view_;
-    int frames = v.particleSystem.frameCount();
     switch (id) {
-    case kFirst: v.StepFrame(-frames); break;
-    case kLast: v.StepFrame(frames); break;
-    case kBack:
-    case kForward:
-        v.paused = true;
-        v.StepFrame(id == kForward ? 1 : -1);
-        break;
-    case kStart:
-        v.paused = !v.paused;
-        if (v.options.recordFrames)
-            v.ShowMessage("Press 'ESC' or 'C' to halt recording.");
-        break;
-    case kMarkParticle: v.interactionMode = kModePickMark; break;
-    case kSaveFrame: v.saveFrameRequest = true; break;
+    case kFirst: view_.FirstFrame(); break;
+    case kBack: view_.StepBack(); break;
+    case kStart: view_.StartStop(); break;
+    case kForward: view_.StepForward(); break;
+    case kLast: view_.LastFrame(); break;
+    case kMarkParticle: view_.interactionMode = kModePickMark; break;
+    case kSaveFrame: view_.saveFrameRequest = true; break;
     default: return false;
     }
     refresh();

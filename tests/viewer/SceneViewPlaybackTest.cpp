@@ -252,3 +252,29 @@ TEST_F(SceneViewTest, PictureReportsAFinishedLoadOverTwoPictures)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaybackTest, ButtonsWorkWithoutAPanel)
+{
+    struct Case {
+        void (SceneView::*button)();
+        int start;
+        bool paused;
+        int frame;
+        bool pausedAfter;
+    } cases[] = {
+        {&SceneView::FirstFrame, 2, false, 0, false}, {&SceneView::StepBack, 2, false, 1, true},
+        {&SceneView::StartStop, 2, true, 2, false},   {&SceneView::StepForward, 2, false, 3, true},
+        {&SceneView::LastFrame, 1, false, 3, false},
+    };
+    for (const Case& c : cases) {
+        view.currentFrame = c.start;
+        view.paused = c.paused;
+        (view.*c.button)();
+        EXPECT_EQ(view.currentFrame, c.frame) << c.start;
+        EXPECT_EQ(view.paused, c.pausedAfter) << c.start;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include "SceneView.h"
+
+void SceneView::FirstFrame()
+{
+    StepFrame(-particleSystem.frameCount());
+    refreshPanel();
+}
+
+void SceneView::StepBack()
+{
+    paused = true;
+    StepFrame(-1);
+    refreshPanel();
+}
+
+void SceneView::StartStop()
+{
+    paused = !paused;
+    if (options.recordFrames)
+        ShowMessage("Press 'ESC' or 'C' to halt recording.");
+    refreshPanel();
+}
+
+void SceneView::StepForward()
+{
+    paused = true;
+    StepFrame(1);
+    refreshPanel();
+}
+
+void SceneView::LastFrame()
+{
+    StepFrame(particleSystem.frameCount());
+    refreshPanel();
+}
