@@ -2,6 +2,7 @@
 #include "KeyCodes.h"
 #include "RenderSettings.h"
 #include "SceneView.h"
+#include "SceneViewControlPanel.h"
 #include "ViewController.h"
 
 #include <numbers>
@@ -70,6 +71,8 @@ void ViewController::commandKey(int code)
     case '1': case '2': case '3': case '4': case '5': geometryQuality = code - '1'; break;
     case '6': toggleOption(kSphereShader); break;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
+    case 'b': panelButton(ControlPanel::kLast); break;
+    case 'c': panelButton(ControlPanel::kStart); break;
     case 'f': view_.OnCommand(kFollowParticle); break;
     case 'g': nextSurfaceMapScale(); break;
     case 'h': view_.interactionMode = ModePickHide; break;
@@ -80,6 +83,9 @@ void ViewController::commandKey(int code)
     case 's': view_.saveFrameRequest = true; break;
     case 't': toggleOption(kUseTextures); break;
     case 'u': view_.particleSystem.clearMarks(); break;
+    case 'v': panelButton(ControlPanel::kForward); break;
+    case 'x': panelButton(ControlPanel::kBack); break;
+    case 'z': panelButton(ControlPanel::kFirst); break;
     case Key::Comma: view_.TerminateFileProcesses(); break;
     case Key::Period: view_.regionSelectionActive = !view_.regionSelectionActive; break;
     case Key::Slash: view_.particleSystem.invertMarks(); break;
@@ -100,6 +106,13 @@ void ViewController::nextSurfaceMapScale()
     static const char* const kMessages[3] = {"Linear Scale.", "Log Scale.", "Quadratic Scale."};
     view_.surfaceMapScale = (view_.surfaceMapScale + 1) % 3;
     view_.ShowMessage(kMessages[view_.surfaceMapScale]);
+}
+
+// Like the panel's own buttons, so nothing happens while there is no panel.
+void ViewController::panelButton(int id)
+{
+    if (view_.controlDialog)
+        view_.controlDialog->onButton(id);
 }
 
 void ViewController::toggleOption(int option)

@@ -1,5 +1,6 @@
 #include "KeyCodes.h"
 #include "SceneLight.h"
+#include "SceneViewControlPanel.h"
 #include "SceneViewSupport.h"
 #include "ViewController.h"
 
@@ -353,4 +354,47 @@ TEST_F(ViewControllerTest, DragsOutsidePositionerModesMoveNothing)
     controller.StartPointDrag(MouseButton::Left, 300, 200);
     controller.DragPoint(100, 100, 0);
     expectPoint(renderSettings.conePosition, 1, 2, 3);
+}
+
+// F7, F9, F11 and keypad 2 and 3 share their codes with v, x, z, b and c.
+TEST_F(ViewControllerTest, PanelKeysPlayPauseStepAndJump)
+{
+    loadToEnd(dir.write("run.dat", particleRun(5, 1)));
+    struct Case {
+        int code;
+        int frame;
+        bool paused;
+    };
+    const Case cases[] = {
+        {'Z', 0, false},           {Key::F11, 0, false},           {'X', 1, true}, {Key::F9, 1, true},
+        {'C', 2, true},            {Key::Numpad0 + 3, 2, true},    {'V', 3, true}, {Key::F7, 3, true},
+        {'B', 4, false},           {Key::Numpad0 + 2, 4, false},
+    };
+    view.controlDialog = std::make_unique<ControlPanel>(view);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        view.currentFrame = 2;
+        view.paused = false;
+        EXPECT_TRUE(controller.KeyDown(c.code));
+        EXPECT_EQ(view.currentFrame, c.frame);
+        EXPECT_EQ(view.paused, c.paused);
+    }
+    view.controlDialog.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        view.currentFrame = 2;
+        view.paused = false;
+        EXPECT_TRUE(controller.KeyDown(c.code));
+        EXPECT_EQ(view.currentFrame, 2);
+        EXPECT_FALSE(view.paused);
+    }
+}
+
+TEST_F(ViewControllerTest, CWhileRecordingSaysHowToHalt)
+{
+    view.controlDialog = std::make_unique<ControlPanel>(view);
+    view.options.recordFrames = true;
+    controller.KeyDown('C');
+    EXPECT_FALSE(view.paused);
+    EXPECT_EQ(view.statusMessage, "Press 'ESC' or 'C' to halt recording.");
 }
