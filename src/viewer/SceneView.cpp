@@ -60,6 +60,7 @@ void SceneView::StartLoad(const std::string& path, bool append)
     }
     followIndex = -1;
     dataLoader = makeDataReader(dataLock, path);
+    lastTickTime = Clock::now();
     bool started = append ? dataLoader->startAdditionalLoad(particleSystem, path)
                           : dataLoader->startFreshLoad(particleSystem, path);
     if (!started) {

@@ -16,7 +16,7 @@ protected:
     }
 
     ControlPanel& panel() { return *view.controlDialog; }
-    bool picture(int ms) { return view.PrepareScene(SceneView::Clock::time_point{} + Ms(ms), 10, 10); }
+    bool picture(int ms) { return view.PrepareScene(view.loadStartTime + Ms(ms), 10, 10); }
 };
 
 TEST_F(ControlPanelTest, StartsFromTheView)

@@ -11,8 +11,8 @@ class PlaybackTest : public SceneViewTest {
 protected:
     void SetUp() override { loadToEnd(dir.write("run.dat", particleRun(4, 3))); }
 
-    // A picture `ms` after the clock's start, on a 200 x 100 view.
-    bool picture(int ms) { return view.PrepareScene(SceneView::Clock::time_point{} + Ms(ms), 200, 100); }
+    // A picture `ms` after the load started, on a 200 x 100 view.
+    bool picture(int ms) { return view.PrepareScene(view.loadStartTime + Ms(ms), 200, 100); }
 };
 
 TEST_F(PlaybackTest, DirectionAndRepeatAtTheEnds)
@@ -251,9 +251,6 @@ TEST_F(SceneViewTest, PictureReportsAFinishedLoadOverTwoPictures)
     EXPECT_EQ(view.statusMessage, "File load completed in 1.5 seconds.  Loaded 3 particles, 2 frames.");
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(PlaybackTest, ButtonsWorkWithoutAPanel)
 {
@@ -275,6 +272,16 @@ TEST_F(PlaybackTest, ButtonsWorkWithoutAPanel)
         EXPECT_EQ(view.currentFrame, c.frame) << c.start;
         EXPECT_EQ(view.paused, c.pausedAfter) << c.start;
     }
+}
+
+
+TEST_F(SceneViewTest, SpeedLimitCountsFromTheLoadStart)
+{
+    view.SetMaxSpeed(1);
+    loadToEnd(dir.write("run.dat", particleRun(2, 1)));
+    view.redrawRequested = false;
+    EXPECT_FALSE(view.PrepareScene(view.loadStartTime + Ms(500), 10, 10));
+    EXPECT_TRUE(view.PrepareScene(view.loadStartTime + Ms(1000), 10, 10));
 }
 
 }  // namespace
