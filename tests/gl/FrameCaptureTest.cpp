@@ -1,5 +1,7 @@
 #include "GLTest.h"
 
+#include "DecodedPng.h"
+
 #include "FrameCapture.h"
 #include "FrameImageWriter.h"
 
@@ -8,45 +10,6 @@
 #include <png.h>
 
 #include <filesystem>
-
-namespace {
-
-// Decoded RGB rows, top row first as stored; empty when unreadable.
-std::vector<unsigned char> decodePng(const std::string& path, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<unsigned char> rgb;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return rgb;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return rgb;
-}
-
-// Red on the top half, blue on the bottom, over the whole viewport.
-void drawHalves()
-{
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glBegin(GL_QUADS);
-    glColor3f(1, 0, 0);
-    glVertex2f(0, 0.5f), glVertex2f(1, 0.5f), glVertex2f(1, 1), glVertex2f(0, 1);
-    glColor3f(0, 0, 1);
-    glVertex2f(0, 0), glVertex2f(1, 0), glVertex2f(1, 0.5f), glVertex2f(0, 0.5f);
-    glEnd();
-}
-
-}
 
 using FrameCaptureTest = GLTest;
 
@@ -63,9 +26,9 @@ TEST_F(FrameCaptureTest, SavesTheViewportTopRowFirst)
     EXPECT_FALSE(flags.saveFrameRequest);
     EXPECT_EQ(writer.fileNumber(), 2);
 
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb = decodePng(dir.file("a000001.png"), width, height);
+    DecodedPng png = decodePng(dir.file("a000001.png"));
+    const int width = png.width, height = png.height;
+    const std::vector<unsigned char>& rgb = png.rgb;
     ASSERT_EQ(width, 20);
     ASSERT_EQ(height, 10);
     const size_t lastRow = static_cast<size_t>(height - 1) * width * 3;

@@ -68,5 +68,22 @@ protected:
     std::vector<unsigned char> pixels;
 };
 
+// Red over the top half of the viewport, blue over the bottom half: shows
+// which way up a read-back comes.
+inline void drawHalves()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glColor3f(1, 0, 0);
+    glVertex2f(0, 0.5f), glVertex2f(1, 0.5f), glVertex2f(1, 1), glVertex2f(0, 1);
+    glColor3f(0, 0, 1);
+    glVertex2f(0, 0), glVertex2f(1, 0), glVertex2f(1, 0.5f), glVertex2f(0, 0.5f);
+    glEnd();
+}
+
 inline const Rgb kBlack{0, 0, 0};
 inline const Rgb kWhite{255, 255, 255};

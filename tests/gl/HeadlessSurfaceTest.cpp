@@ -10,22 +10,6 @@ void clearTo(float r, float g, float b)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// Red on the top half, blue on the bottom, in a 0..1 box.
-void drawHalves()
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glBegin(GL_QUADS);
-    glColor3f(1, 0, 0);
-    glVertex2f(0, 0.5f), glVertex2f(1, 0.5f), glVertex2f(1, 1), glVertex2f(0, 1);
-    glColor3f(0, 0, 1);
-    glVertex2f(0, 0), glVertex2f(1, 0), glVertex2f(1, 0.5f), glVertex2f(0, 0.5f);
-    glEnd();
-}
-
 }
 
 using HeadlessSurfaceTest = GLTest;

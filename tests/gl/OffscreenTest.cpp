@@ -2,19 +2,13 @@
 // window surface: a white sphere at the centre and a red one above it, the
 // camera on +z looking at the origin from five units.
 
-#include "GLTest.h"
+#include "SceneTest.h"
+
+#include "DecodedPng.h"
 
 #include "FrameCapture.h"
 #include "FrameImageWriter.h"
-#include "GLListBackend.h"
-#include "MarkerCrossLists.h"
 #include "OffscreenRender.h"
-#include "OrbitCamera.h"
-#include "ParticleSystem.h"
-#include "RenderSettings.h"
-#include "SceneRenderer.h"
-#include "SetAllToSpheres.h"
-#include "ShapeLibrary.h"
 
 #include "data/TestFiles.h"
 
@@ -24,35 +18,6 @@
 #include <numbers>
 
 namespace {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    Rgb at(int x, int y) const
-    {
-        size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-// Decoded as stored, top row first; empty when unreadable.
-Picture decodePng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr))
-        return {};
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    return picture;
-}
 
 // What the window had bound before an off-screen render.
 struct Bindings {
@@ -78,44 +43,17 @@ struct Bindings {
 const Rgb kBackground{51, 51, 51};
 const Rgb kRed{255, 0, 0};
 
-class OffscreenTest : public GLTest {
+class OffscreenTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        saved = renderSettings;
-        lists = std::make_unique<GLListBackend>(*surface);
-        library = std::make_unique<ShapeLibrary>(lists.get());
-        BuildMarkerCrossLists();
-        camera.SetViewDefaults();
-        camera.SetDistance(5);
-        camera.minZ = 0.1;
-        camera.maxZ = 100;
-        camera.azimuth = std::numbers::pi / 2;
-        camera.polar = std::numbers::pi / 2;
-        camera.aspect = 1;
-        renderer = std::make_unique<SceneRenderer>(camera, system);
-        renderer->initGLState();
-        system.setOption(kUseTextures, 0);
-        installSpheres();
+        SceneTest::SetUp();
+        // White at the centre, red above it.
+        install({{{{0, 0, 0}, {0, 0, 0}}, {{0, 1.2f, 0}, {0, 0, 0}}}});
+        system.record(1).setPatternColor(1, 0, 0);
         writer.setBaseName(dir.file("shot"));
         // A viewport of its own, to see it come back.
         glViewport(3, 4, 50, 40);
-    }
-
-    void TearDown() override { renderSettings = saved; }
-
-    void installSpheres()
-    {
-        FrameStore* store = createFrameStore(2);
-        ParticleRecords records(store, 2, 0.01f);
-        float identity[4] = {1, 0, 0, 0};
-        records[0].appendFrame({0, 0, 0}, identity, {0, 0, 0}, {0, 0, 0});
-        records[1].appendFrame({0, 1.2f, 0}, identity, {0, 0, 0}, {0, 0, 0});
-        system.installParticles(std::move(records), store);
-        system.setFrameCount(1);
-        setAllToSpheres(*library, system, 0.3);
-        system.record(1).setPatternColor(1, 0, 0);
     }
 
     bool render(int width, int height, int samples)
@@ -124,13 +62,6 @@ protected:
         return renderOffscreen(view, width, height, samples, error);
     }
 
-    RenderSettings saved;
-    std::unique_ptr<GLListBackend> lists;
-    std::unique_ptr<ShapeLibrary> library;
-    DataLock lock;
-    ParticleSystem system{lock};
-    OrbitCamera camera;
-    std::unique_ptr<SceneRenderer> renderer;
     TempDir dir;
     FrameImageWriter writer;
     CaptureFlags flags;
@@ -139,7 +70,7 @@ protected:
 };
 
 // Pixels that are not background within `reach` of the centre along a line.
-int span(const Picture& p, int cx, int cy, int dx, int dy, int reach)
+int span(const DecodedPng& p, int cx, int cy, int dx, int dy, int reach)
 {
     int count = 0;
     for (int i = -reach; i <= reach; ++i)
@@ -157,7 +88,7 @@ TEST_F(OffscreenTest, FourSamplesAt1000x700WriteTheWholePictureTopRowFirst)
     EXPECT_TRUE(Bindings::current() == before);
     EXPECT_EQ(writer.fileNumber(), 2);
 
-    Picture p = decodePng(dir.file("shot000001.png"));
+    DecodedPng p = decodePng(dir.file("shot000001.png"));
     ASSERT_EQ(p.width, 1000);
     ASSERT_EQ(p.height, 700);
     EXPECT_EQ(p.at(500, 350), kWhite);
@@ -176,8 +107,8 @@ TEST_F(OffscreenTest, WithoutSamplesTheSamePictureHasHardEdges)
 {
     ASSERT_TRUE(render(200, 140, 0)) << error;
     ASSERT_TRUE(render(200, 140, 4)) << error;
-    Picture hard = decodePng(dir.file("shot000001.png"));
-    Picture smooth = decodePng(dir.file("shot000002.png"));
+    DecodedPng hard = decodePng(dir.file("shot000001.png"));
+    DecodedPng smooth = decodePng(dir.file("shot000002.png"));
     ASSERT_EQ(hard.width, 200);
     ASSERT_EQ(hard.height, 140);
     EXPECT_EQ(hard.at(100, 70), kWhite);

@@ -2,6 +2,8 @@
 
 #include "GLTest.h"
 
+#include "DecodedPng.h"
+
 #include "GLWindow.h"
 #include "viewer/SceneViewSupport.h"
 
@@ -10,20 +12,6 @@
 #include <filesystem>
 
 namespace {
-
-std::vector<unsigned char> decodePng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<unsigned char> rgb;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return rgb;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return {};
-    return rgb;
-}
 
 class SceneViewDrawTest : public ::testing::Test {
 protected:
@@ -88,7 +76,7 @@ TEST_F(SceneViewDrawTest, LoadsPlaysAndSavesWithoutTheOverlay)
     EXPECT_FALSE(view.saveFrameRequest);
     ASSERT_TRUE(surface->swapBuffers());
     std::vector<unsigned char> shown = surface->readPixels();
-    std::vector<unsigned char> saved = decodePng(dir.file("shot000001.png"));
+    std::vector<unsigned char> saved = decodePng(dir.file("shot000001.png")).rgb;
     ASSERT_EQ(saved.size(), shown.size());
     // The frame line and the message are on the screen, not in the file.
     EXPECT_GT(litCorner(shown), 20);

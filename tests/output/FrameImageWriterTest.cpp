@@ -1,4 +1,5 @@
 #include "FrameImageWriter.h"
+#include "DecodedPng.h"
 #include "OutputFiles.h"
 
 #include "data/TestFiles.h"
@@ -11,23 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Decoded RGB rows, top row first as stored; empty when unreadable.
-std::vector<unsigned char> decodePng(const std::string& path, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<unsigned char> rgb;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return rgb;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return rgb;
-}
 
 const std::vector<unsigned char> kTwoByOne = {10, 20, 30, 255, 255, 254};
 
@@ -71,11 +55,10 @@ TEST(FrameImageWriter, TwoByOneWithDump)
     writer.setAsciiDump(true);
     ASSERT_TRUE(writer.saveImage(2, 1, kTwoByOne)) << writer.error();
 
-    int width = 0;
-    int height = 0;
-    EXPECT_EQ(decodePng(dir.file("a000001.png"), width, height), kTwoByOne);
-    EXPECT_EQ(width, 2);
-    EXPECT_EQ(height, 1);
+    DecodedPng png = decodePng(dir.file("a000001.png"));
+    EXPECT_EQ(png.rgb, kTwoByOne);
+    EXPECT_EQ(png.width, 2);
+    EXPECT_EQ(png.height, 1);
     EXPECT_EQ(readBytes(dir.file("a000001.dat")), "20, 254\r\n");
     EXPECT_EQ(writer.fileNumber(), 2);
 }
@@ -91,9 +74,10 @@ TEST(FrameImageWriter, DumpRowsFromTheTop)
     ASSERT_TRUE(writer.saveImage(1, 3, rgb)) << writer.error();
     EXPECT_EQ(readBytes(dir.file("a000001.dat")), "255\r\n1\r\n0\r\n");
 
-    int width = 0;
-    int height = 0;
-    EXPECT_EQ(decodePng(dir.file("a000001.png"), width, height), rgb);
+    DecodedPng png = decodePng(dir.file("a000001.png"));
+    EXPECT_EQ(png.rgb, rgb);
+    EXPECT_EQ(png.width, 1);
+    EXPECT_EQ(png.height, 3);
 }
 
 TEST(FrameImageWriter, ConsecutiveSavesUnderAFolder)

@@ -1,5 +1,7 @@
 #include "PngFile.h"
 
+#include "DecodedPng.h"
+
 #include "data/TestFiles.h"
 
 #include <png.h>
@@ -10,30 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    png_uint_32 format = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Picture readPng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    picture.format = image.format;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        picture.width = static_cast<int>(image.width);
-        picture.height = static_cast<int>(image.height);
-    }
-    return picture;
-}
 
 }
 
@@ -49,7 +27,7 @@ TEST(PngFile, RoundTripKeepsTheTopRowFirst)
     std::string error;
     ASSERT_TRUE(writePng(path, 3, 2, rgb.data(), error)) << error;
 
-    Picture picture = readPng(path);
+    DecodedPng picture = decodePng(path);
     EXPECT_EQ(picture.width, 3);
     EXPECT_EQ(picture.height, 2);
     EXPECT_EQ(picture.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
