@@ -23,6 +23,7 @@ public:
     // Creates the folder when needed and replaces the file atomically; false
     // leaves the previous file as it was.
     bool save() const;
+    bool flush() override { return save(); }
     const std::filesystem::path& file() const { return file_; }
 
 private:

@@ -19,4 +19,7 @@ public:
     // False when the section or key cannot be stored.
     virtual bool writeBinary(const std::string& section, const std::string& key, const Bytes& value) = 0;
     virtual bool writeText(const std::string& section, const std::string& key, const std::string& value) = 0;
+    // Puts what was written where it survives the program; a store kept
+    // only in memory has nothing to do.
+    virtual bool flush() { return true; }
 };

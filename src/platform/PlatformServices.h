@@ -42,6 +42,8 @@ public:
     virtual void resizeView(int width, int height) = 0;
     // Enters or leaves full screen; true when it entered.
     virtual bool toggleFullScreen() = 0;
+    // Back to the window as it was, when in full screen; else nothing.
+    virtual void leaveFullScreen() = 0;
     // Shows or hides a modeless dialog, created on first use.
     virtual void showDialog(const std::string& name, bool show) = 0;
     // Ends the program after the current event.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "MouseButton.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
 
 class GLSurface;
 
-enum class MouseButton { Left, Middle, Right };
 
 // Base of every window that shows a GL picture, on whatever surface the
 // platform layer gives it: GL set-up, the draw-and-swap cycle, size and

@@ -17,8 +17,7 @@ SceneRenderer::SceneRenderer(OrbitCamera& camera, ParticleSystem& system) : came
 
 void SceneRenderer::resetLights()
 {
-    lights[0] = {true, {0.25f, 0.25f, 0.1f}, 1.0, false};
-    lights[1] = {true, {-0.3f, -0.2f, 0.075f}, 0.5, false};
+    defaultLights(lights);
 }
 
 void SceneRenderer::initGLState()

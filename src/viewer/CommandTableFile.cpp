@@ -53,6 +53,13 @@ void loadColorMapFile(SceneView& view, bool persistent)
     frameCacheValid = false;
 }
 
+void loadTextureMap(SceneView& view)
+{
+    std::string path;
+    if (view.AskOpenFileName("Load New Texture", {{"Bitmaps", "*.bmp;*.BMP"}}, path))
+        view.LoadTextureMap(path);
+}
+
 void generateBenchmarkFrame(SceneView& view)
 {
     if (view.dataLoader) {
@@ -93,7 +100,7 @@ std::vector<Command> fileCommands()
          [](const SceneView& v) { return v.options.suspendDrawing; }},
         {32794, m, "Load &Color Map", [](SceneView& v) { loadColorMapFile(v, true); }},
         {32856, m, "Load Non-Persistent Color Map", [](SceneView& v) { loadColorMapFile(v, false); }},
-        {32796, m, "&Load Texture Map"},
+        {32796, m, "&Load Texture Map", loadTextureMap},
         {172, m, "&Generate Benchmark Frame", generateBenchmarkFrame},
         {32919, m, "&Report current loaded data",
          [](SceneView& v) { v.platform.messageBox("Loaded Data", v.particleSystem.buildDataReport()); }},

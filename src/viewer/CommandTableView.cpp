@@ -80,6 +80,21 @@ void arbitrarySize(SceneView& view)
         view.platform.resizeView(w, h);
 }
 
+// All three prompts are shown even when one is cancelled.
+void renderFrameOffscreen(SceneView& view)
+{
+    double width = 0;
+    double height = 0;
+    double samples = 0;
+    view.platform.askNumber("X Dimension", width);
+    view.platform.askNumber("Y Dimension", height);
+    view.platform.askNumber("Anti-Aliasing Level", samples);
+    if (width < 1 || height < 1)
+        return;
+    if (!view.RenderOffscreen(static_cast<int>(width), static_cast<int>(height), static_cast<int>(samples)))
+        view.platform.messageBox("Granulux", "Failed to render to image!");
+}
+
 void fullScreen(SceneView& view)
 {
     if (view.platform.toggleFullScreen())
@@ -140,8 +155,8 @@ std::vector<Command> viewCommands()
         viewSize(32816, "1024 x 768", 1024, 768),
         viewSize(32817, "1280 x 960", 1280, 960),
         {32896, m, "Set to Arbitary Size", arbitrarySize},
-        {32858, m, "Render Frame Offscreen"},
+        {32858, m, "Render Frame Offscreen", renderFrameOffscreen},
         {164, m, "&Full-screen Mode", fullScreen},
-        {143, m, "&Show Control Dialog"},
+        {143, m, "&Show Control Dialog", [](SceneView& v) { v.platform.showDialog("Control", true); }},
     };
 }

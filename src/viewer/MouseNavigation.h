@@ -1,8 +1,9 @@
 #pragma once
 
+#include "MouseButton.h"
+
 class OrbitCamera;
 
-enum class MouseButton { Left, Middle, Right };
 
 // Mouse buttons in navigation mode. `dragging` is the view's flag that a
 // button is held; the view captures the mouse on every press, and a release

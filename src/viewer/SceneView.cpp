@@ -4,6 +4,8 @@
 #include "GzParticleDataReader.h"
 #include "RenderSettings.h"
 #include "SceneViewControlPanel.h"
+#include "SettingsPaths.h"
+#include "ViewController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,8 @@ SceneView::SceneView(PlatformServices& platformServices) : platform(platformServ
     renderSettings.coneTarget = Vec3{0.3170309f, -0.7646911f, 0.0f};
     normalise(renderSettings.coneTarget);
     imageSaver.setBaseName("temp");
+    defaultLights(lights);
+    viewController = std::make_unique<ViewController>(*this, lights);
 }
 
 SceneView::~SceneView()
@@ -83,6 +87,11 @@ void SceneView::rememberFile(const std::string& path)
     recentFiles.insert(recentFiles.begin(), path);
     if (recentFiles.size() > kRecentFiles)
         recentFiles.resize(kRecentFiles);
+    if (settingsStore) {
+        writeLastLoad(*settingsStore, path);
+        writeRecentFiles(*settingsStore, recentFiles);
+        settingsStore->flush();
+    }
 }
 
 void SceneView::StartDescriptor(const std::string& path)

@@ -4,10 +4,12 @@
 #include "DataLock.h"
 #include "DescriptorReader.h"
 #include "FrameImageWriter.h"
+#include "MouseNavigation.h"
 #include "OrbitCamera.h"
 #include "ParticleDataReader.h"
 #include "ParticleSystem.h"
 #include "SceneControls.h"
+#include "SceneLight.h"
 #include "ViewOptions.h"
 
 #include <chrono>
@@ -20,6 +22,8 @@
 class ControlPanel;
 class GLSurface;
 class GLWindow;
+class SettingsStore;
+class ViewController;
 
 // The main view's toolkit-free core: its state, the message line and its
 // timers, the background jobs it starts, and the commands it receives. The
@@ -89,6 +93,26 @@ public:
     // drawing is suspended. Saved pictures never contain the overlay.
     bool DrawScene();
 
+    // Input from the window, in client pixels with y down. KeyDown is true
+    // when the key was handled; the view then syncs its menu checks.
+    bool KeyDown(int code);
+    void KeyUp(int code);
+    void MouseDown(MouseButton button, int x, int y);
+    void MouseUp(MouseButton button, int x, int y);
+    void MouseMove(int x, int y);
+    void MouseWheel(int delta);
+
+    // GL side. A 24-bit BMP as the particles' texture; false (with a
+    // message) when it cannot be used.
+    bool LoadTextureMap(const std::string& path);
+    // The current frame once at width x height with `samples` per pixel,
+    // saved as the next image; false when it could not be made.
+    bool RenderOffscreen(int width, int height, int samples);
+    // The stored settings into the view, and back; false when there is no
+    // store or writing it failed.
+    void LoadSettings();
+    bool SaveSettings();
+
     bool GetViewOption(int n) const { return options.get(n); }
     void SetViewOption(int n, bool value) { options.set(n, value); }
 
@@ -139,11 +163,25 @@ public:
     std::vector<std::string> recentFiles;
     Clock::time_point loadStartTime;
     FrameImageWriter imageSaver;
-    // Loads the stored settings during InitGL, when set.
-    std::function<void()> loadSettings;
+    // Where settings and the last loaded files are kept; none in tests.
+    SettingsStore* settingsStore = nullptr;
+    // Held while a mouse button drags; the window captures the mouse.
+    bool dragging = false;
+    // The picture's size, as of the last prepared picture.
+    int viewWidth = 0;
+    int viewHeight = 0;
+    // The region dragged out last, in window pixels, for the visibility pass.
+    int regionStartX = 0, regionStartY = 0, regionEndX = 0, regionEndY = 0;
+    // The two scene lights; the renderer draws with them, the positioner
+    // moves them and the settings keep them.
+    SceneLight lights[2];
+    // Keys and positioner drags.
+    std::unique_ptr<ViewController> viewController;
 
 private:
     void rememberFile(const std::string& path);
+    void pickPress();
+    void releaseRegion(int x, int y);
     void pollLoad(Clock::time_point now);
     void pollDescriptor();
     void measureDrawingRate();
@@ -151,6 +189,7 @@ private:
     void refreshPanel();
     void hidePanelWhileRecording();
     void loadBandTexture();
+    void drawPicture();
     void drawOverlayLayer();
 
     // What the view draws with; made by InitGL.

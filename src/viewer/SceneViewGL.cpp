@@ -7,13 +7,18 @@
 #include "GLListBackend.h"
 #include "GLWindow.h"
 #include "MarkerCrossLists.h"
+#include "OffscreenRender.h"
 #include "Overlay.h"
 #include "RenderSettings.h"
 #include "SceneRenderer.h"
+#include "Settings.h"
 #include "ShapeLibrary.h"
 #include "TextLines.h"
+#include "ViewController.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 struct SceneView::GLParts {
     GLParts(GLWindow& w, GLSurface& surface, SceneView& view)
@@ -37,8 +42,7 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     gl->renderer.initGLState();
     loadBandTexture();
     renderSettings.vectors.transVelocityLength = 0.01f;
-    if (loadSettings)
-        loadSettings();
+    LoadSettings();
     frameCacheValid = false;
     particleSystem.setOption(kUseLighting, 1);
     particleSystem.setOption(kUseTextures, 0);
@@ -79,13 +83,58 @@ bool SceneView::DrawScene()
     redrawRequested = redrawRequested || window.drawing;
     if (!PrepareScene(Clock::now(), window.clientWidth, window.clientHeight))
         return false;
-    gl->renderer.drawFrame(currentFrame, true);
+    drawPicture();
     CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
     captureFrame(flags, imageSaver);
     saveFrameRequest = flags.saveFrameRequest;
     drawOverlayLayer();
     window.drawing = false;
     return true;
+}
+
+void SceneView::drawPicture()
+{
+    std::copy(std::begin(lights), std::end(lights), std::begin(gl->renderer.lights));
+    gl->renderer.drawFrame(currentFrame, true);
+}
+
+bool SceneView::LoadTextureMap(const std::string& path)
+{
+    if (!gl || !gl->window.LoadBitmapTexture(path, gl->bandTexture))
+        return false;
+    glBindTexture(GL_TEXTURE_2D, gl->bandTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    frameCacheValid = false;
+    RequestRedraw();
+    return true;
+}
+
+bool SceneView::RenderOffscreen(int width, int height, int samples)
+{
+    if (!gl)
+        return false;
+    CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
+    OffscreenView target{camera, [this] { drawPicture(); }, flags, imageSaver};
+    std::string error;
+    bool done = renderOffscreen(target, width, height, samples, error);
+    RequestRedraw();
+    return done;
+}
+
+void SceneView::LoadSettings()
+{
+    if (settingsStore)
+        loadSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps});
+}
+
+bool SceneView::SaveSettings()
+{
+    if (!settingsStore)
+        return false;
+    saveSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps});
+    return settingsStore->flush();
 }
 
 void SceneView::drawOverlayLayer()
@@ -99,5 +148,10 @@ void SceneView::drawOverlayLayer()
     state.status = statusMessage;
     state.spinRate = spinRate;
     state.markedParticles = &markedParticles;
+    state.regionDrag = interactionMode == ModeSelectRegion && dragging && viewController->dragStartX != -1;
+    state.regionStartX = viewController->dragStartX;
+    state.regionStartY = viewController->dragStartY;
+    state.regionEndX = regionEndX;
+    state.regionEndY = regionEndY;
     drawOverlay(gl->window, gl->font, gl->labels, particleSystem, state);
 }

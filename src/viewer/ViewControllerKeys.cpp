@@ -95,6 +95,7 @@ void ViewController::commandKey(int code)
 
 void ViewController::escape()
 {
+    view_.platform.leaveFullScreen();
     view_.camera.orbit = true;
     SetInteractionMode(ModeNavigate);
     if (view_.options.recordFrames && !view_.paused)

@@ -91,8 +91,8 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {32796, 57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32861,
-                   32908, 32832, 32838, 32855, 32858, 143, 32827, 32893, 32845, 167, 32790, 57664}) {
+    for (int id : {57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32861,
+                   32908, 32832, 32838, 32855, 32827, 32893, 32845, 167, 32790, 57664}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);

@@ -68,6 +68,7 @@ public:
     void setMenuCheck(int commandId, bool checked) override { checks[commandId] = checked; }
     void resizeView(int width, int height) override { resizes.emplace_back(width, height); }
     bool toggleFullScreen() override { return fullScreen = !fullScreen; }
+    void leaveFullScreen() override { fullScreen = false; }
     void showDialog(const std::string& name, bool show) override { dialogs[name] = show; }
     void requestExit() override { ++exits; }
 };

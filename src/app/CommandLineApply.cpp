@@ -1,0 +1,93 @@
+#include "CommandLineApply.h"
+
+#include "CommandLineHelp.h"
+#include "RenderSettings.h"
+#include "SceneView.h"
+#include "ViewController.h"
+
+#include <iostream>
+#include <type_traits>
+
+namespace {
+
+constexpr int kMapVelocity = 32803;
+constexpr int kMapRotationalVelocity = 32804;
+
+Vec3 toVec3(const Vec3d& v)
+{
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+void toggleOption(SceneView& view, int option)
+{
+    view.particleSystem.setOption(option, !view.particleSystem.getOption(option));
+}
+
+void placeCone(SceneView& view, const SprayConeRequest& cone)
+{
+    renderSettings.conePosition = toVec3(cone.position);
+    renderSettings.coneTarget = toVec3(cone.target);
+    renderSettings.coneDrumRadius = static_cast<float>(cone.drumRadius);
+    view.particleSystem.coneAngle = cone.angle;
+    view.viewController->SetDrawCameraCone(true);
+}
+
+void applyVectors(SceneView& view, const VectorToggles& vectors)
+{
+    if (vectors.translational)
+        toggleOption(view, kDrawTransVectors);
+    if (vectors.rotational)
+        toggleOption(view, kDrawRotVectors);
+    if (vectors.normals)
+        renderSettings.drawNormals = !renderSettings.drawNormals;
+}
+
+}  // namespace
+
+void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
+{
+    if (!request.writeAscii)
+        view.imageSaver.setAsciiDump(false);
+    if (request.camera)
+        view.camera.SetFree(request.camera->eye, request.camera->target);
+    if (request.cone)
+        placeCone(view, *request.cone);
+    if (request.color == ColorRequest::Velocity)
+        view.OnCommand(kMapVelocity);
+    if (request.color == ColorRequest::RotationalVelocity)
+        view.OnCommand(kMapRotationalVelocity);
+    applyVectors(view, request.vectors);
+    if (request.lightsOff)
+        view.particleSystem.setOption(kUseLighting, 0);
+    if (request.showHelp)
+        view.platform.messageBox("Command Line Parameters", commandLineHelp());
+    if (!request.error.empty())
+        std::cerr << "granulux: " << request.error << "\n";
+    frameCacheValid = false;
+    view.SyncMenuChecks();
+}
+
+void applyFinalActions(SceneView& view, const CommandLineRequest& request)
+{
+    for (const CommandLineAction& action : request.actions) {
+        std::visit(
+            [&view](const auto& a) {
+                using A = std::decay_t<decltype(a)>;
+                if constexpr (std::is_same_v<A, ApplyDescriptor>) {
+                    view.StartDescriptor(a.file);
+                } else if constexpr (std::is_same_v<A, LoadTexture>) {
+                    if (view.LoadTextureMap(a.file))
+                        view.particleSystem.setOption(kUseTextures, 1);
+                } else if constexpr (std::is_same_v<A, SetImageBaseName>) {
+                    view.imageSaver.setBaseName(a.name);
+                    view.imageSaver.setAsciiDump(a.writeAscii);
+                } else if constexpr (std::is_same_v<A, OpenData>) {
+                    view.StartLoad(a.file, false);
+                } else if constexpr (std::is_same_v<A, SizeWindow>) {
+                    view.platform.resizeView(a.width, a.height);
+                }
+            },
+            action);
+    }
+    view.SyncMenuChecks();
+}

@@ -1,0 +1,51 @@
+#include "ViewerApp.h"
+
+#include "CommandLineApply.h"
+#include "GLSurface.h"
+#include "SettingsPaths.h"
+#include "SettingsStore.h"
+
+ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings) : view(platform), settings_(settings)
+{
+    view.settingsStore = &settings_;
+}
+
+void ViewerApp::start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request)
+{
+    view.recentFiles = readRecentFiles(settings_, SceneView::kRecentFiles);
+    view.lastLoad = readLastLoad(settings_);
+    view.InitGL(window, surface);
+    if (!request.processed)
+        return;
+    // A processed command line starts from the stored settings again.
+    view.LoadSettings();
+    applyImmediateOptions(view, request);
+    if (request.completed)
+        applyFinalActions(view, request);
+}
+
+// The picture drawn last is shown right before the next one is drawn.
+ViewerApp::Pass ViewerApp::idlePass(GLSurface& surface)
+{
+    if (view.options.suspendDrawing)
+        return Pass::Stopped;
+    if (!surface.makeCurrent())
+        return Pass::Failed;
+    if (swapPending_ && !surface.swapBuffers())
+        return Pass::Failed;
+    swapPending_ = view.DrawScene();
+    return swapPending_ ? Pass::Drawn : Pass::NothingDue;
+}
+
+void ViewerApp::openDocumentFile(const std::string& path)
+{
+    view.StartLoad(path, false);
+}
+
+bool ViewerApp::finish()
+{
+    if (finished_)
+        return true;
+    finished_ = true;
+    return view.SaveSettings();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "SceneView.h"
+
+class GLSurface;
+class GLWindow;
+class SettingsStore;
+
+// The application's toolkit-free side: the one view, its stored settings,
+// carrying out the command line, and the body of the idle loop. The GUI
+// shell makes the window and forwards to it.
+class ViewerApp {
+public:
+    enum class Pass {
+        Drawn,       // a picture was drawn; it is shown at the next pass
+        NothingDue,  // no picture was due yet; call again when idle
+        Stopped,     // drawing is suspended: wait for the next event
+        Failed,      // the context or the swap failed: the program ends
+    };
+
+    ViewerApp(PlatformServices& platform, SettingsStore& settings);
+
+    // Once the window's GL set-up ran, with its context current: the view's
+    // set-up (which loads the stored settings), the recent files, then the
+    // interactive part of the command line.
+    void start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request);
+    // One pass of the idle loop: shows the last picture, then draws the next.
+    Pass idlePass(GLSurface& surface);
+    // A recent or dropped file, as a fresh load.
+    void openDocumentFile(const std::string& path);
+    // Stores the settings once, when the main window closes; false when
+    // they could not be written.
+    bool finish();
+
+    SceneView view;
+
+private:
+    SettingsStore& settings_;
+    bool swapPending_ = true;
+    bool finished_ = false;
+};

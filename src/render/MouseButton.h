@@ -1,0 +1,3 @@
+#pragma once
+
+enum class MouseButton { Left, Middle, Right };

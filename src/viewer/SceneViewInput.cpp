@@ -1,0 +1,98 @@
+#include "SceneView.h"
+
+#include "RenderSettings.h"
+#include "ViewController.h"
+
+#include <cmath>
+
+namespace {
+
+bool movesPoint(int mode)
+{
+    return mode >= ModeMoveConePosition && mode <= ModeMoveLight2;
+}
+
+}  // namespace
+
+bool SceneView::KeyDown(int code)
+{
+    if (!viewController->KeyDown(code))
+        return false;
+    SyncMenuChecks();
+    frameCacheValid = false;
+    return true;
+}
+
+void SceneView::KeyUp(int code)
+{
+    viewController->KeyUp(code);
+}
+
+void SceneView::MouseDown(MouseButton button, int x, int y)
+{
+    int mode = interactionMode;
+    if (button == MouseButton::Left && (mode == ModePickMark || mode == ModePickHide)) {
+        pickPress();
+        return;
+    }
+    // Every other press also starts a camera drag; the modes below take
+    // the mouse moves instead.
+    pressButton(camera, dragging, button, x, y);
+    if (movesPoint(mode) && button != MouseButton::Middle)
+        viewController->StartPointDrag(button, x, y);
+    if (mode == ModeSelectRegion && button == MouseButton::Left) {
+        viewController->dragStartX = regionEndX = x;
+        viewController->dragStartY = regionEndY = y;
+    }
+}
+
+// A pick press lasts one press whether it hits or not; particles are not
+// pickable yet, so nothing is hit.
+void SceneView::pickPress()
+{
+    viewController->SetInteractionMode(ModeNavigate);
+    followIndex = -1;
+}
+
+void SceneView::MouseMove(int x, int y)
+{
+    if (!dragging)
+        return;
+    int mode = interactionMode;
+    if (movesPoint(mode)) {
+        viewController->DragPoint(x, y, viewWidth);
+    } else if (mode == ModeSelectRegion) {
+        regionEndX = x;
+        regionEndY = y;
+    } else {
+        moveMouse(camera, dragging, x, y);
+    }
+    RequestRedraw();
+}
+
+void SceneView::MouseUp(MouseButton button, int x, int y)
+{
+    dragging = false;
+    if (button == MouseButton::Left && interactionMode == ModeSelectRegion && viewController->dragStartX != -1)
+        releaseRegion(x, y);
+}
+
+void SceneView::releaseRegion(int x, int y)
+{
+    regionStartX = viewController->dragStartX;
+    regionStartY = viewController->dragStartY;
+    regionEndX = x;
+    regionEndY = y;
+    regionSelectionActive = true;
+    frameCacheValid = false;
+    viewController->dragStartX = -1;
+    viewController->dragStartY = -1;
+    viewController->SetInteractionMode(ModeNavigate);
+    ShowMessage("Region marked.");
+}
+
+void SceneView::MouseWheel(int delta)
+{
+    camera.SetDistance(std::fabs(delta > 0 ? camera.distance / 1.5 : camera.distance * 1.5));
+    RequestRedraw();
+}
