@@ -69,6 +69,7 @@ void SceneView::StartLoad(const std::string& path, bool append)
                           : dataLoader->startFreshLoad(particleSystem, path);
     if (!started) {
         // Nothing runs, so nothing is left to report completion of.
+        loadFailure = dataLoader->failure();
         dataLoader.reset();
         ShowMessage("File loading failed.", kLoadStartTime);
         return;

@@ -162,6 +162,8 @@ public:
     std::string lastLoad;
     std::vector<std::string> recentFiles;
     Clock::time_point loadStartTime;
+    // Why the last load could not start.
+    std::string loadFailure;
     FrameImageWriter imageSaver;
     // Where settings and the last loaded files are kept; none in tests.
     SettingsStore* settingsStore = nullptr;

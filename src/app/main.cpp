@@ -1,0 +1,46 @@
+// granulux: the viewer. With "-b"/"-bf" and an input file it renders the
+// run headlessly into images and ends; otherwise it opens the window.
+
+#include "BatchRender.h"
+#include "CommandLine.h"
+#include "CommandLineHelp.h"
+#include "CommandLineStartup.h"
+#include "WindowedApp.h"
+
+#include <iostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+const RunBatch* batchRun(const CommandLineRequest& request)
+{
+    if (!request.completed)
+        return nullptr;
+    for (const CommandLineAction& action : request.actions)
+        if (const auto* batch = std::get_if<RunBatch>(&action))
+            return batch;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLineRequest request = parseCommandLine(args);
+    if (request.printHelp || request.printVersion) {
+        std::cout << (request.printHelp ? commandLineHelp() : commandLineVersion() + "\n");
+        return 0;
+    }
+    if (request.background) {
+        if (const RunBatch* batch = batchRun(request))
+            return runBatchRender(*batch, request, std::cerr);
+        if (!request.error.empty()) {
+            std::cerr << "granulux: " << request.error << "\n";
+            return 2;
+        }
+    }
+    return runWindowed(argc, argv, request, scanStartupSwitches(args));
+}

@@ -1,0 +1,245 @@
+#include <GL/glew.h>
+
+#include "BatchRender.h"
+
+#include "BatchProgress.h"
+#include "CommandLineApply.h"
+#include "ConsolePlatform.h"
+#include "DescriptorReader.h"
+#include "FileSettingsStore.h"
+#include "FrameReadback.h"
+#include "GLWindow.h"
+#include "GeometryQuality.h"
+#include "HeadlessSurface.h"
+#include "PngWriteQueue.h"
+#include "RenderSettings.h"
+#include "SceneView.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAutoSetSceneOptions = 32852;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The folder that the images' base name points into, checked before a long
+// load rather than at the first image.
+bool outputFolderWritable(const std::string& baseName, std::ostream& log)
+{
+    std::filesystem::path folder = std::filesystem::path(baseName).parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (access(folder.c_str(), W_OK) == 0 && std::filesystem::is_directory(folder))
+        return true;
+    const char* reason = errno != 0 && !std::filesystem::exists(folder) ? "No such folder" : std::strerror(errno);
+    if (std::filesystem::exists(folder) && !std::filesystem::is_directory(folder))
+        reason = "Not a folder";
+    log << "granulux: cannot write images to \"" << folder.string() << "/\": " << reason << ".\n";
+    return false;
+}
+
+class BatchRun {
+public:
+    BatchRun(const RunBatch& batch, const CommandLineRequest& request, std::ostream& log, const BatchOptions& options)
+        : batch_(batch), request_(request), log_(log), options_(options), platform_(log)
+    {
+    }
+
+    int run()
+    {
+        Clock::time_point start = Clock::now();
+        std::string base = batch_.outputFile.value_or("temp");
+        if (!outputFolderWritable(base, log_) || !makeView())
+            return 1;
+        view_->imageSaver.setBaseName(base);
+        view_->imageSaver.setAsciiDump(batch_.writeAscii);
+        Clock::time_point loadStart = Clock::now();
+        bool complete = load();
+        timing_.loading = secondsSince(loadStart);
+        if (view_->particleSystem.frameCount() == 0 || !applyDescriptor())
+            return 1;
+        chooseOptions();
+        bool written = renderFrames();
+        timing_.total = secondsSince(start);
+        if (options_.timing)
+            *options_.timing = timing_;
+        return written && complete ? 0 : 1;
+    }
+
+private:
+    bool makeView()
+    {
+        std::string error;
+        surface_ = HeadlessSurface::create(batch_.width, batch_.height, 0, error);
+        if (!surface_) {
+            log_ << "granulux: cannot draw without a window: " << error << "\n";
+            return false;
+        }
+        window_ = std::make_unique<GLWindow>(*surface_);
+        window_->showMessage = [this](const std::string& text) { log_ << "granulux: " << text << "\n"; };
+        if (!window_->InitGL())
+            return false;
+        window_->Resize(batch_.width, batch_.height);
+        view_ = std::make_unique<SceneView>(platform_);
+        // The stored settings apply, but a batch run never changes them.
+        FileSettingsStore settings(FileSettingsStore::defaultFolder());
+        view_->settingsStore = &settings;
+        view_->InitGL(*window_, *surface_);
+        view_->settingsStore = nullptr;
+        applyImmediateOptions(*view_, request_);
+        setUpBatchGL();
+        return true;
+    }
+
+    // A white background, two fixed lights and the finest shapes.
+    void setUpBatchGL()
+    {
+        glClearColor(1, 1, 1, 0);
+        view_->lights[0] = {true, {2, 2, 10}, 1.0, false};
+        view_->lights[1] = {true, {-60, 40, -20}, 0.5, false};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+        geometryQuality = 4;
+    }
+
+    // False when the file could not be read to its end; the frames read
+    // before the fault are still rendered.
+    bool load()
+    {
+        SceneView& view = *view_;
+        view.StartLoad(batch_.inputFile, false);
+        if (!view.dataLoader) {
+            log_ << "granulux: cannot load \"" << batch_.inputFile << "\": " << view.loadFailure << "\n";
+            return false;
+        }
+        BatchProgress progress(log_);
+        while (!view.dataLoader->finished) {
+            progress.loading(batch_.inputFile, view.particleSystem.frameCount(), view.dataLoader->bytesRead(),
+                             view.dataLoader->fileSize());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::string failure = view.dataLoader->failure();
+        view.dataLoader.reset();
+        int frames = view.particleSystem.frameCount();
+        if (failure.empty() && frames > 0)
+            return true;
+        log_ << "granulux: \"" << batch_.inputFile << "\": " << (failure.empty() ? "no frames" : failure);
+        if (frames > 0)
+            log_ << " Rendering the " << frames << " frames read.";
+        log_ << "\n";
+        return false;
+    }
+
+    bool applyDescriptor()
+    {
+        if (!batch_.descriptorFile)
+            return true;
+        SceneView& view = *view_;
+        DescriptorReader reader(view.dataLock);
+        if (reader.parseDescriptor(view.particleSystem, view, *batch_.descriptorFile))
+            return true;
+        log_ << "granulux: descriptor \"" << *batch_.descriptorFile << "\" not applied: " << reader.failure() << "\n";
+        return false;
+    }
+
+    // Velocity colours and vectors; textures only for films of several
+    // frames. The camera frames the run unless the command line placed it:
+    // a stored camera belongs to whatever run was viewed last.
+    void chooseOptions()
+    {
+        SceneView& view = *view_;
+        ParticleSystem& system = view.particleSystem;
+        if (!request_.camera)
+            view.OnCommand(kAutoSetSceneOptions);
+        view.showOverlay = false;
+        system.setOption(kUseTextures, 0);
+        system.setOption(kUseLighting, 1);
+        system.setOption(kDrawTransVectors, 1);
+        system.setColorScheme(2);
+        frameCount_ = batch_.maxFrames > 0 ? std::min(batch_.maxFrames, system.frameCount()) : system.frameCount();
+        if (frameCount_ > 1)
+            system.setOption(kUseTextures, 1);
+        if (request_.textureFile && view.LoadTextureMap(*request_.textureFile))
+            system.setOption(kUseTextures, 1);
+        renderSettings.drawAxes = false;
+        frameCacheValid = false;
+    }
+
+    bool renderFrames()
+    {
+        PngWriteQueue queue;
+        if (options_.overlapWrites)
+            view_->imageSaver.setQueue(&queue);
+        BatchProgress progress(log_);
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < frameCount_; ++i) {
+            if (!renderFrame(i))
+                return false;
+            progress.frame(i + 1, frameCount_, secondsSince(start));
+        }
+        Clock::time_point finish = Clock::now();
+        std::string error;
+        bool written = queue.finish(error);
+        timing_.finishing = secondsSince(finish);
+        view_->imageSaver.setQueue(nullptr);
+        if (!written)
+            log_ << "granulux: " << error << "\n";
+        return written;
+    }
+
+    bool renderFrame(int frame)
+    {
+        SceneView& view = *view_;
+        Clock::time_point start = Clock::now();
+        view.currentFrame = frame;
+        view.RequestRedraw();
+        view.DrawScene();
+        glFinish();
+        Clock::time_point drawn = Clock::now();
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgb;
+        bool read = readViewport(width, height, rgb);
+        Clock::time_point readBack = Clock::now();
+        bool saved = read && view.imageSaver.saveImage(width, height, std::move(rgb));
+        timing_.drawing += std::chrono::duration<double>(drawn - start).count();
+        timing_.readingBack += std::chrono::duration<double>(readBack - drawn).count();
+        timing_.saving += secondsSince(readBack);
+        ++timing_.frames;
+        if (!saved)
+            log_ << "granulux: frame " << frame + 1 << " not saved: "
+                 << (read ? view.imageSaver.error() : "the picture could not be read back") << "\n";
+        return saved;
+    }
+
+    const RunBatch& batch_;
+    const CommandLineRequest& request_;
+    std::ostream& log_;
+    BatchOptions options_;
+    ConsolePlatform platform_;
+    std::unique_ptr<HeadlessSurface> surface_;
+    std::unique_ptr<GLWindow> window_;
+    std::unique_ptr<SceneView> view_;
+    int frameCount_ = 0;
+    BatchTiming timing_;
+};
+
+}  // namespace
+
+int runBatchRender(const RunBatch& batch, const CommandLineRequest& request, std::ostream& log,
+                   const BatchOptions& options)
+{
+    return BatchRun(batch, request, log, options).run();
+}
