@@ -1,0 +1,165 @@
+// Batch runs from the command line to the image files, headlessly.
+
+#include "BatchRender.h"
+#include "DecodedPng.h"
+#include "viewer/SceneViewSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchRenderTest : public ::testing::Test {
+protected:
+    BatchRenderTest()
+    {
+        // Never the user's settings.
+        setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    }
+
+    // Parses the arguments like the program does and runs the batch.
+    int run(std::vector<std::string> args)
+    {
+        CommandLineRequest request = parseCommandLine(args);
+        for (const CommandLineAction& action : request.actions)
+            if (const auto* batch = std::get_if<RunBatch>(&action))
+                return runBatchRender(*batch, request, log);
+        ADD_FAILURE() << "no batch run in the arguments";
+        return -1;
+    }
+
+    std::vector<std::string> images(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.file(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    DisplayDefaults defaults;
+    TempDir dir;
+    std::ostringstream log;
+};
+
+// The grey levels of a dump, row by row as the file has them.
+std::vector<int> readDump(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int> levels;
+    std::istringstream s(text);
+    std::string token;
+    while (s >> token)
+        levels.push_back(std::stoi(token));
+    return levels;
+}
+
+TEST_F(BatchRenderTest, WritesOneImageAndDumpPerFrameUpToTheMaximum)
+{
+    struct Case {
+        const char* maxFrames;
+        int expected;
+    };
+    for (Case c : {Case{"10", 4}, Case{"0", 4}, Case{"2", 2}}) {
+        SCOPED_TRACE(c.maxFrames);
+        std::string folder = std::string("out") + c.maxFrames;
+        fs::create_directories(dir.file(folder));
+        std::string data = dir.write("run.dat", particleRun(4, 20));
+        ASSERT_EQ(run({"-bf", data, "-o", dir.file(folder + "/run"), "-x", "96", "-y", "64", "-maxframes",
+                       c.maxFrames}),
+                  0)
+            << log.str();
+        std::vector<std::string> expected;
+        for (int i = 1; i <= c.expected; ++i) {
+            expected.push_back("run00000" + std::to_string(i) + ".dat");
+            expected.push_back("run00000" + std::to_string(i) + ".png");
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(images(folder), expected);
+        DecodedPng png = decodePng(dir.file(folder + "/run000001.png"));
+        EXPECT_EQ(png.width, 96);
+        EXPECT_EQ(png.height, 64);
+    }
+    EXPECT_NE(log.str().find("Frame 4 of 4"), std::string::npos) << log.str();
+}
+
+TEST_F(BatchRenderTest, DumpHoldsThePicturesGreyLevelsTopRowFirst)
+{
+    fs::create_directories(dir.file("out"));
+    std::string data = dir.write("run.dat", particleRun(1, 50));
+    // Aimed below the row of particles, so they lie in the picture's top half.
+    ASSERT_EQ(run({"-bf", data, "-o", dir.file("out/run"), "-x", "40", "-y", "30", "-cam", "25", "0", "60", "25",
+                   "-20", "0"}),
+              0)
+        << log.str();
+    DecodedPng png = decodePng(dir.file("out/run000001.png"));
+    std::vector<int> levels = readDump(dir.file("out/run000001.dat"));
+    ASSERT_EQ(levels.size(), 40u * 30u);
+    int dark[2] = {0, 0};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            auto [r, g, b] = png.at(x, y);
+            ASSERT_EQ(levels[y * 40 + x], (r + g + b) / 3) << x << "," << y;
+            dark[y < 15 ? 0 : 1] += levels[y * 40 + x] < 200;
+        }
+    // A white background with the particles drawn on it.
+    EXPECT_EQ(png.at(0, 0), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_GT(dark[0], 0);
+    EXPECT_EQ(dark[1], 0);
+}
+
+TEST_F(BatchRenderTest, NoAsciiWritesOnlyImagesAndTheDefaultNameIsTemp)
+{
+    std::string data = dir.write("run.dat", particleRun(2, 5));
+    fs::path previous = fs::current_path();
+    fs::current_path(dir.file(""));
+    int code = run({"-bf", data, "-noascii", "-x", "32", "-y", "32"});
+    fs::current_path(previous);
+    ASSERT_EQ(code, 0) << log.str();
+    EXPECT_TRUE(fs::exists(dir.file("temp000001.png")));
+    EXPECT_TRUE(fs::exists(dir.file("temp000002.png")));
+    EXPECT_FALSE(fs::exists(dir.file("temp000001.dat")));
+}
+
+TEST_F(BatchRenderTest, FailuresSayWhyAndEndWithAnErrorCode)
+{
+    std::string data = dir.write("run.dat", particleRun(2, 5));
+    std::string badXml = dir.write("bad.xml", "<scene><particleset>");
+    fs::create_directories(dir.file("out"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-bf", dir.file("missing.dat"), "-o", dir.file("out/a")}, "No such file"},
+        {{"-bf", data, "-o", dir.file("nofolder/a")}, "cannot write images"},
+        {{"-bf", data, "-o", dir.file("out/b"), "-d", badXml}, "not applied"},
+        {{"-bf", dir.write("empty.dat", ""), "-o", dir.file("out/c")}, "No frame header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        log.str("");
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_NE(log.str().find(c.message), std::string::npos) << log.str();
+    }
+    EXPECT_TRUE(images("out").empty());
+}
+
+TEST_F(BatchRenderTest, ACutFileRendersItsCompleteFramesAndStillFails)
+{
+    std::string text = particleRun(3, 4);
+    // The last frame loses its last two lines.
+    std::size_t cut = text.rfind('\n', text.rfind('\n', text.size() - 2) - 1);
+    std::string data = dir.write("cut.dat", text.substr(0, cut + 1));
+    fs::create_directories(dir.file("out"));
+    EXPECT_EQ(run({"-bf", data, "-o", dir.file("out/run"), "-noascii", "-x", "32", "-y", "32"}), 1);
+    EXPECT_TRUE(fs::exists(dir.file("out/run000002.png"))) << log.str();
+    EXPECT_NE(log.str().find("Rendering the"), std::string::npos) << log.str();
+}
+
+}  // namespace
