@@ -35,10 +35,13 @@ void SceneView::MouseDown(MouseButton button, int x, int y)
         pickPress();
         return;
     }
+    // Points are moved by the left and right buttons only.
+    if (movesPoint(mode) && button == MouseButton::Middle)
+        return;
     // Every other press also starts a camera drag; the modes below take
     // the mouse moves instead.
     pressButton(camera, dragging, button, x, y);
-    if (movesPoint(mode) && button != MouseButton::Middle)
+    if (movesPoint(mode))
         viewController->StartPointDrag(button, x, y);
     if (mode == ModeSelectRegion && button == MouseButton::Left) {
         viewController->dragStartX = regionEndX = x;
