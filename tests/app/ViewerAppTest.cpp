@@ -1,0 +1,121 @@
+// The application's start-up, idle loop body and exit, on a headless surface.
+
+#include "FileSettingsStore.h"
+#include "GLWindow.h"
+#include "HeadlessSurface.h"
+#include "SettingsPaths.h"
+#include "ViewerApp.h"
+#include "viewer/SceneViewSupport.h"
+
+namespace {
+
+// Counts what the loop asks of the surface; can refuse to be made current.
+class CountingSurface : public GLSurface {
+public:
+    explicit CountingSurface(HeadlessSurface& inner) : inner_(inner) {}
+    bool makeCurrent() override { return ++currents, current && inner_.makeCurrent(); }
+    bool swapBuffers() override { return ++swaps, inner_.swapBuffers(); }
+    int width() const override { return inner_.width(); }
+    int height() const override { return inner_.height(); }
+
+    int currents = 0;
+    int swaps = 0;
+    bool current = true;
+
+private:
+    HeadlessSurface& inner_;
+};
+
+class ViewerAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        headless = HeadlessSurface::create(64, 48, 0, error);
+        ASSERT_TRUE(headless) << error;
+        surface = std::make_unique<CountingSurface>(*headless);
+        window = std::make_unique<GLWindow>(*surface);
+        ASSERT_TRUE(window->InitGL());
+        window->Resize(64, 48);
+    }
+
+    void start(const std::vector<std::string>& args) { app.start(*window, *surface, parseCommandLine(args)); }
+
+    // The surfaces outlive the view, whose GL objects need the context.
+    DisplayDefaults defaults;
+    TempDir dir;
+    std::unique_ptr<HeadlessSurface> headless;
+    std::unique_ptr<CountingSurface> surface;
+    std::unique_ptr<GLWindow> window;
+    FileSettingsStore settings{dir.file("config")};
+    ScriptedPlatform platform;
+    ViewerApp app{platform, settings};
+};
+
+TEST_F(ViewerAppTest, EachPictureIsShownRightBeforeTheNextIsDrawn)
+{
+    start({});
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Drawn);
+    EXPECT_EQ(surface->swaps, 1);  // the set-up's picture
+    // With a speed limit only a requested picture is due, and what was not
+    // drawn is not shown.
+    app.view.SetMaxSpeed(0.001);
+    app.view.lastTickTime = SceneView::Clock::now();
+    app.view.RequestRedraw();
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Drawn);
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
+    EXPECT_EQ(surface->swaps, 3);
+}
+
+TEST_F(ViewerAppTest, SuspendedDrawingStopsTheLoopAndAFailedContextEndsIt)
+{
+    start({});
+    app.view.OnCommand(32831);
+    int currents = surface->currents;
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Stopped);
+    EXPECT_EQ(surface->currents, currents);
+    app.view.OnCommand(32831);
+    surface->current = false;
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Failed);
+}
+
+TEST_F(ViewerAppTest, CommandLineLoadsNamesImagesAndSizesTheWindow)
+{
+    std::string data = dir.write("run.dat", particleRun(2, 3));
+    start({"-f", data, "-o", dir.file("shots/run"), "-noascii", "-x", "640", "-cam", "1", "2", "3", "0", "0", "0"});
+    EXPECT_TRUE(app.view.dataLoader);
+    EXPECT_EQ(app.view.imageSaver.baseName(), dir.file("shots/run"));
+    EXPECT_FALSE(app.view.imageSaver.asciiDump());
+    EXPECT_EQ(platform.resizes, (std::vector<std::pair<int, int>>{{640, 768}}));
+    EXPECT_FALSE(app.view.camera.orbit);
+}
+
+TEST_F(ViewerAppTest, AnIncompleteCommandLineKeepsItsEarlierOptionsOnly)
+{
+    std::string data = dir.write("run.dat", particleRun(2, 3));
+    start({"-f", data, "-vector", "1", "-cam", "1", "2", "3"});
+    EXPECT_FALSE(app.view.dataLoader);
+    EXPECT_TRUE(platform.resizes.empty());
+    EXPECT_NE(app.view.particleSystem.getOption(kDrawTransVectors), 0);
+}
+
+TEST_F(ViewerAppTest, RecentFilesAndSettingsOutliveTheProgram)
+{
+    std::string data = dir.write("run.dat", particleRun(2, 3));
+    start({"-f", data});
+    app.view.camera.SetDistance(123);
+    EXPECT_TRUE(app.finish());
+    FileSettingsStore reread(dir.file("config"));
+    EXPECT_EQ(readRecentFiles(reread, 5), std::vector<std::string>{data});
+    EXPECT_EQ(readLastLoad(reread), data);
+
+    ScriptedPlatform otherPlatform;
+    ViewerApp next{otherPlatform, reread};
+    app.view.camera.SetDistance(1);
+    next.start(*window, *surface, parseCommandLine(std::vector<std::string>{}));
+    EXPECT_EQ(next.view.recentFiles, std::vector<std::string>{data});
+    EXPECT_NEAR(next.view.camera.distance, 123, 1e-9);
+}
+
+}  // namespace
