@@ -1,0 +1,46 @@
+#include "NumberPrompt.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumberPrompt, ReadsTheNumberAtTheStartAndZeroForAnythingElse)
+{
+    const struct {
+        std::string typed;
+        double value;
+    } cases[] = {
+        {"42", 42},
+        {"  \t 7.5", 7.5},
+        {"12abc", 12},
+        {"3.25 px", 3.25},
+        {"abc", 0},
+        {"", 0},
+        {"   ", 0},
+        {"1e3", 1000},
+        {"-2.5", -2.5},
+        {"+8", 8},
+        {"+-8", 0},
+        {".5", 0.5},
+        {"2,5", 2},
+        {"1e999", 0},
+        {"inf", 0},
+        {"nan", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(parseNumberPrompt(c.typed), c.value) << '"' << c.typed << '"';
+}
+
+// What lies beyond the field's length is never read.
+TEST(NumberPrompt, OnlyTheFieldLengthCounts)
+{
+    std::string blanks(kNumberPromptLength - 1, ' ');
+    EXPECT_EQ(parseNumberPrompt(blanks + "5"), 5);
+    EXPECT_EQ(parseNumberPrompt(blanks + " 5"), 0);
+    std::string digits = "1" + std::string(kNumberPromptLength + 100, '0');
+    EXPECT_DOUBLE_EQ(parseNumberPrompt(digits), 1e254);
+}
+
+}  // namespace
