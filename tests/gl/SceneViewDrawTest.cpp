@@ -103,4 +103,39 @@ TEST_F(SceneViewDrawTest, SuspendedOrTooSoonDrawsNothing)
     EXPECT_FALSE(window->drawing);
 }
 
+TEST_F(SceneViewDrawTest, RenderFrameOffscreenAsksThreeNumbersAndSavesThatSize)
+{
+    view.StartLoad(dir.write("run.dat", particleRun(1, 2)), false);
+    drawUntilLoaded();
+    view.imageSaver.setBaseName(dir.file("big"));
+    platform.numberAnswers = {1000, 700, 4};
+    ASSERT_TRUE(view.OnCommand(32858));
+    EXPECT_EQ(platform.numberPrompts,
+              (std::vector<std::string>{"X Dimension", "Y Dimension", "Anti-Aliasing Level"}));
+    DecodedPng png = decodePng(dir.file("big000001.png"));
+    EXPECT_EQ(png.width, 1000);
+    EXPECT_EQ(png.height, 700);
+    EXPECT_TRUE(platform.messageBoxes.empty());
+    // The window's picture is drawn at its own aspect again.
+    ASSERT_TRUE(view.DrawScene());
+    EXPECT_EQ(view.camera.aspect, 2.0);
+}
+
+TEST_F(SceneViewDrawTest, RenderFrameOffscreenCancelledOrTooLarge)
+{
+    view.imageSaver.setBaseName(dir.file("big"));
+    // A cancelled first prompt still shows the other two, then nothing.
+    platform.numberAnswers.clear();
+    view.OnCommand(32858);
+    EXPECT_EQ(platform.numberPrompts.size(), 3u);
+    EXPECT_TRUE(platform.messageBoxes.empty());
+    // Beyond what the driver can allocate: a message and no file at all.
+    platform.numberAnswers = {1 << 20, 64, 0};
+    view.OnCommand(32858);
+    ASSERT_EQ(platform.messageBoxes.size(), 1u);
+    EXPECT_EQ(platform.messageBoxes[0].second, "Failed to render to image!");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("big000001.png")));
+    EXPECT_EQ(view.imageSaver.fileNumber(), 1);
+}
+
 }  // namespace
