@@ -63,6 +63,7 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     const int n = system.particleCount();
     opaque.clear();
     transparent.clear();
+    crosses.clear();
     vectors.clear();
     paths.clear();
     tracked = 0;
@@ -83,7 +84,12 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
         if (drawParticles && (system.isOpaque(i) || transparency)) {
             Orientation o = r.orientation(frame);
             InstanceEntry e{p, {o.angle, o.x, o.y, o.z}, instanceColor(r, source, frame), r.shapeLists, i, 0.0f};
-            (system.isOpaque(i) ? opaque : transparent).push_back(e);
+            if (!system.isOpaque(i))
+                transparent.push_back(e);
+            else if (r.shapeLists == markerCrossLists && markerCrossLists > 0)
+                crosses.add(e.position, e.rotation, e.color);
+            else
+                opaque.push_back(e);
         }
         if (trans)
             addVectorGlyph(vectors, kGlyphVelocity, p, r.vector(frame, kVelocity));

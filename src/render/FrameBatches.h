@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineVertices.h"
+#include "MarkerCrosses.h"
 #include "Vec3.h"
 
 #include <vector>
@@ -28,6 +29,8 @@ ColorSource colorSourceOf(const ParticleSystem& system);
 struct FrameBatches {
     std::vector<InstanceEntry> opaque;
     std::vector<InstanceEntry> transparent;
+    // Opaque particles that are marker crosses, drawn from arrays.
+    MarkerCrosses crosses;
     LineVertices vectors;
     LineVertices paths;
     int tracked = 0;

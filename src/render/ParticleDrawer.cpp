@@ -111,6 +111,7 @@ void ParticleDrawer::drawOpaque(const ParticleSystem& system)
     drawStaticObject(system);
     glColor4f(1, 1, 1, 1);
     drawInstances(batches_.opaque, 1.0f);
+    drawMarkerCrosses(batches_.crosses);
 }
 
 void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& eye, const Vec3& viewDirection)

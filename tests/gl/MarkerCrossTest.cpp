@@ -1,6 +1,7 @@
 #include "GLTest.h"
 
 #include "MarkerCrossLists.h"
+#include "MarkerCrosses.h"
 #include "ParticleRecord.h"
 
 namespace {
@@ -53,4 +54,60 @@ TEST_F(MarkerCrossTest, FiveListsOfBlueRedGreenAxes)
         EXPECT_TRUE(near(32, 10, kGreen)) << i;
         EXPECT_TRUE(near(10, 32, kBlue)) << i;
     }
+}
+
+// The arrays that stand in for the lists draw the very same picture, lit
+// and turned: every particle's point in its colour, the axes in theirs.
+TEST_F(MarkerCrossTest, ArraysDrawWhatTheListsDraw)
+{
+    int base = BuildMarkerCrossLists();
+    ASSERT_GT(base, 0);
+    struct Particle {
+        Vec3 position;
+        float rotation[4];
+        Vec3 color;
+    };
+    const Particle particles[] = {
+        {{-0.004f, 0.003f, 0}, {0, 0, 1, 0}, {1, 1, 0}},
+        {{0.004f, -0.002f, 0.001f}, {35, 0.3f, 1, 0.2f}, {0, 1, 1}},
+        {{0.001f, 0.004f, -0.001f}, {120, 1, 0, 0}, {1, 0.5f, 0.25f}},
+        {{-0.003f, -0.004f, 0}, {80, 0, 0, 0}, {1, 1, 1}},  // no axis: not turned
+    };
+    auto setUpView = [] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_COLOR_MATERIAL);
+        glPointSize(3);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glScalef(100, 100, 100);
+    };
+    setUpView();
+    for (const Particle& p : particles) {
+        glPushMatrix();
+        glTranslatef(p.position.x, p.position.y, p.position.z);
+        glRotatef(p.rotation[0], p.rotation[1], p.rotation[2], p.rotation[3]);
+        glColor4f(p.color.x, p.color.y, p.color.z, 1);
+        glCallList(static_cast<GLuint>(base));
+        glPopMatrix();
+    }
+    grab();
+    std::vector<unsigned char> fromLists = pixels;
+
+    setUpView();
+    MarkerCrosses crosses;
+    for (const Particle& p : particles)
+        crosses.add(p.position, p.rotation, p.color);
+    drawMarkerCrosses(crosses);
+    grab();
+    int differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        differing += std::abs(pixels[i] - fromLists[i]) > 2;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](unsigned char c) { return c > 0; }), 50);
 }

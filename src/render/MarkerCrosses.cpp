@@ -1,0 +1,65 @@
+#include "MarkerCrosses.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr float kHalf = 0.005f;
+
+// The rotation glRotatef(angle, x, y, z) applies, as three columns.
+struct Rotation {
+    Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+
+    Rotation(const float r[4])
+    {
+        double len = std::sqrt(double(r[1]) * r[1] + double(r[2]) * r[2] + double(r[3]) * r[3]);
+        if (len == 0)
+            return;
+        double a = r[0] * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a), t = 1 - c;
+        double u = r[1] / len, v = r[2] / len, w = r[3] / len;
+        auto f = [](double d) { return static_cast<float>(d); };
+        x = {f(t * u * u + c), f(t * u * v + s * w), f(t * u * w - s * v)};
+        y = {f(t * u * v - s * w), f(t * v * v + c), f(t * v * w + s * u)};
+        z = {f(t * u * w + s * v), f(t * v * w - s * u), f(t * w * w + c)};
+    }
+};
+
+Vec3 scaled(const Vec3& v, float k)
+{
+    return {v.x * k, v.y * k, v.z * k};
+}
+
+Vec3 plus(const Vec3& a, const Vec3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+std::uint8_t byte(float c)
+{
+    return static_cast<std::uint8_t>(c <= 0 ? 0 : c >= 1 ? 255 : c * 255 + 0.5f);
+}
+
+}  // namespace
+
+void MarkerCrosses::clear()
+{
+    points_.clear();
+    lines_.clear();
+}
+
+void MarkerCrosses::add(const Vec3& position, const float rotation[4], const Vec3& color)
+{
+    Rotation r(rotation);
+    points_.push_back({position, r.y, {byte(color.x), byte(color.y), byte(color.z), 255}});
+    struct Arm {
+        const Vec3& axis;
+        std::uint8_t rgba[4];
+    };
+    const Arm arms[3] = {{r.x, {0, 0, 255, 255}}, {r.y, {255, 0, 0, 255}}, {r.z, {0, 255, 0, 255}}};
+    for (const Arm& arm : arms) {
+        Vec3 offset = scaled(arm.axis, kHalf);
+        lines_.push_back({plus(position, scaled(offset, -1)), arm.axis, {arm.rgba[0], arm.rgba[1], arm.rgba[2], 255}});
+        lines_.push_back({plus(position, offset), arm.axis, {arm.rgba[0], arm.rgba[1], arm.rgba[2], 255}});
+    }
+}
