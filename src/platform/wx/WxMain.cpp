@@ -1,9 +1,15 @@
 #include "WindowedApp.h"
 
-#include <iostream>
+#include "GranuluxApp.h"
 
-int runWindowed(int, char**, const CommandLineRequest&, const StartupSwitches&)
+#include <cstdlib>
+
+int runWindowed(int argc, char** argv, const CommandLineRequest& request, const StartupSwitches& switches)
 {
-    std::cerr << "granulux: the window is not available in this build; use -bf FILE for batch images.\n";
-    return 1;
+    // The canvas draws through GLX, which needs X11 (XWayland on Wayland).
+    setenv("GDK_BACKEND", "x11", 0);
+    int exitCode = 0;
+    wxApp::SetInstance(new GranuluxApp(request, switches, exitCode));
+    int status = wxEntry(argc, argv);
+    return exitCode != 0 ? exitCode : status;
 }

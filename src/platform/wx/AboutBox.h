@@ -1,0 +1,6 @@
+#pragma once
+
+class wxWindow;
+
+// The modal "About Granulux" box.
+void showAboutBox(wxWindow* parent);

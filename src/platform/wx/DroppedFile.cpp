@@ -1,0 +1,6 @@
+#include "DroppedFile.h"
+
+bool isDescriptorName(const std::string& path)
+{
+    return path.ends_with("xml");
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CanvasFormat.h"
+#include "CommandLine.h"
+#include "CommandMenus.h"
+#include "FileSettingsStore.h"
+#include "WxPlatform.h"
+
+#include <wx/frame.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ControlDialog;
+class GLWindow;
+class ViewCanvas;
+class ViewerApp;
+
+// The main window: the menu from the command table, the picture, a status
+// bar for load progress, and the control panel. Runs the idle loop that
+// draws, and keeps the window geometry that the view's commands ask for.
+class MainFrame : public wxFrame {
+public:
+    // `exitCode` receives the program's exit status.
+    MainFrame(CanvasFormat format, int& exitCode);
+    ~MainFrame() override;
+
+    // Once the window is on screen: the GL context, the view's set-up and
+    // the command line. False when the program cannot go on.
+    bool start(const CommandLineRequest& request);
+
+    void setMenuCheck(int id, bool checked);
+    // The picture becomes exactly width x height pixels.
+    void resizeView(int width, int height);
+    bool toggleFullScreen();
+    void leaveFullScreen();
+    void showControlPanel(bool show);
+
+private:
+    using ShellCommand = void (MainFrame::*)();
+
+    void bindEvents();
+    void onIdle(wxIdleEvent& event);
+    void showState();
+    void onClose(wxCloseEvent& event);
+    void onCharHook(wxKeyEvent& event);
+    void onMenu(wxCommandEvent& event);
+    void onSize(wxSizeEvent& event);
+    void fail(const std::string& message, int exitCode);
+    void createControlPanel();
+    void openDroppedFile(const std::string& path);
+    void showHelpContents();
+    void showShortcutKeys();
+    void showAbout();
+
+    int& exitCode_;
+    WxPlatform platform_;
+    FileSettingsStore settings_;
+    std::unique_ptr<ViewerApp> app_;
+    std::unique_ptr<GLWindow> glWindow_;
+    // Help commands that the shell carries out itself.
+    const std::map<int, ShellCommand> shellCommands_;
+    CommandMenus menus_;
+    ViewCanvas* canvas_ = nullptr;
+    ControlDialog* panel_ = nullptr;
+    bool started_ = false;
+    wxString statusShown_;
+
+    bool fullScreen_ = false;
+    bool savedMaximized_ = false;
+    wxRect savedRect_;
+    // A size asked for that the window manager has not given yet.
+    std::optional<wxSize> pendingViewSize_;
+    int sizeRetries_ = 0;
+};

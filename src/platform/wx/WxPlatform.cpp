@@ -1,0 +1,162 @@
+#include "WxPlatform.h"
+
+#include "MainFrame.h"
+#include "NumberDialog.h"
+
+#include <wx/clipbrd.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Counts an open modal dialog for as long as it lives.
+class ModalScope {
+public:
+    explicit ModalScope(int& depth) : depth_(depth) { ++depth_; }
+    ~ModalScope() { --depth_; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+wxString wildcard(const std::vector<FileFilter>& filters)
+{
+    wxString text;
+    for (const FileFilter& filter : filters) {
+        if (!text.empty())
+            text += "|";
+        text += wxString::FromUTF8(filter.description) + "|" + wxString::FromUTF8(filter.pattern);
+    }
+    return text;
+}
+
+unsigned char colourByte(float component)
+{
+    return static_cast<unsigned char>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+WxPlatform::WxPlatform(MainFrame& frame, std::function<void(int)> onTimer) : frame_(frame), timers_(std::move(onTimer))
+{
+}
+
+void WxPlatform::messageBox(const std::string& title, const std::string& text)
+{
+    ModalScope modal(modalDepth_);
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_INFORMATION, &frame_);
+}
+
+bool WxPlatform::askOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
+                             const std::string& folder, std::string& path)
+{
+    return askFile(title, filters, folder, wxFD_OPEN | wxFD_FILE_MUST_EXIST, path);
+}
+
+bool WxPlatform::askSaveFile(const std::string& title, const std::vector<FileFilter>& filters,
+                             const std::string& folder, std::string& path)
+{
+    return askFile(title, filters, folder, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path);
+}
+
+bool WxPlatform::askFile(const std::string& title, const std::vector<FileFilter>& filters,
+                         const std::string& folder, long style, std::string& path)
+{
+    ModalScope modal(modalDepth_);
+    wxFileDialog dialog(&frame_, wxString::FromUTF8(title), wxString::FromUTF8(folder), "", wildcard(filters), style);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath().utf8_string();
+    return true;
+}
+
+void WxPlatform::askNumber(const std::string& prompt, double& value)
+{
+    ModalScope modal(modalDepth_);
+    askNumberDialog(&frame_, prompt, value);
+}
+
+bool WxPlatform::chooseColour(float rgb[3])
+{
+    ModalScope modal(modalDepth_);
+    wxColourData data;
+    data.SetColour(wxColour(colourByte(rgb[0]), colourByte(rgb[1]), colourByte(rgb[2])));
+    wxColourDialog dialog(&frame_, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    wxColour chosen = dialog.GetColourData().GetColour();
+    rgb[0] = chosen.Red() / 255.0f;
+    rgb[1] = chosen.Green() / 255.0f;
+    rgb[2] = chosen.Blue() / 255.0f;
+    return true;
+}
+
+void WxPlatform::setClipboardText(const std::string& text)
+{
+    if (!wxTheClipboard->Open())
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    // The text stays available after the program has ended.
+    wxTheClipboard->Flush();
+    wxTheClipboard->Close();
+}
+
+void WxPlatform::openWithDesktop(const std::string& path)
+{
+    if (!wxLaunchDefaultApplication(wxString::FromUTF8(path)))
+        messageBox("Granulux", "No program could be started to open " + path);
+}
+
+void WxPlatform::startTimer(int id, int milliseconds)
+{
+    timers_.start(id, milliseconds);
+}
+
+void WxPlatform::stopTimer(int id)
+{
+    timers_.stop(id);
+}
+
+void WxPlatform::stopTimers()
+{
+    timers_.stopAll();
+}
+
+void WxPlatform::setMenuCheck(int commandId, bool checked)
+{
+    frame_.setMenuCheck(commandId, checked);
+}
+
+void WxPlatform::resizeView(int width, int height)
+{
+    frame_.resizeView(width, height);
+}
+
+bool WxPlatform::toggleFullScreen()
+{
+    return frame_.toggleFullScreen();
+}
+
+void WxPlatform::leaveFullScreen()
+{
+    frame_.leaveFullScreen();
+}
+
+// The control panel is the only modeless dialog the shell has.
+void WxPlatform::showDialog(const std::string& name, bool show)
+{
+    if (name == "Control")
+        frame_.showControlPanel(show);
+}
+
+void WxPlatform::requestExit()
+{
+    frame_.CallAfter([this] { frame_.Close(); });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "PlatformServices.h"
+#include "ViewTimers.h"
+
+#include <functional>
+
+class MainFrame;
+
+// The platform services on wx: real dialogs, the clipboard, the desktop and
+// timers here; what changes the main window is done by the frame.
+class WxPlatform : public PlatformServices {
+public:
+    WxPlatform(MainFrame& frame, std::function<void(int)> onTimer);
+
+    void messageBox(const std::string& title, const std::string& text) override;
+    bool askOpenFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                     std::string& path) override;
+    bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                     std::string& path) override;
+    void askNumber(const std::string& prompt, double& value) override;
+    bool chooseColour(float rgb[3]) override;
+    void setClipboardText(const std::string& text) override;
+    void openWithDesktop(const std::string& path) override;
+
+    void startTimer(int id, int milliseconds) override;
+    void stopTimer(int id) override;
+    void stopTimers();
+
+    void setMenuCheck(int commandId, bool checked) override;
+    void resizeView(int width, int height) override;
+    bool toggleFullScreen() override;
+    void leaveFullScreen() override;
+    void showDialog(const std::string& name, bool show) override;
+    void requestExit() override;
+
+    // True while one of the modal dialogs above is open; the idle loop does
+    // not draw then, as the view is inside one of its commands.
+    bool inModalDialog() const { return modalDepth_ > 0; }
+
+private:
+    bool askFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                 long style, std::string& path);
+
+    MainFrame& frame_;
+    ViewTimers timers_;
+    int modalDepth_ = 0;
+};
