@@ -52,6 +52,10 @@ void MainFrame::createControlPanel()
     panel_ = new ControlDialog(
         this, *view.controlDialog, [this](wxKeyEvent& event) { canvas_->keyDown(event); },
         [this](wxKeyEvent& event) { canvas_->keyUp(event); });
+    // In the picture's top right corner, off the middle where the
+    // particles usually are.
+    wxPoint corner = canvas_->GetScreenPosition() + wxPoint(canvas_->GetSize().x, 0);
+    panel_->Move(corner - wxPoint(panel_->GetSize().x + 16, -16));
 }
 
 void MainFrame::showControlPanel(bool show)

@@ -4,6 +4,8 @@
 
 #include "ViewCanvas.h"
 
+#include <wx/display.h>
+
 namespace {
 
 // How often a size is asked for again when a window manager changed it.
@@ -51,6 +53,13 @@ bool MainFrame::toggleFullScreen()
     savedMaximized_ = IsMaximized();
     fullScreen_ = true;
     ShowFullScreen(true, wxFULLSCREEN_ALL);
+    // Without a window manager wx makes the window a pixel larger than the
+    // screen; the picture must be exactly the screen.
+    CallAfter([this] {
+        wxRect screen = wxDisplay(this).GetGeometry();
+        if (fullScreen_ && GetRect() != screen)
+            SetSize(screen);
+    });
     return true;
 }
 
