@@ -42,6 +42,16 @@ void applyVectors(SceneView& view, const VectorToggles& vectors)
         renderSettings.drawNormals = !renderSettings.drawNormals;
 }
 
+// A descriptor needs the particles: with a run to load as well, it waits
+// until the run is read.
+void applyDescriptor(SceneView& view, const CommandLineRequest& request, const std::string& file)
+{
+    if (request.inputFile)
+        view.descriptorAfterLoad = file;
+    else
+        view.StartDescriptor(file);
+}
+
 }  // namespace
 
 void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
@@ -71,10 +81,10 @@ void applyFinalActions(SceneView& view, const CommandLineRequest& request)
 {
     for (const CommandLineAction& action : request.actions) {
         std::visit(
-            [&view](const auto& a) {
+            [&view, &request](const auto& a) {
                 using A = std::decay_t<decltype(a)>;
                 if constexpr (std::is_same_v<A, ApplyDescriptor>) {
-                    view.StartDescriptor(a.file);
+                    applyDescriptor(view, request, a.file);
                 } else if constexpr (std::is_same_v<A, LoadTexture>) {
                     if (view.LoadTextureMap(a.file))
                         view.particleSystem.setOption(kUseTextures, 1);

@@ -42,6 +42,19 @@ void ViewerApp::openDocumentFile(const std::string& path)
     view.StartLoad(path, false);
 }
 
+// Exactly "xml" at the end, in lower case and with no dot needed, as the
+// file type was always told.
+void ViewerApp::openDroppedFile(const std::string& path)
+{
+    if (!path.ends_with("xml"))
+        view.StartLoad(path, false);
+    else if (view.descriptorParser)
+        view.ShowMessage("Already parsing an XML file.");
+    else
+        view.StartDescriptor(path);
+    view.RequestRedraw();
+}
+
 bool ViewerApp::finish()
 {
     if (finished_)

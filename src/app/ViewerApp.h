@@ -27,8 +27,11 @@ public:
     void start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request);
     // One pass of the idle loop: shows the last picture, then draws the next.
     Pass idlePass(GLSurface& surface);
-    // A recent or dropped file, as a fresh load.
+    // A recent file, as a fresh load.
     void openDocumentFile(const std::string& path);
+    // A file dropped on the view: a name ending in "xml" is a descriptor,
+    // anything else a fresh load.
+    void openDroppedFile(const std::string& path);
     // Stores the settings once, when the main window closes; false when
     // they could not be written.
     bool finish();

@@ -1,6 +1,17 @@
 #include "CommandLineHelp.h"
 #include "CommandTable.h"
+#include "ProgramFolder.h"
 #include "SceneView.h"
+
+namespace {
+
+// The help pages are installed in help/ beside the program.
+Command::Handler openHelp(const char* page)
+{
+    return [page](SceneView& v) { v.platform.openWithDesktop((programFolder() / "help" / page).string()); };
+}
+
+}  // namespace
 
 std::vector<Command> analysisAndHelpCommands()
 {
@@ -19,10 +30,10 @@ std::vector<Command> analysisAndHelpCommands()
         {32909, a, "&Load Volume File"},
         {32910, a, "Create Density Volume"},
         {32848, a, "Volumetric Rendering Options"},
-        {167, h, "&Contents\tF1", {}, {}, "F1"},
-        {32790, h, "&Keyboard Shortcuts"},
+        {167, h, "&Contents\tF1", openHelp("GranuluxHelp.html"), {}, "F1"},
+        {32790, h, "&Keyboard Shortcuts", openHelp("ShortcutKeys.html")},
         {32799, h, "&Command Line Parameters",
          [](SceneView& v) { v.platform.messageBox("Command Line Parameters", commandLineHelp()); }},
-        {57664, h, "&About Granulux..."},
+        {57664, h, "&About Granulux...", [](SceneView& v) { v.platform.showDialog("About", true); }},
     };
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 SceneView::SceneView(PlatformServices& platformServices) : platform(platformServices)
 {
@@ -130,13 +131,16 @@ void SceneView::pollLoad(Clock::time_point now)
         std::string text = "File loading failed: ";
         text += failure;
         ShowMessage(text);
-        return;
+    } else {
+        double seconds = std::chrono::duration<double>(now - loadStartTime).count();
+        char text[160];
+        std::snprintf(text, sizeof text, "File load completed in %.1f seconds.  Loaded %d particles, %d frames.",
+                      seconds, particleSystem.particleCount(), particleSystem.frameCount());
+        ShowMessage(text);
     }
-    double seconds = std::chrono::duration<double>(now - loadStartTime).count();
-    char text[160];
-    std::snprintf(text, sizeof text, "File load completed in %.1f seconds.  Loaded %d particles, %d frames.",
-                  seconds, particleSystem.particleCount(), particleSystem.frameCount());
-    ShowMessage(text);
+    std::string descriptor = std::exchange(descriptorAfterLoad, {});
+    if (!descriptor.empty() && particleSystem.particleCount() > 0)
+        StartDescriptor(descriptor);
 }
 
 void SceneView::pollDescriptor()

@@ -164,6 +164,9 @@ public:
     Clock::time_point loadStartTime;
     // Why the last load could not start.
     std::string loadFailure;
+    // A descriptor for the particles of the running load, applied once
+    // they are all read.
+    std::string descriptorAfterLoad;
     FrameImageWriter imageSaver;
     // Where settings and the last loaded files are kept; none in tests.
     SettingsStore* settingsStore = nullptr;

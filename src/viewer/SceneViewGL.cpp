@@ -9,6 +9,7 @@
 #include "MarkerCrossLists.h"
 #include "OffscreenRender.h"
 #include "Overlay.h"
+#include "ProgramFolder.h"
 #include "RenderSettings.h"
 #include "SceneRenderer.h"
 #include "Settings.h"
@@ -66,10 +67,8 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
 // The band lies beside the program, wherever it was started from.
 void SceneView::loadBandTexture()
 {
-    std::error_code failed;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
     glGenTextures(1, &gl->bandTexture);
-    gl->window.LoadBitmapTexture((program.parent_path() / "band.bmp").string(), gl->bandTexture);
+    gl->window.LoadBitmapTexture((programFolder() / "band.bmp").string(), gl->bandTexture);
     glBindTexture(GL_TEXTURE_2D, gl->bandTexture);
 }
 

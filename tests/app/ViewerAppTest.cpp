@@ -91,6 +91,20 @@ TEST_F(ViewerAppTest, CommandLineLoadsNamesImagesAndSizesTheWindow)
     EXPECT_FALSE(app.view.camera.orbit);
 }
 
+TEST_F(ViewerAppTest, ADescriptorGivenWithARunIsAppliedOnceTheRunIsRead)
+{
+    std::string data = dir.write("run.dat", particleRun(2, 3));
+    std::string xml = dir.write("scene.xml",
+                                "<scene><particleset><particle count=\"3\"><sphere><radius>0.5</radius></sphere>"
+                                "</particle></particleset></scene>");
+    start({"-d", xml, "-f", data});
+    EXPECT_TRUE(app.view.statusMessage.empty() || app.view.statusMessage == "Started file loading.");
+    while (app.view.dataLoader)
+        app.view.PollJobs();
+    EXPECT_EQ(app.view.statusMessage, "XML Parsing complete.");
+    EXPECT_NE(app.view.particleSystem.record(2).shapeLists, markerCrossLists);
+}
+
 TEST_F(ViewerAppTest, AnIncompleteCommandLineKeepsItsEarlierOptionsOnly)
 {
     std::string data = dir.write("run.dat", particleRun(2, 3));
@@ -116,6 +130,32 @@ TEST_F(ViewerAppTest, RecentFilesAndSettingsOutliveTheProgram)
     next.start(*window, *surface, parseCommandLine(std::vector<std::string>{}));
     EXPECT_EQ(next.view.recentFiles, std::vector<std::string>{data});
     EXPECT_NEAR(next.view.camera.distance, 123, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerAppTest, ADroppedNameEndingInXmlIsADescriptorAnythingElseALoad)
+{
+    start({"-f", dir.write("first.dat", particleRun(1, 2))});
+    while (app.view.dataLoader)
+        app.view.PollJobs();
+    std::string xml = dir.write("scene.xml", "<scene><axes>TRUE</axes></scene>");
+    app.openDroppedFile(xml);
+    EXPECT_FALSE(app.view.dataLoader);
+    ASSERT_TRUE(app.view.descriptorParser) << app.view.statusMessage;
+    // Upper case is data, as is a folder named xml.
+    for (const char* name : {"scene.XML", "xml/run.dat"}) {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+        std::string data = dir.write(name, particleRun(1, 2));
+        app.openDroppedFile(data);
+        ASSERT_TRUE(app.view.dataLoader) << name;
+        app.view.dataLoader.reset();
+    }
+    // The first descriptor is not reported done yet.
+    app.openDroppedFile(xml);
+    EXPECT_EQ(app.view.statusMessage, "Already parsing an XML file.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "SceneViewSupport.h"
 #include "ShapeLibrary.h"
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
     for (int id : {57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32861,
-                   32908, 32832, 32838, 32855, 32827, 32893, 32845, 167, 32790, 57664}) {
+                   32908, 32832, 32838, 32855, 32827, 32893, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);
@@ -247,4 +248,16 @@ TEST_F(SceneViewTest, ExitAsksThePlatform)
 {
     ASSERT_TRUE(view.OnCommand(57665));
     EXPECT_EQ(platform.exits, 1);
+}
+
+TEST_F(SceneViewTest, HelpCommandsOpenThePagesBesideTheProgramAndTheAboutBox)
+{
+    ASSERT_TRUE(view.OnCommand(167));
+    ASSERT_TRUE(view.OnCommand(32790));
+    ASSERT_EQ(platform.opened.size(), 2u);
+    EXPECT_TRUE(platform.opened[0].ends_with("/help/GranuluxHelp.html")) << platform.opened[0];
+    EXPECT_TRUE(platform.opened[1].ends_with("/help/ShortcutKeys.html")) << platform.opened[1];
+    EXPECT_TRUE(std::filesystem::exists(platform.opened[0])) << "installed beside the program";
+    ASSERT_TRUE(view.OnCommand(57664));
+    EXPECT_TRUE(platform.dialogs["About"]);
 }

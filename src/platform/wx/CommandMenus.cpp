@@ -6,6 +6,7 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -53,13 +54,13 @@ void addAccelerators(wxMenuItem* item, const Command& command, std::vector<wxAcc
 
 }  // namespace
 
-CommandMenus::CommandMenus(const std::set<int>& shellCommands) : bar_(new wxMenuBar)
+CommandMenus::CommandMenus() : bar_(new wxMenuBar)
 {
     for (int menu = 0; menu < 5; ++menu)
-        bar_->Append(buildMenu(menu, shellCommands), kMenuTitles[menu]);
+        bar_->Append(buildMenu(menu), kMenuTitles[menu]);
 }
 
-wxMenu* CommandMenus::buildMenu(int menu, const std::set<int>& shellCommands)
+wxMenu* CommandMenus::buildMenu(int menu)
 {
     auto* items = new wxMenu;
     for (const Command& command : commandTable()) {
@@ -75,7 +76,7 @@ wxMenu* CommandMenus::buildMenu(int menu, const std::set<int>& shellCommands)
         int itemId = kFirstCommandItem + static_cast<int>(commandIds_.size());
         commandIds_.push_back(command.id);
         wxMenuItem* item = items->Append(itemId, wxString::FromUTF8(command.text), "", kind);
-        item->Enable(command.available() || shellCommands.contains(command.id));
+        item->Enable(command.available());
         addAccelerators(item, command, accelerators_);
     }
     return items;

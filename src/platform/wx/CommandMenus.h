@@ -2,7 +2,6 @@
 
 #include <wx/accel.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,8 @@ public:
     // The command table's recent-file entry.
     static constexpr int kRecentFileEntry = 57616;
 
-    // Items with no handler in the table are disabled, except those in
-    // `shellCommands`, which the shell carries out itself.
-    explicit CommandMenus(const std::set<int>& shellCommands);
+    // Items with no handler in the table are disabled.
+    CommandMenus();
 
     // Handed to the frame, which then owns it.
     wxMenuBar* bar() const { return bar_; }
@@ -35,7 +33,7 @@ public:
     const std::vector<wxAcceleratorEntry>& accelerators() const { return accelerators_; }
 
 private:
-    wxMenu* buildMenu(int menu, const std::set<int>& shellCommands);
+    wxMenu* buildMenu(int menu);
 
     std::vector<int> commandIds_;
     wxMenuBar* bar_ = nullptr;

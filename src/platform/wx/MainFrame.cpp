@@ -15,20 +15,6 @@
 
 namespace {
 
-// Help commands the view has no handler for.
-constexpr int kHelpContents = 167;
-constexpr int kShortcutKeys = 32790;
-constexpr int kAbout = 57664;
-
-template <typename Map>
-std::set<int> keysOf(const Map& map)
-{
-    std::set<int> keys;
-    for (const auto& [key, value] : map)
-        keys.insert(key);
-    return keys;
-}
-
 class FileDrop : public wxFileDropTarget {
 public:
     explicit FileDrop(std::function<void(const std::string&)> open) : open_(std::move(open)) {}
@@ -50,11 +36,7 @@ private:
 MainFrame::MainFrame(CanvasFormat format, int& exitCode)
     : wxFrame(nullptr, wxID_ANY, "Granulux"), exitCode_(exitCode),
       platform_(*this, [this](int id) { app_->view.OnTimer(id); }), settings_(FileSettingsStore::defaultFolder()),
-      app_(std::make_unique<ViewerApp>(platform_, settings_)),
-      shellCommands_{{kHelpContents, &MainFrame::showHelpContents},
-                     {kShortcutKeys, &MainFrame::showShortcutKeys},
-                     {kAbout, &MainFrame::showAbout}},
-      menus_(keysOf(shellCommands_))
+      app_(std::make_unique<ViewerApp>(platform_, settings_))
 {
     SetMenuBar(menus_.bar());
     CreateStatusBar();

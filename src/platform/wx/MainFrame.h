@@ -39,8 +39,6 @@ public:
     void showControlPanel(bool show);
 
 private:
-    using ShellCommand = void (MainFrame::*)();
-
     void bindEvents();
     void onIdle(wxIdleEvent& event);
     void showState();
@@ -51,17 +49,12 @@ private:
     void fail(const std::string& message, int exitCode);
     void createControlPanel();
     void openDroppedFile(const std::string& path);
-    void showHelpContents();
-    void showShortcutKeys();
-    void showAbout();
 
     int& exitCode_;
     WxPlatform platform_;
     FileSettingsStore settings_;
     std::unique_ptr<ViewerApp> app_;
     std::unique_ptr<GLWindow> glWindow_;
-    // Help commands that the shell carries out itself.
-    const std::map<int, ShellCommand> shellCommands_;
     CommandMenus menus_;
     ViewCanvas* canvas_ = nullptr;
     ControlDialog* panel_ = nullptr;

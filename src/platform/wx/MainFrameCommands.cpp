@@ -1,26 +1,12 @@
-// Menu commands, the control panel, dropped files and the help commands.
+// Menu commands, the control panel and dropped files.
 #include "MainFrame.h"
 
-#include "AboutBox.h"
 #include "ControlDialog.h"
-#include "DroppedFile.h"
 #include "SceneViewControlPanel.h"
 #include "ViewCanvas.h"
 #include "ViewerApp.h"
 
-#include <filesystem>
 
-namespace {
-
-// Help files lie in help/ beside the program.
-std::string helpFile(const char* name)
-{
-    std::error_code failed;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-    return (program.parent_path() / "help" / name).string();
-}
-
-}  // namespace
 
 void MainFrame::onMenu(wxCommandEvent& event)
 {
@@ -31,10 +17,6 @@ void MainFrame::onMenu(wxCommandEvent& event)
         return;
     }
     int id = menus_.commandOf(event.GetId());
-    if (auto shell = shellCommands_.find(id); shell != shellCommands_.end()) {
-        (this->*shell->second)();
-        return;
-    }
     if (id != 0)
         app_->view.OnCommand(id);
 }
@@ -69,29 +51,6 @@ void MainFrame::showControlPanel(bool show)
 
 void MainFrame::openDroppedFile(const std::string& path)
 {
-    if (!started_)
-        return;
-    SceneView& view = app_->view;
-    if (!isDescriptorName(path))
-        app_->openDocumentFile(path);
-    else if (view.descriptorParser)
-        view.ShowMessage("Already parsing an XML file.");
-    else
-        view.StartDescriptor(path);
-    view.RequestRedraw();
-}
-
-void MainFrame::showHelpContents()
-{
-    platform_.openWithDesktop(helpFile("GranuluxHelp.html"));
-}
-
-void MainFrame::showShortcutKeys()
-{
-    platform_.openWithDesktop(helpFile("ShortcutKeys.html"));
-}
-
-void MainFrame::showAbout()
-{
-    showAboutBox(this);
+    if (started_)
+        app_->openDroppedFile(path);
 }

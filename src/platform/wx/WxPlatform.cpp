@@ -1,5 +1,6 @@
 #include "WxPlatform.h"
 
+#include "AboutBox.h"
 #include "MainFrame.h"
 #include "NumberDialog.h"
 
@@ -149,11 +150,13 @@ void WxPlatform::leaveFullScreen()
     frame_.leaveFullScreen();
 }
 
-// The control panel is the only modeless dialog the shell has.
+// The control panel is modeless; the About box is modal.
 void WxPlatform::showDialog(const std::string& name, bool show)
 {
     if (name == "Control")
         frame_.showControlPanel(show);
+    else if (name == "About" && show)
+        showAboutBox(&frame_);
 }
 
 void WxPlatform::requestExit()

@@ -1,6 +1,0 @@
-#include "DroppedFile.h"
-
-bool isDescriptorName(const std::string& path)
-{
-    return path.ends_with("xml");
-}
