@@ -14,6 +14,7 @@ constexpr int kMarkForTracking = 137;
 constexpr int kMarkById = 32844;
 constexpr int kFollowParticle = 32793;
 constexpr int kAutoSetSceneOptions = 32852;
+constexpr int kUseSphereShader = 32859;
 
 constexpr double kKeyStep = std::numbers::pi / 90;
 
@@ -69,7 +70,7 @@ void ViewController::commandKey(int code)
     switch (code) {
     case Key::Escape: escape(); break;
     case '1': case '2': case '3': case '4': case '5': geometryQuality = code - '1'; break;
-    case '6': toggleOption(kSphereShader); break;
+    case '6': view_.OnCommand(kUseSphereShader); break;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
     case 'b': panelButton(ControlPanel::kLast); break;
     case 'c': panelButton(ControlPanel::kStart); break;

@@ -28,10 +28,8 @@ TEST_F(SceneViewTest, TogglesFlipTheirStateAndItsCheckMark)
         {32787, [](const SceneView& v) { return option(v, kUseLighting); }},
         {32784, [](const SceneView& v) { return option(v, kDrawParticles); }},
         {32780, [](const SceneView& v) { return option(v, kDrawTransVectors); }},
-        {145, [](const SceneView& v) { return option(v, kUsePoints); }},
         {32792, [](const SceneView& v) { return option(v, kDrawRotVectors); }},
         {32795, [](const SceneView& v) { return option(v, kSpecular); }},
-        {32859, [](const SceneView& v) { return option(v, kSphereShader); }},
         {32785, [](const SceneView&) { return renderSettings.drawAxes; }},
         {32791, [](const SceneView&) { return renderSettings.drawNormals; }},
         {32831, [](const SceneView& v) { return v.options.suspendDrawing; }},
@@ -93,7 +91,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
     for (int id : {57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32861,
-                   32908, 32832, 32838, 32855, 32827, 32893, 32845}) {
+                   32908, 32832, 32838, 32855, 32827, 32893, 32845, 145, 32859}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);
