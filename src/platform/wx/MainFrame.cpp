@@ -13,6 +13,9 @@
 #include <wx/dnd.h>
 #include <wx/msgdlg.h>
 
+#include <cstdlib>
+#include <iostream>
+
 namespace {
 
 class FileDrop : public wxFileDropTarget {
@@ -47,6 +50,8 @@ MainFrame::MainFrame(CanvasFormat format, int& exitCode)
     SetSize(wxDisplay(this).GetClientArea());
     Maximize();
     bindEvents();
+    if (const char* report = std::getenv("GRANULUX_REPORT_RATE"); report && *report)
+        pictureRate_.emplace(std::cerr, PictureRate::Clock::now());
 }
 
 MainFrame::~MainFrame() = default;
@@ -110,7 +115,10 @@ void MainFrame::onIdle(wxIdleEvent& event)
     showState();
     if (IsIconized())
         return;
-    switch (app_->idlePass(*canvas_)) {
+    ViewerApp::Pass pass = app_->idlePass(*canvas_);
+    if (pass == ViewerApp::Pass::Drawn && pictureRate_)
+        pictureRate_->pictureDrawn(PictureRate::Clock::now());
+    switch (pass) {
     case ViewerApp::Pass::Drawn:
     case ViewerApp::Pass::NothingDue:
         event.RequestMore();

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "CommandMenus.h"
 #include "FileSettingsStore.h"
+#include "PictureRate.h"
 #include "WxPlatform.h"
 
 #include <wx/frame.h>
@@ -60,6 +61,8 @@ private:
     ControlDialog* panel_ = nullptr;
     bool started_ = false;
     wxString statusShown_;
+    // Only with GRANULUX_REPORT_RATE set, for measuring the idle loop.
+    std::optional<PictureRate> pictureRate_;
 
     bool fullScreen_ = false;
     bool savedMaximized_ = false;
