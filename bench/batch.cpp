@@ -23,12 +23,14 @@ void run(const std::string& command)
     }
 }
 
-BatchTiming batch(const std::string& data, const fs::path& out, bool overlap, int width, int height)
+BatchTiming batch(const std::string& data, const fs::path& out, bool overlap, bool ascii, int width, int height)
 {
     fs::remove_all(out);
     fs::create_directories(out);
-    std::vector<std::string> args = {"-bf", data, "-o", (out / "f").string(), "-noascii",
+    std::vector<std::string> args = {"-bf", data, "-o", (out / "f").string(),
                                      "-x", std::to_string(width), "-y", std::to_string(height)};
+    if (!ascii)
+        args.push_back("-noascii");
     CommandLineRequest request = parseCommandLine(args);
     BatchTiming timing;
     std::ostringstream log;
@@ -52,14 +54,18 @@ void report(const char* name, const BatchTiming& t)
 int main(int argc, char** argv)
 {
     int particles = 20000, frames = 50, runs = 2, width = 1280, height = 960;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool ascii = false;
+    for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-n")
-            particles = std::atoi(argv[i + 1]);
-        else if (a == "-f")
-            frames = std::atoi(argv[i + 1]);
-        else if (a == "--runs")
-            runs = std::atoi(argv[i + 1]);
+        bool hasValue = i + 1 < argc;
+        if (a == "--ascii")
+            ascii = true;
+        else if (a == "-n" && hasValue)
+            particles = std::atoi(argv[++i]);
+        else if (a == "-f" && hasValue)
+            frames = std::atoi(argv[++i]);
+        else if (a == "--runs" && hasValue)
+            runs = std::atoi(argv[++i]);
     }
     fs::path dir = fs::temp_directory_path() / "granulux-bench";
     fs::create_directories(dir);
@@ -75,16 +81,16 @@ int main(int argc, char** argv)
     BatchTiming overlapped, sequential;
     double bestOverlapped = 1e30, bestSequential = 1e30;
     for (int r = 0; r < runs; ++r) {
-        BatchTiming s = batch(data, dir / "batch-out", false, width, height);
+        BatchTiming s = batch(data, dir / "batch-out", false, ascii, width, height);
         if (s.total - s.loading < bestSequential)
             bestSequential = s.total - s.loading, sequential = s;
-        BatchTiming o = batch(data, dir / "batch-out", true, width, height);
+        BatchTiming o = batch(data, dir / "batch-out", true, ascii, width, height);
         if (o.total - o.loading < bestOverlapped)
             bestOverlapped = o.total - o.loading, overlapped = o;
     }
     fs::remove_all(dir / "batch-out");
-    std::printf("run: %d particles x %d frames at %dx%d, PNG only, best of %d\n", particles, frames, width, height,
-                runs);
+    std::printf("run: %d particles x %d frames at %dx%d, %s, best of %d\n", particles, frames, width, height,
+                ascii ? "PNG and ASCII dumps" : "PNG only", runs);
     report("written one after another", sequential);
     report("compressed while drawing", overlapped);
     std::printf("speed-up: %.2fx (target >= 1.60)\n", bestSequential / bestOverlapped);
