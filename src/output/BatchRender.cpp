@@ -175,6 +175,10 @@ private:
             system.setOption(kUseTextures, 1);
         renderSettings.drawAxes = false;
         frameCacheValid = false;
+        // A descriptor's view along an axis is a flight over several
+        // pictures; a film starts where the flight ends.
+        while (view.camera.stepsLeft > 0)
+            view.camera.Prepare();
     }
 
     bool renderFrames()

@@ -162,4 +162,19 @@ TEST_F(BatchRenderTest, ACutFileRendersItsCompleteFramesAndStillFails)
     EXPECT_NE(log.str().find("Rendering the"), std::string::npos) << log.str();
 }
 
+TEST_F(BatchRenderTest, ADescriptorsViewAlongAnAxisHoldsFromTheFirstFrame)
+{
+    // Two frames with the particles standing still: any camera flight shows.
+    std::string still = "* 0\n0 0 0 1 0 0 0 0 0 0 0 0 0\n1 1 1 1 0 0 0 0 0 0 0 0 0\n";
+    std::string data = dir.write("still.dat", still + still);
+    std::string xml = dir.write("scene.xml", "<scene><camera><direction>Z</direction></camera></scene>");
+    fs::create_directories(dir.file("out"));
+    ASSERT_EQ(run({"-bf", data, "-d", xml, "-o", dir.file("out/s"), "-noascii", "-x", "48", "-y", "48"}), 0)
+        << log.str();
+    DecodedPng first = decodePng(dir.file("out/s000001.png"));
+    DecodedPng second = decodePng(dir.file("out/s000002.png"));
+    ASSERT_FALSE(first.rgb.empty());
+    EXPECT_EQ(first.rgb, second.rgb);
+}
+
 }  // namespace
