@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -202,7 +202,11 @@ TEST(CommandLine, HelpTextLines)
 
 TEST(CommandLine, VersionLine)
 {
-    EXPECT_TRUE(std::regex_match(commandLineVersion(), std::regex("granulux [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+    std::string line = commandLineVersion();
+    ASSERT_TRUE(line.starts_with("granulux ") && line.ends_with("\n")) << line;
+    std::string version = line.substr(9, line.size() - 10);
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << line;
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << line;
 }
 
 }

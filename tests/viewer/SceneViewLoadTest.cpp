@@ -1,6 +1,5 @@
 #include "SceneViewSupport.h"
 
-#include <regex>
 
 TEST_F(SceneViewTest, LoadReportsStartThenCompletionOverTwoTicks)
 {
@@ -32,9 +31,13 @@ TEST_F(SceneViewTest, AdditionalLoadAppendsFrames)
     waitForLoad();
     view.PollJobs();
     view.PollJobs();
-    EXPECT_TRUE(std::regex_match(view.statusMessage,
-                                 std::regex(R"(File load completed in \d+\.\d seconds\.  Loaded 3 particles, 5 frames\.)")))
-        << view.statusMessage;
+    // "%.1f" seconds between the fixed parts.
+    const std::string& m = view.statusMessage;
+    const std::string head = "File load completed in ", tail = " seconds.  Loaded 3 particles, 5 frames.";
+    ASSERT_TRUE(m.starts_with(head) && m.ends_with(tail)) << m;
+    std::string seconds = m.substr(head.size(), m.size() - head.size() - tail.size());
+    EXPECT_EQ(seconds.find_first_not_of("0123456789."), std::string::npos) << m;
+    EXPECT_EQ(seconds.find('.'), seconds.size() - 2) << m;
 }
 
 TEST_F(SceneViewTest, SecondLoadIsRefusedUntilTheFirstIsReported)
