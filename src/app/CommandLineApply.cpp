@@ -71,8 +71,11 @@ void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
         view.particleSystem.setOption(kUseLighting, 0);
     if (request.showHelp)
         view.platform.messageBox("Command Line Parameters", commandLineHelp());
-    if (!request.error.empty())
+    if (!request.error.empty()) {
+        // Also in the picture, for a start from a desktop launcher.
         std::cerr << "granulux: " << request.error << "\n";
+        view.ShowMessage(request.error);
+    }
     frameCacheValid = false;
     view.SyncMenuChecks();
 }

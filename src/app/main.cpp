@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLineRequest request = parseCommandLine(args);
     if (request.printHelp || request.printVersion) {
-        std::cout << (request.printHelp ? commandLineHelp() : commandLineVersion() + "\n");
+        std::cout << (request.printHelp ? commandLineHelp() : commandLineVersion());
         return 0;
     }
     if (request.background) {

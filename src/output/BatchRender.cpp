@@ -148,9 +148,14 @@ private:
             return true;
         SceneView& view = *view_;
         DescriptorReader reader(view.dataLock);
-        if (reader.parseDescriptor(view.particleSystem, view, *batch_.descriptorFile))
+        bool applied = reader.parseDescriptor(view.particleSystem, view, *batch_.descriptorFile);
+        // A surface map it names loads in the background; the frames need it whole.
+        while (applied && !reader.finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string failure = reader.failure();
+        if (applied && failure.empty())
             return true;
-        log_ << "granulux: descriptor \"" << *batch_.descriptorFile << "\" not applied: " << reader.failure() << "\n";
+        log_ << "granulux: descriptor \"" << *batch_.descriptorFile << "\" not applied: " << failure << "\n";
         return false;
     }
 
@@ -168,8 +173,9 @@ private:
         system.setOption(kUseLighting, 1);
         system.setOption(kDrawTransVectors, 1);
         system.setColorScheme(2);
-        frameCount_ = batch_.maxFrames > 0 ? std::min(batch_.maxFrames, system.frameCount()) : system.frameCount();
-        if (frameCount_ > 1)
+        int maximum = batch_.maxFrames > 0 ? batch_.maxFrames : system.frameCount();
+        frameCount_ = std::min(maximum, system.frameCount());
+        if (maximum > 1)
             system.setOption(kUseTextures, 1);
         if (request_.textureFile && view.LoadTextureMap(*request_.textureFile))
             system.setOption(kUseTextures, 1);

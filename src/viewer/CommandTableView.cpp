@@ -1,5 +1,6 @@
 #include "CommandTable.h"
 #include "ColorMap.h"
+#include "CommandLineOptions.h"
 #include "GeometryQuality.h"
 #include "Gradient.h"
 #include "RenderSettings.h"
@@ -68,16 +69,29 @@ Command viewSize(int id, const char* text, int width, int height)
     return {id, m, text, [width, height](SceneView& v) { v.platform.resizeView(width, height); }};
 }
 
+// A typed side as whole pixels; false below 1 or beyond what a driver offers.
+bool pictureSide(double typed, int& side)
+{
+    if (!(typed >= kMinPictureSide && typed < kMaxPictureSide + 1))
+        return false;
+    side = static_cast<int>(typed);
+    return true;
+}
+
 void arbitrarySize(SceneView& view)
 {
     double width = 0;
     double height = 0;
     view.platform.askNumber("Window Width", width);
     view.platform.askNumber("Window Height", height);
-    int w = static_cast<int>(width);
-    int h = static_cast<int>(height);
-    if (w > 0 && h > 0)
+    if (width <= 0 || height <= 0)
+        return;
+    int w = 0;
+    int h = 0;
+    if (pictureSide(width, w) && pictureSide(height, h))
         view.platform.resizeView(w, h);
+    else
+        view.ShowMessage("Window sizes go from 1 to 16384 pixels.");
 }
 
 // All three prompts are shown even when one is cancelled.
@@ -91,7 +105,10 @@ void renderFrameOffscreen(SceneView& view)
     view.platform.askNumber("Anti-Aliasing Level", samples);
     if (width < 1 || height < 1)
         return;
-    if (!view.RenderOffscreen(static_cast<int>(width), static_cast<int>(height), static_cast<int>(samples)))
+    int w = 0;
+    int h = 0;
+    int n = samples >= 0 && samples <= 64 ? static_cast<int>(samples) : 64;
+    if (!pictureSide(width, w) || !pictureSide(height, h) || !view.RenderOffscreen(w, h, n))
         view.platform.messageBox("Granulux", "Failed to render to image!");
 }
 

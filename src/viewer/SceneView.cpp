@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 SceneView::SceneView(PlatformServices& platformServices) : platform(platformServices)
@@ -72,6 +73,8 @@ void SceneView::StartLoad(const std::string& path, bool append)
         // Nothing runs, so nothing is left to report completion of.
         loadFailure = dataLoader->failure();
         dataLoader.reset();
+        // It was meant for this run's particles, not for the next run's.
+        descriptorAfterLoad.clear();
         ShowMessage("File loading failed.", kLoadStartTime);
         return;
     }
@@ -82,8 +85,13 @@ void SceneView::StartLoad(const std::string& path, bool append)
     ShowMessage(append ? "Started additional file load." : "Started file loading.", kLoadStartTime);
 }
 
-void SceneView::rememberFile(const std::string& path)
+// Kept whole, so that a recent file opens from any working folder.
+void SceneView::rememberFile(const std::string& name)
 {
+    std::error_code failed;
+    std::string path = std::filesystem::absolute(name, failed).lexically_normal().string();
+    if (failed)
+        path = name;
     lastLoad = path;
     std::erase(recentFiles, path);
     recentFiles.insert(recentFiles.begin(), path);
@@ -126,6 +134,8 @@ void SceneView::pollLoad(Clock::time_point now)
     }
     loadFinishPending = false;
     std::string failure = dataLoader->failure();
+    // A file that could not be read at all left the old particles in place.
+    bool particlesAreThisRuns = failure.empty() || dataLoader->bytesRead() > 0;
     dataLoader.reset();
     if (!failure.empty()) {
         std::string text = "File loading failed: ";
@@ -139,7 +149,7 @@ void SceneView::pollLoad(Clock::time_point now)
         ShowMessage(text);
     }
     std::string descriptor = std::exchange(descriptorAfterLoad, {});
-    if (!descriptor.empty() && particleSystem.particleCount() > 0)
+    if (!descriptor.empty() && particlesAreThisRuns && particleSystem.particleCount() > 0)
         StartDescriptor(descriptor);
 }
 
@@ -184,8 +194,7 @@ void SceneView::SyncMenuChecks()
 
 bool SceneView::AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path)
 {
-    std::string folder = lastLoad.substr(0, lastLoad.rfind('/'));
-    return platform.askOpenFile(title, filters, folder, path);
+    return platform.askOpenFile(title, filters, dialogFolder(lastLoad), path);
 }
 
 void SceneView::RequestRedraw()

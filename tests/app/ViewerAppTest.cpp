@@ -110,6 +110,7 @@ TEST_F(ViewerAppTest, AnIncompleteCommandLineKeepsItsEarlierOptionsOnly)
     std::string data = dir.write("run.dat", particleRun(2, 3));
     start({"-f", data, "-vector", "1", "-cam", "1", "2", "3"});
     EXPECT_FALSE(app.view.dataLoader);
+    EXPECT_EQ(app.view.statusMessage, "-cam: needs 6 values");
     EXPECT_TRUE(platform.resizes.empty());
     EXPECT_NE(app.view.particleSystem.getOption(kDrawTransVectors), 0);
 }
@@ -156,6 +157,34 @@ TEST_F(ViewerAppTest, ADroppedNameEndingInXmlIsADescriptorAnythingElseALoad)
     // The first descriptor is not reported done yet.
     app.openDroppedFile(xml);
     EXPECT_EQ(app.view.statusMessage, "Already parsing an XML file.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerAppTest, RecentFilesAreKeptWholeAndAHeldDescriptorDiesWithItsLoad)
+{
+    std::string data = dir.write("run.dat", particleRun(1, 2));
+    std::string xml = dir.write("scene.xml", "<scene><axes>TRUE</axes></scene>");
+    start({"-f", data});
+    while (app.view.dataLoader)
+        app.view.PollJobs();
+    // The held descriptor is for the run that cannot be read, not for the
+    // particles already there.
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+    app.view.descriptorAfterLoad = xml;
+    app.openDocumentFile("missing.dat");
+    std::filesystem::current_path(previous);
+    while (app.view.dataLoader)
+        app.view.PollJobs();
+    EXPECT_EQ(app.view.statusMessage.rfind("File loading failed: ", 0), 0u) << app.view.statusMessage;
+    EXPECT_FALSE(app.view.descriptorParser);
+    EXPECT_TRUE(app.view.descriptorAfterLoad.empty());
+    ASSERT_FALSE(app.view.recentFiles.empty());
+    EXPECT_EQ(app.view.recentFiles.front(), std::filesystem::path(dir.file("missing.dat")).lexically_normal().string());
+    EXPECT_EQ(app.view.lastLoad, app.view.recentFiles.front());
 }
 
 }  // namespace

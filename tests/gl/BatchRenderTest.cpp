@@ -137,6 +137,9 @@ TEST_F(BatchRenderTest, FailuresSayWhyAndEndWithAnErrorCode)
     };
     const Case cases[] = {
         {{"-bf", dir.file("missing.dat"), "-o", dir.file("out/a")}, "No such file"},
+        {{"-bf", data, "-o", dir.file("out/d"), "-d",
+          dir.write("map.xml", "<scene map_filename='nomap.txt' map_resolution='2'/>")},
+         "Cannot open surface map"},
         {{"-bf", data, "-o", dir.file("nofolder/a")}, "cannot write images"},
         {{"-bf", data, "-o", dir.file("out/b"), "-d", badXml}, "not applied"},
         {{"-bf", dir.write("empty.dat", ""), "-o", dir.file("out/c")}, "No frame header"},

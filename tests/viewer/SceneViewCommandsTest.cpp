@@ -129,7 +129,8 @@ TEST_F(SceneViewTest, CancelledPromptsChangeNothing)
     for (int id : {130, 32811, 32851, 32794, 32856}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(view.OnCommand(id));
-        EXPECT_EQ(platform.filePrompts.back().folder, "plain.dat");
+        // No folder part: the platform's own starting folder.
+        EXPECT_EQ(platform.filePrompts.back().folder, "");
     }
     EXPECT_FALSE(view.dataLoader);
     EXPECT_FALSE(view.descriptorParser);
@@ -141,17 +142,30 @@ TEST_F(SceneViewTest, ArbitrarySizeNeedsBothNumbersPositive)
     struct Case {
         std::vector<double> answers;
         bool resized;
-    } cases[] = {{{640.9, 480}, true}, {{}, false}, {{640}, false}, {{-5, 480}, false}, {{0.5, 480}, false}};
+        const char* message;
+    } cases[] = {{{640.9, 480}, true, ""},
+                 {{}, false, ""},
+                 {{640}, false, ""},
+                 {{-5, 480}, false, ""},
+                 {{0.5, 480}, false, "Window sizes go from 1 to 16384 pixels."},
+                 {{100000, 480}, false, "Window sizes go from 1 to 16384 pixels."},
+                 {{640, 1e300}, false, "Window sizes go from 1 to 16384 pixels."},
+                 {{16384, 16384}, true, ""}};
     for (const Case& c : cases) {
         platform.resizes.clear();
+        view.statusMessage.clear();
         platform.numberAnswers.assign(c.answers.begin(), c.answers.end());
         ASSERT_TRUE(view.OnCommand(32896));
         EXPECT_EQ(platform.numberPrompts.back(), "Window Height");
         if (c.resized)
-            EXPECT_EQ(platform.resizes, (std::vector<std::pair<int, int>>{{640, 480}}));
+            EXPECT_EQ(platform.resizes.size(), 1u);
         else
             EXPECT_TRUE(platform.resizes.empty());
+        EXPECT_EQ(view.statusMessage, c.message);
     }
+    platform.numberAnswers = {640.9, 480};
+    view.OnCommand(32896);
+    EXPECT_EQ(platform.resizes.back(), std::make_pair(640, 480));
     ASSERT_TRUE(view.OnCommand(32817));
     EXPECT_EQ(platform.resizes.back(), std::make_pair(1280, 960));
 }
