@@ -13,11 +13,6 @@ namespace {
 constexpr int kMapVelocity = 32803;
 constexpr int kMapRotationalVelocity = 32804;
 
-Vec3 toVec3(const Vec3d& v)
-{
-    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-}
-
 void toggleOption(SceneView& view, int option)
 {
     view.particleSystem.setOption(option, !view.particleSystem.getOption(option));
@@ -25,8 +20,8 @@ void toggleOption(SceneView& view, int option)
 
 void placeCone(SceneView& view, const SprayConeRequest& cone)
 {
-    renderSettings.conePosition = toVec3(cone.position);
-    renderSettings.coneTarget = toVec3(cone.target);
+    renderSettings.conePosition = toFloats(cone.position);
+    renderSettings.coneTarget = toFloats(cone.target);
     renderSettings.coneDrumRadius = static_cast<float>(cone.drumRadius);
     view.particleSystem.coneAngle = cone.angle;
     view.viewController->SetDrawCameraCone(true);

@@ -1,5 +1,6 @@
 #include "ParticleDataReader.h"
 
+#include "AxisRotation.h"
 #include "DataMaxima.h"
 #include "FramePipe.h"
 #include "NumberParse.h"
@@ -469,12 +470,8 @@ void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last)
         FrameArrays a = store->arrays(f);
         for (int p = first; p < last; ++p) {
             const float* o = a.orientations + 4 * p;
-            double theta = o[0] * std::numbers::pi / 180.0;
-            double x = o[1], y = o[2], z = o[3];
-            double c = std::cos(theta), s = std::sin(theta), t = 1.0 - c;
-            double r[3][3] = {{c + t * x * x, t * x * y - s * z, t * x * z + s * y},
-                              {t * x * y + s * z, c + t * y * y, t * y * z - s * x},
-                              {t * x * z - s * y, t * y * z + s * x, c + t * z * z}};
+            double r[3][3];
+            axisRotation(o[0] * std::numbers::pi / 180.0, o[1], o[2], o[3], r);
             Vec3& w = a.angularVelocities[p];
             double wx = w.x, wy = w.y, wz = w.z;
             w.x = static_cast<float>(r[0][0] * wx + r[0][1] * wy + r[0][2] * wz);

@@ -40,11 +40,16 @@ bool outputFolderWritable(const std::string& baseName, std::ostream& log)
     std::filesystem::path folder = std::filesystem::path(baseName).parent_path();
     if (folder.empty())
         folder = ".";
-    if (access(folder.c_str(), W_OK) == 0 && std::filesystem::is_directory(folder))
-        return true;
-    const char* reason = errno != 0 && !std::filesystem::exists(folder) ? "No such folder" : std::strerror(errno);
-    if (std::filesystem::exists(folder) && !std::filesystem::is_directory(folder))
+    std::error_code failed;
+    std::string reason;
+    if (!std::filesystem::exists(folder, failed))
+        reason = "No such folder";
+    else if (!std::filesystem::is_directory(folder, failed))
         reason = "Not a folder";
+    else if (access(folder.c_str(), W_OK) != 0)
+        reason = std::strerror(errno);
+    else
+        return true;
     log << "granulux: cannot write images to \"" << folder.string() << "/\": " << reason << ".\n";
     return false;
 }

@@ -1,5 +1,7 @@
 #include "ElementTransform.h"
 
+#include "AxisRotation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,21 +14,6 @@ void identity(Matrix3& r)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             r[i][j] = i == j ? 1.0 : 0.0;
-}
-
-// Rotation by `angle` radians about the unit axis (x, y, z), as glRotate makes it.
-void axisRotation(double angle, double x, double y, double z, Matrix3& r)
-{
-    double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
-    r[0][0] = x * x * k + c;
-    r[0][1] = x * y * k - z * s;
-    r[0][2] = x * z * k + y * s;
-    r[1][0] = y * x * k + z * s;
-    r[1][1] = y * y * k + c;
-    r[1][2] = y * z * k - x * s;
-    r[2][0] = x * z * k - y * s;
-    r[2][1] = y * z * k + x * s;
-    r[2][2] = z * z * k + c;
 }
 
 void quaternionRotation(const float q[4], Matrix3& r)

@@ -1,5 +1,7 @@
 #include "MarkerCrosses.h"
 
+#include "AxisRotation.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -7,21 +9,24 @@ namespace {
 
 constexpr float kHalf = 0.005f;
 
-// The rotation glRotatef(angle, x, y, z) applies, as three columns.
+// The rotation glRotatef(angle, x, y, z) applies, as three columns; an
+// axis of no length turns nothing, as in GL.
 struct Rotation {
     Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
 
-    Rotation(const float r[4])
+    explicit Rotation(const float r[4])
     {
         double len = std::sqrt(double(r[1]) * r[1] + double(r[2]) * r[2] + double(r[3]) * r[3]);
         if (len == 0)
             return;
-        double a = r[0] * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a), t = 1 - c;
-        double u = r[1] / len, v = r[2] / len, w = r[3] / len;
-        auto f = [](double d) { return static_cast<float>(d); };
-        x = {f(t * u * u + c), f(t * u * v + s * w), f(t * u * w - s * v)};
-        y = {f(t * u * v - s * w), f(t * v * v + c), f(t * v * w + s * u)};
-        z = {f(t * u * w + s * v), f(t * v * w - s * u), f(t * w * w + c)};
+        double m[3][3];
+        axisRotation(r[0] * std::numbers::pi / 180, r[1] / len, r[2] / len, r[3] / len, m);
+        auto column = [&m](int j) {
+            return Vec3{static_cast<float>(m[0][j]), static_cast<float>(m[1][j]), static_cast<float>(m[2][j])};
+        };
+        x = column(0);
+        y = column(1);
+        z = column(2);
     }
 };
 

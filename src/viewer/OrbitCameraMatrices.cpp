@@ -29,11 +29,6 @@ void updateEye(OrbitCamera& c)
              c.target[2] + c.distance * s * std::sin(c.azimuth)};
 }
 
-Vec3 toFloats(const Vec3d& v)
-{
-    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-}
-
 // The stereo pair, in single precision: the eye offset to the right and the
 // frustum's half-height and sideways shift at the near plane.
 struct Stereo {

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "Vec3.h"
+
 #include <array>
 
 // A 4x4 matrix in the column-major order that glLoadMatrixd takes.
 using GLMatrix = std::array<double, 16>;
 
 using Vec3d = std::array<double, 3>;
+
+// A double-precision point in the single precision that drawing uses.
+inline Vec3 toFloats(const Vec3d& v)
+{
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
 
 GLMatrix identityMatrix();
 
