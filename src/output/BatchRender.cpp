@@ -194,7 +194,8 @@ private:
 
     bool renderFrames()
     {
-        PngWriteQueue queue;
+        std::size_t writers = PngWriteQueue::writersForCores();
+        PngWriteQueue queue(writers, writers);
         if (options_.overlapWrites)
             view_->imageSaver.setQueue(&queue);
         BatchProgress progress(log_);
@@ -234,9 +235,20 @@ private:
         timing_.saving += secondsSince(readBack);
         ++timing_.frames;
         if (!saved)
-            log_ << "granulux: frame " << frame + 1 << " not saved: "
-                 << (read ? view.imageSaver.error() : "the picture could not be read back") << "\n";
+            reportUnsaved(frame, read);
         return saved;
+    }
+
+    // A writer thread's failure belongs to an earlier picture, which its
+    // message names; this frame was never tried.
+    void reportUnsaved(int frame, bool read)
+    {
+        if (!read)
+            log_ << "granulux: frame " << frame + 1 << " not saved: the picture could not be read back\n";
+        else if (options_.overlapWrites)
+            log_ << "granulux: " << view_->imageSaver.error() << "\n";
+        else
+            log_ << "granulux: frame " << frame + 1 << " not saved: " << view_->imageSaver.error() << "\n";
     }
 
     const RunBatch& batch_;

@@ -1,8 +1,17 @@
 #include "PngWriteQueue.h"
 
-PngWriteQueue::PngWriteQueue(std::size_t capacity)
-    : capacity_(capacity > 0 ? capacity : 1), worker_(&PngWriteQueue::run, this)
+#include <algorithm>
+
+PngWriteQueue::PngWriteQueue(std::size_t capacity, std::size_t writers) : capacity_(capacity > 0 ? capacity : 1)
 {
+    for (std::size_t k = 0; k < std::max<std::size_t>(writers, 1); ++k)
+        workers_.emplace_back(&PngWriteQueue::run, this);
+}
+
+std::size_t PngWriteQueue::writersForCores()
+{
+    // Each writer holds a whole picture; past a few, drawing is the limit anyway.
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
 PngWriteQueue::~PngWriteQueue()
@@ -12,7 +21,8 @@ PngWriteQueue::~PngWriteQueue()
         stopping_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    for (std::thread& worker : workers_)
+        worker.join();
 }
 
 bool PngWriteQueue::push(FrameFiles frame, std::string& error)
@@ -31,7 +41,7 @@ bool PngWriteQueue::push(FrameFiles frame, std::string& error)
 bool PngWriteQueue::finish(std::string& error)
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    changed_.wait(lock, [this] { return waiting_.empty() && writing_ == 0; });
     if (failure_.empty())
         return true;
     error = failure_;
@@ -47,13 +57,13 @@ void PngWriteQueue::run()
             return;
         FrameFiles frame = std::move(waiting_.front());
         waiting_.pop_front();
-        writing_ = true;
+        ++writing_;
         changed_.notify_all();
         lock.unlock();
         std::string error;
         bool written = writeFrameFiles(frame, error);
         lock.lock();
-        writing_ = false;
+        --writing_;
         if (!written && failure_.empty())
             failure_ = error;
         changed_.notify_all();

@@ -22,12 +22,12 @@ protected:
     }
 
     // Parses the arguments like the program does and runs the batch.
-    int run(std::vector<std::string> args)
+    int run(std::vector<std::string> args, const BatchOptions& options = {})
     {
         CommandLineRequest request = parseCommandLine(args);
         for (const CommandLineAction& action : request.actions)
             if (const auto* batch = std::get_if<RunBatch>(&action))
-                return runBatchRender(*batch, request, log);
+                return runBatchRender(*batch, request, log, options);
         ADD_FAILURE() << "no batch run in the arguments";
         return -1;
     }
@@ -151,6 +151,29 @@ TEST_F(BatchRenderTest, FailuresSayWhyAndEndWithAnErrorCode)
         EXPECT_NE(log.str().find(c.message), std::string::npos) << log.str();
     }
     EXPECT_TRUE(images("out").empty());
+}
+
+// An image that cannot be written stops the run, and the message names that
+// image, also when it was written on a worker thread while later frames drew.
+TEST_F(BatchRenderTest, AnImageThatCannotBeWrittenIsTheOneNamed)
+{
+    // Enough frames that the worker's failure comes before the last hand-over.
+    std::string data = dir.write("run.dat", particleRun(40, 2));
+    for (bool overlap : {false, true}) {
+        SCOPED_TRACE(overlap ? "written on a worker" : "written at once");
+        std::string folder = overlap ? "queued" : "direct";
+        fs::create_directories(dir.file(folder + "/run000002.png"));
+        log.str("");
+        EXPECT_EQ(run({"-bf", data, "-o", dir.file(folder + "/run"), "-noascii", "-x", "32", "-y", "32"},
+                      {overlap, nullptr}),
+                  1);
+        std::string text = log.str();
+        EXPECT_NE(text.find("run000002.png"), std::string::npos) << text;
+        for (std::size_t at = text.find("frame "); at != std::string::npos; at = text.find("frame ", at + 1))
+            EXPECT_EQ(text.compare(at, 8, "frame 2 "), 0) << text;
+        EXPECT_TRUE(fs::exists(dir.file(folder + "/run000001.png")));
+        EXPECT_FALSE(fs::exists(dir.file(folder + "/run000040.png")));
+    }
 }
 
 TEST_F(BatchRenderTest, ACutFileRendersItsCompleteFramesAndStillFails)

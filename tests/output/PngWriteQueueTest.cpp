@@ -4,7 +4,9 @@
 
 #include "data/TestFiles.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,8 @@ void saveFrames(FrameImageWriter& writer, const TempDir& dir, const std::string&
 
 }
 
+// One writer, and several writing pictures at the same time, each picture
+// under its own number.
 TEST(PngWriteQueue, FilesIdenticalToWritingNow)
 {
     TempDir dir;
@@ -41,18 +45,24 @@ TEST(PngWriteQueue, FilesIdenticalToWritingNow)
     FrameImageWriter now;
     saveFrames(now, dir, "now", frames);
 
-    FrameImageWriter queued;
-    PngWriteQueue queue;
-    queued.setQueue(&queue);
-    saveFrames(queued, dir, "queued", frames);
-    std::string error;
-    ASSERT_TRUE(queue.finish(error)) << error;
-    EXPECT_EQ(queued.fileNumber(), now.fileNumber());
+    for (std::size_t writers : {1, 3}) {
+        std::string name = "queued" + std::to_string(writers) + "-";
+        FrameImageWriter queued;
+        PngWriteQueue queue(writers, writers);
+        queued.setQueue(&queue);
+        saveFrames(queued, dir, name, frames);
+        std::string error;
+        ASSERT_TRUE(queue.finish(error)) << error;
+        EXPECT_EQ(queued.fileNumber(), now.fileNumber());
 
-    for (const char* name : {"000001.png", "000005.png", "000001.dat", "000005.dat"}) {
-        std::string expected = readBytes(dir.file(std::string("now") + name));
-        EXPECT_FALSE(expected.empty()) << name;
-        EXPECT_EQ(readBytes(dir.file(std::string("queued") + name)), expected) << name;
+        for (int k = 1; k <= frames; ++k)
+            for (const char* type : {".png", ".dat"}) {
+                char number[8];
+                std::snprintf(number, sizeof number, "%06d", k);
+                std::string expected = readBytes(dir.file("now" + std::string(number) + type));
+                EXPECT_FALSE(expected.empty()) << number << type;
+                EXPECT_EQ(readBytes(dir.file(name + number + type)), expected) << writers << " writers: " << number << type;
+            }
     }
 }
 
