@@ -194,7 +194,7 @@ private:
 
     bool renderFrames()
     {
-        std::size_t writers = PngWriteQueue::writersForCores();
+        std::size_t writers = PngWriteQueue::writersFor(std::size_t(3) * batch_.width * batch_.height);
         PngWriteQueue queue(writers, writers);
         if (options_.overlapWrites)
             view_->imageSaver.setQueue(&queue);

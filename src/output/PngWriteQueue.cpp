@@ -8,10 +8,14 @@ PngWriteQueue::PngWriteQueue(std::size_t capacity, std::size_t writers) : capaci
         workers_.emplace_back(&PngWriteQueue::run, this);
 }
 
-std::size_t PngWriteQueue::writersForCores()
+std::size_t PngWriteQueue::writersFor(std::size_t pictureBytes)
 {
-    // Each writer holds a whole picture; past a few, drawing is the limit anyway.
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    constexpr std::size_t kHeldBytes = std::size_t(512) << 20;
+    // Past a few writers, drawing is the limit anyway.
+    std::size_t writers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    while (writers > 1 && 2 * writers * pictureBytes > kHeldBytes)
+        --writers;
+    return writers;
 }
 
 PngWriteQueue::~PngWriteQueue()

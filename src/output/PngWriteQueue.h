@@ -25,8 +25,10 @@ public:
     PngWriteQueue(const PngWriteQueue&) = delete;
     PngWriteQueue& operator=(const PngWriteQueue&) = delete;
 
-    // One writer per core, for a run that has nothing else to do.
-    static std::size_t writersForCores();
+    // One writer per core for a run that has nothing else to do, as long as
+    // the pictures held (waiting and being written, two per writer) stay
+    // within a few hundred megabytes; at least one.
+    static std::size_t writersFor(std::size_t pictureBytes);
 
     // Waits while `capacity` pictures are waiting. Once a write has failed,
     // refuses the picture and returns false with that failure in `error`.

@@ -4,9 +4,11 @@
 
 #include "data/TestFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -102,4 +104,20 @@ TEST(PngWriteQueue, FailureIsReportedAndKept)
     std::string again;
     EXPECT_FALSE(queue.finish(again));
     EXPECT_EQ(again, error);
+}
+
+// A writer per core, but huge pictures are not held several at a time.
+TEST(PngWriteQueue, WritersFollowTheCoresWithinTheMemoryHeld)
+{
+    std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    struct Case {
+        std::size_t pictureBytes, writers;
+    };
+    const Case cases[] = {
+        {3 * 1280 * 960, cores},
+        {std::size_t(3) * 16384 * 16384, 1},
+        {std::size_t(100) << 20, std::min<std::size_t>(cores, 2)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PngWriteQueue::writersFor(c.pictureBytes), c.writers) << c.pictureBytes;
 }
