@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -194,10 +195,26 @@ private:
 
     bool renderFrames()
     {
-        std::size_t writers = PngWriteQueue::writersFor(std::size_t(3) * batch_.width * batch_.height);
-        PngWriteQueue queue(writers, writers);
-        if (options_.overlapWrites)
-            view_->imageSaver.setQueue(&queue);
+        std::optional<PngWriteQueue> queue;
+        if (options_.overlapWrites) {
+            std::size_t writers = PngWriteQueue::writersFor(std::size_t(3) * batch_.width * batch_.height);
+            queue.emplace(writers, writers);
+        }
+        view_->imageSaver.setQueue(queue ? &*queue : nullptr);
+        bool drawn = renderAll();
+        Clock::time_point finish = Clock::now();
+        std::string error;
+        bool written = !queue || queue->finish(error);
+        timing_.finishing = secondsSince(finish);
+        view_->imageSaver.setQueue(nullptr);
+        // A failure that stopped the frames has been reported already.
+        if (drawn && !written)
+            log_ << "granulux: " << error << "\n";
+        return drawn && written;
+    }
+
+    bool renderAll()
+    {
         BatchProgress progress(log_);
         Clock::time_point start = Clock::now();
         for (int i = 0; i < frameCount_; ++i) {
@@ -205,14 +222,7 @@ private:
                 return false;
             progress.frame(i + 1, frameCount_, secondsSince(start));
         }
-        Clock::time_point finish = Clock::now();
-        std::string error;
-        bool written = queue.finish(error);
-        timing_.finishing = secondsSince(finish);
-        view_->imageSaver.setQueue(nullptr);
-        if (!written)
-            log_ << "granulux: " << error << "\n";
-        return written;
+        return true;
     }
 
     bool renderFrame(int frame)

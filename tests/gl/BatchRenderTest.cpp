@@ -169,6 +169,7 @@ TEST_F(BatchRenderTest, AnImageThatCannotBeWrittenIsTheOneNamed)
                   1);
         std::string text = log.str();
         EXPECT_NE(text.find("run000002.png"), std::string::npos) << text;
+        EXPECT_EQ(text.find("run000002.png"), text.rfind("run000002.png")) << "said once: " << text;
         for (std::size_t at = text.find("frame "); at != std::string::npos; at = text.find("frame ", at + 1))
             EXPECT_EQ(text.compare(at, 8, "frame 2 "), 0) << text;
         EXPECT_TRUE(fs::exists(dir.file(folder + "/run000001.png")));
