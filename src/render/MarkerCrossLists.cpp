@@ -10,8 +10,12 @@ constexpr int kLists = 5;
 constexpr float kHalf = 0.005f;
 
 // A point at the origin, then short axis lines: x blue, y red, z green.
+// Never textured: without texture coordinates the whole cross would take
+// one texel's colour.
 void drawCross()
 {
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_TEXTURE_2D);
     glBegin(GL_POINTS);
     glNormal3f(0, 1, 0);
     glVertex3f(0, 0, 0);
@@ -30,6 +34,7 @@ void drawCross()
     glVertex3f(0, 0, -kHalf);
     glVertex3f(0, 0, kHalf);
     glEnd();
+    glPopAttrib();
 }
 
 }

@@ -24,6 +24,9 @@ void drawMarkerCrosses(const MarkerCrosses& crosses)
 {
     if (crosses.count() == 0)
         return;
+    // Untextured, as the crosses' lists are.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_TEXTURE_2D);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -32,6 +35,7 @@ void drawMarkerCrosses(const MarkerCrosses& crosses)
     drawArray(crosses.points(), GL_POINTS);
     drawArray(crosses.lines(), GL_LINES);
     glPopClientAttrib();
+    glPopAttrib();
     // As after the crosses' own lists, whose last colour is green.
     glColor4f(0, 1, 0, 1);
 }

@@ -11,7 +11,7 @@ const Rgb kRed{255, 0, 0};
 const Rgb kGreen{0, 255, 0};
 
 // Half-length 0.005 scaled to 0.75 of the -1..1 box.
-void drawEnlarged(GLuint list, float turnAboutX)
+void enlargedView(float turnAboutX)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
@@ -21,6 +21,11 @@ void drawEnlarged(GLuint list, float turnAboutX)
     glLoadIdentity();
     glRotatef(turnAboutX, 1, 0, 0);
     glScalef(150, 150, 150);
+}
+
+void drawEnlarged(GLuint list, float turnAboutX)
+{
+    enlargedView(turnAboutX);
     glCallList(list);
 }
 
@@ -110,4 +115,39 @@ TEST_F(MarkerCrossTest, ArraysDrawWhatTheListsDraw)
         differing += std::abs(pixels[i] - fromLists[i]) > 2;
     EXPECT_EQ(differing, 0);
     EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](unsigned char c) { return c > 0; }), 50);
+}
+
+// The crosses carry no texture coordinates, so a bound texture would give
+// every cross one texel's colour (the band's first, a dark blue): drawn with
+// texturing on, by list and by arrays, they keep their own colours, and
+// texturing is on again afterwards for whatever is drawn next.
+TEST_F(MarkerCrossTest, TexturingLeavesTheCrossesTheirColours)
+{
+    int base = BuildMarkerCrossLists();
+    ASSERT_GT(base, 0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char darkBlue[3] = {20, 30, 100};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, darkBlue);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    for (bool byList : {true, false}) {
+        SCOPED_TRACE(byList ? "list" : "arrays");
+        glEnable(GL_TEXTURE_2D);
+        if (byList) {
+            drawEnlarged(static_cast<GLuint>(base), 0);
+        } else {
+            enlargedView(0);
+            MarkerCrosses crosses;
+            const float unturned[4] = {0, 0, 0, 1};
+            crosses.add({0, 0, 0}, unturned, {1, 1, 1});
+            drawMarkerCrosses(crosses);
+        }
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        grab();
+        EXPECT_TRUE(near(10, 32, kBlue));
+        EXPECT_TRUE(near(32, 10, kRed));
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDeleteTextures(1, &texture);
 }
