@@ -128,6 +128,9 @@ void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& e
     }
     drawInstances(batches_.transparent, static_cast<float>(system.transparencyAlpha));
     if (renderSettings.drawCameraCone && coneList_) {
+        // No texture coordinates: textured, it would take whatever texel the
+        // last shape left current.
+        glDisable(GL_TEXTURE_2D);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(1, 0, 0, static_cast<float>(2 * system.transparencyAlpha));
         glCullFace(GL_FRONT);

@@ -162,3 +162,31 @@ TEST_F(SceneRendererTest, NoFrameOrNoParticlesDrawNothingButTheAxes)
 }
 
 }
+
+// The spray cone has no texture coordinates: with textures on it keeps its
+// own colour instead of taking whatever texel the last shape left current.
+TEST_F(SceneRendererTest, TexturesLeaveTheSprayConeItsColour)
+{
+    install({{{{0, 1.2f, 0}, {0, 0, 0}}}});
+    renderSettings.drawCameraCone = true;
+    renderSettings.conePosition = {-1.5f, -0.5f, 0};
+    renderSettings.coneTarget = {1, -0.5f, 0};
+    renderSettings.coneDrumRadius = 1.5f;
+    system.coneAngle = 40;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char darkBlue[3] = {20, 30, 100};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, darkBlue);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+
+    draw();
+    save("scene-cone");
+    Rgb plain = at(40, 36);
+    EXPECT_GT(plain[0], kBackground[0] + 40) << "the cone is drawn there, in red";
+    system.setOption(kUseTextures, 1);
+    frameCacheValid = false;
+    draw();
+    EXPECT_EQ(at(40, 36), plain);
+    glDeleteTextures(1, &texture);
+}
