@@ -1,6 +1,7 @@
-// granulux-bench-batch: a batch run with each image compressed on a worker
-// thread while the next frame draws, against the same run written strictly
-// one image after another, in the same process, taking turns.
+// granulux-bench-batch: a batch run with the images compressed on writer
+// threads while the next frames draw, against the same run written strictly
+// one image after another, in the same process, taking turns, for two
+// pictures of the same run.
 
 #include "BatchRender.h"
 
@@ -51,7 +52,6 @@ BatchTiming batch(const std::string& data, const fs::path& out, bool overlap, co
     if (!settings.ascii)
         args.push_back("-noascii");
     args.insert(args.end(), framing.camera.begin(), framing.camera.end());
-    if (getenv("CAM")) { std::istringstream in(getenv("CAM")); std::string v; args.push_back("-cam"); while (in >> v) args.push_back(v); }
     CommandLineRequest request = parseCommandLine(args);
     BatchTiming timing;
     std::ostringstream log;
