@@ -2,6 +2,7 @@
 
 #include "BatchRender.h"
 #include "DecodedPng.h"
+#include "output/OutputFiles.h"
 #include "viewer/SceneViewSupport.h"
 
 #include <cstdlib>
@@ -86,6 +87,23 @@ TEST_F(BatchRenderTest, WritesOneImageAndDumpPerFrameUpToTheMaximum)
         EXPECT_EQ(png.height, 64);
     }
     EXPECT_NE(log.str().find("Frame 4 of 4"), std::string::npos) << log.str();
+}
+
+// The writer threads change when a file is written, never what is in it.
+TEST_F(BatchRenderTest, WritersGiveTheSameFilesAsWritingEachAtOnce)
+{
+    std::string data = dir.write("run.dat", particleRun(6, 30));
+    for (bool overlap : {false, true}) {
+        std::string folder = overlap ? "queued" : "direct";
+        fs::create_directories(dir.file(folder));
+        ASSERT_EQ(run({"-bf", data, "-o", dir.file(folder + "/run"), "-x", "96", "-y", "64"}, {overlap, nullptr}), 0)
+            << log.str();
+    }
+    std::vector<std::string> names = images("direct");
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(images("queued"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(readBytes(dir.file("queued/" + name)), readBytes(dir.file("direct/" + name))) << name;
 }
 
 TEST_F(BatchRenderTest, DumpHoldsThePicturesGreyLevelsTopRowFirst)
