@@ -84,7 +84,10 @@ bool SceneView::DrawScene()
         return false;
     drawPicture();
     CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
-    captureFrame(flags, imageSaver);
+    // Said, not swallowed: a recording into a folder that is gone would
+    // otherwise lose every frame without a word.
+    if (!captureFrame(flags, imageSaver))
+        ShowMessage(imageSaver.error());
     saveFrameRequest = flags.saveFrameRequest;
     drawOverlayLayer();
     window.drawing = false;

@@ -84,6 +84,19 @@ TEST_F(SceneViewDrawTest, LoadsPlaysAndSavesWithoutTheOverlay)
     EXPECT_FALSE(std::filesystem::exists(dir.file("shot000002.png")));
 }
 
+// A frame that cannot be saved says so on the message line instead of
+// being lost without a word; the number stays for the next try.
+TEST_F(SceneViewDrawTest, AFrameThatCannotBeSavedSaysWhy)
+{
+    view.StartLoad(dir.write("run.dat", particleRun(2, 2)), false);
+    drawUntilLoaded();
+    view.imageSaver.setBaseName(dir.file("gone/shot"));
+    view.saveFrameRequest = true;
+    ASSERT_TRUE(view.DrawScene());
+    EXPECT_NE(view.statusMessage.find("gone/shot000001.png"), std::string::npos) << view.statusMessage;
+    EXPECT_EQ(view.imageSaver.fileNumber(), 1);
+}
+
 TEST_F(SceneViewDrawTest, SuspendedOrTooSoonDrawsNothing)
 {
     view.options.suspendDrawing = true;
