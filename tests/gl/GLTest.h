@@ -16,6 +16,26 @@
 
 using Rgb = std::array<int, 3>;
 
+// A 1 x 1 dark blue texture, bound while it lives, like the band texture's
+// first texel: what a shape without texture coordinates would take.
+class DarkTexture {
+public:
+    DarkTexture()
+    {
+        glGenTextures(1, &name_);
+        glBindTexture(GL_TEXTURE_2D, name_);
+        const unsigned char darkBlue[3] = {20, 30, 100};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, darkBlue);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+    ~DarkTexture() { glDeleteTextures(1, &name_); }
+    DarkTexture(const DarkTexture&) = delete;
+    DarkTexture& operator=(const DarkTexture&) = delete;
+
+private:
+    GLuint name_ = 0;
+};
+
 // A fresh headless surface per test, and pixel look-ups in picture
 // coordinates (x right, y down from the top row).
 class GLTest : public ::testing::Test {

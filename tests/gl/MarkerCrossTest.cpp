@@ -125,12 +125,7 @@ TEST_F(MarkerCrossTest, TexturingLeavesTheCrossesTheirColours)
 {
     int base = BuildMarkerCrossLists();
     ASSERT_GT(base, 0);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const unsigned char darkBlue[3] = {20, 30, 100};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, darkBlue);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    DarkTexture texture;
     for (bool byList : {true, false}) {
         SCOPED_TRACE(byList ? "list" : "arrays");
         glEnable(GL_TEXTURE_2D);
@@ -149,5 +144,4 @@ TEST_F(MarkerCrossTest, TexturingLeavesTheCrossesTheirColours)
         EXPECT_TRUE(near(32, 10, kRed));
     }
     glDisable(GL_TEXTURE_2D);
-    glDeleteTextures(1, &texture);
 }

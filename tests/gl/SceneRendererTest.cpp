@@ -173,12 +173,7 @@ TEST_F(SceneRendererTest, TexturesLeaveTheSprayConeItsColour)
     renderSettings.coneTarget = {1, -0.5f, 0};
     renderSettings.coneDrumRadius = 1.5f;
     system.coneAngle = 40;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const unsigned char darkBlue[3] = {20, 30, 100};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, darkBlue);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    DarkTexture texture;
 
     draw();
     save("scene-cone");
@@ -188,5 +183,4 @@ TEST_F(SceneRendererTest, TexturesLeaveTheSprayConeItsColour)
     frameCacheValid = false;
     draw();
     EXPECT_EQ(at(40, 36), plain);
-    glDeleteTextures(1, &texture);
 }
