@@ -3,7 +3,7 @@
 // one image after another, in the same process, taking turns, for two
 // pictures of the same run.
 
-#include "BatchRender.h"
+#include "output/BatchRender.h"
 
 #include <cstdio>
 #include <cstdlib>

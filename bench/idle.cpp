@@ -3,11 +3,11 @@
 // passes as the window, with no swap to a screen. bench/window.sh sets it
 // against the window under Xvfb.
 
-#include "ConsolePlatform.h"
-#include "FileSettingsStore.h"
-#include "GLWindow.h"
-#include "HeadlessSurface.h"
-#include "ViewerApp.h"
+#include "output/ConsolePlatform.h"
+#include "app/FileSettingsStore.h"
+#include "render/GLWindow.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "app/ViewerApp.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,16 +4,16 @@
 
 #include <GL/glew.h>
 
-#include "FrameBatches.h"
-#include "GLListBackend.h"
-#include "MarkerCrossLists.h"
-#include "HeadlessSurface.h"
-#include "OrbitCamera.h"
-#include "ParticleSystem.h"
-#include "RandomFrame.h"
-#include "SceneRenderer.h"
-#include "SetAllToSpheres.h"
-#include "ShapeLibrary.h"
+#include "render/FrameBatches.h"
+#include "render/GLListBackend.h"
+#include "render/MarkerCrossLists.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "viewer/OrbitCamera.h"
+#include "data/ParticleSystem.h"
+#include "data/RandomFrame.h"
+#include "render/SceneRenderer.h"
+#include "scene/SetAllToSpheres.h"
+#include "render/ShapeLibrary.h"
 
 #include <chrono>
 #include <cstdio>

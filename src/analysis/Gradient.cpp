@@ -1,6 +1,6 @@
-#include "Gradient.h"
+#include "analysis/Gradient.h"
 
-#include "ParticleSystem.h"
+#include "data/ParticleSystem.h"
 
 #include <algorithm>
 #include <iterator>

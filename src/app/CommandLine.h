@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewMatrix.h"
+#include "viewer/ViewMatrix.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CommandLineActions.h"
+#include "app/CommandLineActions.h"
 
 namespace {
 

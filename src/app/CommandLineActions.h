@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 // The actions of a fully processed command line, in the order they run.
 std::vector<CommandLineAction> finalActions(const CommandLineRequest& request);

@@ -1,9 +1,9 @@
-#include "CommandLineApply.h"
+#include "app/CommandLineApply.h"
 
-#include "CommandLineHelp.h"
-#include "RenderSettings.h"
-#include "SceneView.h"
-#include "ViewController.h"
+#include "app/CommandLineHelp.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneView.h"
+#include "viewer/ViewController.h"
 
 #include <iostream>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "CommandLineOptions.h"
+#include "app/CommandLineOptions.h"
 
-#include "CommandLineNumbers.h"
+#include "app/CommandLineNumbers.h"
 
 #include <array>
 #include <climits>

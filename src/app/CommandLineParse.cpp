@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "CommandLineActions.h"
-#include "CommandLineOptions.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineActions.h"
+#include "app/CommandLineOptions.h"
 
 namespace {
 

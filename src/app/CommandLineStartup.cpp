@@ -1,6 +1,6 @@
-#include "CommandLineStartup.h"
+#include "app/CommandLineStartup.h"
 
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <algorithm>
 

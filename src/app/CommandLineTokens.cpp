@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 std::vector<std::string> tokenizeCommandLine(std::string_view text)
 {

@@ -1,6 +1,6 @@
-#include "FileSettingsStore.h"
+#include "app/FileSettingsStore.h"
 
-#include "SettingsAtomicWrite.h"
+#include "app/SettingsAtomicWrite.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsEntries.h"
-#include "SettingsStore.h"
+#include "app/SettingsEntries.h"
+#include "app/SettingsStore.h"
 
 #include <filesystem>
 

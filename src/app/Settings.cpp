@@ -1,9 +1,9 @@
-#include "Settings.h"
+#include "app/Settings.h"
 
-#include "OrbitCamera.h"
-#include "RenderSettings.h"
-#include "SceneLight.h"
-#include "SettingsValues.h"
+#include "viewer/OrbitCamera.h"
+#include "render/RenderSettings.h"
+#include "render/SceneLight.h"
+#include "app/SettingsValues.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SettingsAtomicWrite.h"
+#include "app/SettingsAtomicWrite.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "SettingsBase64.h"
+#include "app/SettingsBase64.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "SettingsEntries.h"
+#include "app/SettingsEntries.h"
 
-#include "SettingsBase64.h"
+#include "app/SettingsBase64.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "SettingsPaths.h"
+#include "app/SettingsPaths.h"
 
-#include "SettingsValues.h"
+#include "app/SettingsValues.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "SettingsValues.h"
+#include "app/SettingsValues.h"
 
 #include <cstdint>
 #include <cstring>

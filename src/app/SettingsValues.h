@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsStore.h"
-#include "Vec3.h"
+#include "app/SettingsStore.h"
+#include "data/Vec3.h"
 
 #include <string>
 

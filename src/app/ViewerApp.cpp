@@ -1,9 +1,9 @@
-#include "ViewerApp.h"
+#include "app/ViewerApp.h"
 
-#include "CommandLineApply.h"
-#include "GLSurface.h"
-#include "SettingsPaths.h"
-#include "SettingsStore.h"
+#include "app/CommandLineApply.h"
+#include "platform/GLSurface.h"
+#include "app/SettingsPaths.h"
+#include "app/SettingsStore.h"
 
 ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings) : view(platform), settings_(settings)
 {

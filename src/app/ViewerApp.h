@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandLine.h"
-#include "SceneView.h"
+#include "app/CommandLine.h"
+#include "viewer/SceneView.h"
 
 class GLSurface;
 class GLWindow;

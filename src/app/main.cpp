@@ -1,11 +1,11 @@
 // granulux: the viewer. With "-b"/"-bf" and an input file it renders the
 // run headlessly into images and ends; otherwise it opens the window.
 
-#include "BatchRender.h"
-#include "CommandLine.h"
-#include "CommandLineHelp.h"
-#include "CommandLineStartup.h"
-#include "WindowedApp.h"
+#include "output/BatchRender.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineHelp.h"
+#include "app/CommandLineStartup.h"
+#include "app/WindowedApp.h"
 
 #include <iostream>
 #include <string>

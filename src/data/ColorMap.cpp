@@ -1,8 +1,8 @@
-#include "ColorMap.h"
+#include "data/ColorMap.h"
 
-#include "ParticleDataReader.h"
-#include "NumberParse.h"
-#include "ParticleSystem.h"
+#include "data/ParticleDataReader.h"
+#include "data/NumberParse.h"
+#include "data/ParticleSystem.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vec3.h"
+#include "data/Vec3.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "DataMaxima.h"
+#include "data/DataMaxima.h"
 
 std::atomic<float> dataMaxPosition{0.0f};
 std::atomic<float> dataMaxVelocity{0.0f};

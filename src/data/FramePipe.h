@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZeroedMemory.h"
+#include "data/ZeroedMemory.h"
 
 #include <algorithm>
 #include <condition_variable>

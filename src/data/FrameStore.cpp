@@ -1,6 +1,6 @@
-#include "FrameStore.h"
+#include "data/FrameStore.h"
 
-#include "ZeroedMemory.h"
+#include "data/ZeroedMemory.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StableArray.h"
-#include "Vec3.h"
+#include "data/StableArray.h"
+#include "data/Vec3.h"
 
 #include <cstddef>
 #include <memory>

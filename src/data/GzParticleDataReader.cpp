@@ -1,4 +1,4 @@
-#include "GzParticleDataReader.h"
+#include "data/GzParticleDataReader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParticleDataReader.h"
+#include "data/ParticleDataReader.h"
 
 #include <condition_variable>
 #include <deque>

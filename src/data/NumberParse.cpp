@@ -1,4 +1,4 @@
-#include "NumberParse.h"
+#include "data/NumberParse.h"
 
 #include <charconv>
 #include <limits>

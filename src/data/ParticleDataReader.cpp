@@ -1,10 +1,10 @@
-#include "ParticleDataReader.h"
+#include "data/ParticleDataReader.h"
 
-#include "AxisRotation.h"
-#include "DataMaxima.h"
-#include "FramePipe.h"
-#include "NumberParse.h"
-#include "ParticleSystem.h"
+#include "data/AxisRotation.h"
+#include "data/DataMaxima.h"
+#include "data/FramePipe.h"
+#include "data/NumberParse.h"
+#include "data/ParticleSystem.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataLock.h"
-#include "FramePipe.h"
+#include "data/DataLock.h"
+#include "data/FramePipe.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "ParticleRecord.h"
+#include "data/ParticleRecord.h"
 
-#include "DataMaxima.h"
-#include "Gradient.h"
+#include "data/DataMaxima.h"
+#include "analysis/Gradient.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrameStore.h"
-#include "Vec3.h"
+#include "data/FrameStore.h"
+#include "data/Vec3.h"
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParticleRecord.h"
-#include "ZeroedMemory.h"
+#include "data/ParticleRecord.h"
+#include "data/ZeroedMemory.h"
 
 #include <cstddef>
 #include <new>

@@ -1,6 +1,6 @@
-#include "ParticleSystem.h"
+#include "data/ParticleSystem.h"
 
-#include "DataMaxima.h"
+#include "data/DataMaxima.h"
 
 #include <cmath>
 #include <cstdio>

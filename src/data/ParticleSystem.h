@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DataLock.h"
-#include "FrameStore.h"
-#include "ParticleRecord.h"
-#include "ParticleRecords.h"
-#include "SceneSettings.h"
-#include "StableArray.h"
-#include "VectorField.h"
+#include "data/DataLock.h"
+#include "data/FrameStore.h"
+#include "data/ParticleRecord.h"
+#include "data/ParticleRecords.h"
+#include "data/SceneSettings.h"
+#include "data/StableArray.h"
+#include "data/VectorField.h"
 
 #include <atomic>
 #include <cstdint>

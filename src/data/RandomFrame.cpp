@@ -1,7 +1,7 @@
-#include "RandomFrame.h"
+#include "data/RandomFrame.h"
 
-#include "DataMaxima.h"
-#include "ParticleSystem.h"
+#include "data/DataMaxima.h"
+#include "data/ParticleSystem.h"
 
 #include <cmath>
 #include <mutex>

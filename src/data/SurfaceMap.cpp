@@ -3,11 +3,11 @@
 // "particle cell value"; a line starting with "*" begins the next frame, and
 // only cells that change need to be listed.
 
-#include "SurfaceMap.h"
+#include "data/SurfaceMap.h"
 
-#include "NumberParse.h"
-#include "ParticleDataReader.h"
-#include "ParticleSystem.h"
+#include "data/NumberParse.h"
+#include "data/ParticleDataReader.h"
+#include "data/ParticleSystem.h"
 
 #include <algorithm>
 #include <cstring>

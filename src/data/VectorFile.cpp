@@ -1,10 +1,10 @@
-#include "VectorFile.h"
+#include "data/VectorFile.h"
 
-#include "DataLock.h"
-#include "DataMaxima.h"
-#include "NumberParse.h"
-#include "ParticleDataReader.h"
-#include "VectorField.h"
+#include "data/DataLock.h"
+#include "data/DataMaxima.h"
+#include "data/NumberParse.h"
+#include "data/ParticleDataReader.h"
+#include "data/VectorField.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "ZeroedMemory.h"
+#include "data/ZeroedMemory.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "BatchProgress.h"
+#include "output/BatchProgress.h"
 
 #include <cstdio>
 

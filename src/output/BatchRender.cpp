@@ -1,19 +1,19 @@
 #include <GL/glew.h>
 
-#include "BatchRender.h"
+#include "output/BatchRender.h"
 
-#include "BatchProgress.h"
-#include "CommandLineApply.h"
-#include "ConsolePlatform.h"
-#include "DescriptorReader.h"
-#include "FileSettingsStore.h"
-#include "FrameReadback.h"
-#include "GLWindow.h"
-#include "GeometryQuality.h"
-#include "HeadlessSurface.h"
-#include "PngWriteQueue.h"
-#include "RenderSettings.h"
-#include "SceneView.h"
+#include "output/BatchProgress.h"
+#include "app/CommandLineApply.h"
+#include "output/ConsolePlatform.h"
+#include "scene/DescriptorReader.h"
+#include "app/FileSettingsStore.h"
+#include "output/FrameReadback.h"
+#include "render/GLWindow.h"
+#include "render/GeometryQuality.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "output/PngWriteQueue.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneView.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "FrameCapture.h"
+#include "output/FrameCapture.h"
 
-#include "FrameImageWriter.h"
+#include "output/FrameImageWriter.h"
 
 #include <GL/glew.h>
 

@@ -1,7 +1,7 @@
-#include "FrameFiles.h"
+#include "output/FrameFiles.h"
 
-#include "GreyDump.h"
-#include "PngFile.h"
+#include "output/GreyDump.h"
+#include "output/PngFile.h"
 
 #include <cstdio>
 

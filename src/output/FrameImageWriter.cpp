@@ -1,7 +1,7 @@
-#include "FrameImageWriter.h"
+#include "output/FrameImageWriter.h"
 
-#include "FrameFiles.h"
-#include "PngWriteQueue.h"
+#include "output/FrameFiles.h"
+#include "output/PngWriteQueue.h"
 
 #include <cstdio>
 

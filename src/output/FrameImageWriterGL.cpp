@@ -1,6 +1,6 @@
-#include "FrameImageWriter.h"
+#include "output/FrameImageWriter.h"
 
-#include "FrameReadback.h"
+#include "output/FrameReadback.h"
 
 bool FrameImageWriter::savePng()
 {

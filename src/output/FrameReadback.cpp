@@ -1,4 +1,4 @@
-#include "FrameReadback.h"
+#include "output/FrameReadback.h"
 
 #include <GL/glew.h>
 

@@ -1,4 +1,4 @@
-#include "GreyDump.h"
+#include "output/GreyDump.h"
 
 #include <cerrno>
 #include <charconv>

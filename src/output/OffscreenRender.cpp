@@ -1,9 +1,9 @@
-#include "OffscreenRender.h"
+#include "output/OffscreenRender.h"
 
-#include "FrameCapture.h"
-#include "FrameImageWriter.h"
-#include "OffscreenTarget.h"
-#include "OrbitCamera.h"
+#include "output/FrameCapture.h"
+#include "output/FrameImageWriter.h"
+#include "output/OffscreenTarget.h"
+#include "viewer/OrbitCamera.h"
 
 #include <iostream>
 

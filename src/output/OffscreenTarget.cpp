@@ -1,4 +1,4 @@
-#include "OffscreenTarget.h"
+#include "output/OffscreenTarget.h"
 
 #include <GL/glew.h>
 

@@ -1,4 +1,4 @@
-#include "PngWriteQueue.h"
+#include "output/PngWriteQueue.h"
 
 #include <algorithm>
 

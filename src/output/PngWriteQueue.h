@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameFiles.h"
+#include "output/FrameFiles.h"
 
 #include <condition_variable>
 #include <cstddef>

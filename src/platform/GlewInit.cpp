@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "GlewInit.h"
+#include "platform/GlewInit.h"
 
 bool initGlew(std::string& error)
 {

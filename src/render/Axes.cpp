@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "Axes.h"
+#include "render/Axes.h"
 
 namespace {
 

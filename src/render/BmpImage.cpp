@@ -1,4 +1,4 @@
-#include "BmpImage.h"
+#include "render/BmpImage.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "ElementTransform.h"
+#include "render/ElementTransform.h"
 
-#include "AxisRotation.h"
+#include "data/AxisRotation.h"
 
 #include <algorithm>
 #include <cmath>

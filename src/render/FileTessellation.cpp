@@ -1,5 +1,5 @@
-#include "ObjMesh.h"
-#include "Tessellation.h"
+#include "scene/ObjMesh.h"
+#include "render/Tessellation.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "FontFace.h"
+#include "render/FontFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

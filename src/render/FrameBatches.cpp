@@ -1,11 +1,11 @@
-#include "FrameBatches.h"
+#include "render/FrameBatches.h"
 
-#include "ColorMap.h"
-#include "DataMaxima.h"
-#include "Gradient.h"
-#include "ParticleSystem.h"
-#include "RenderSettings.h"
-#include "VectorGlyphs.h"
+#include "data/ColorMap.h"
+#include "data/DataMaxima.h"
+#include "analysis/Gradient.h"
+#include "data/ParticleSystem.h"
+#include "render/RenderSettings.h"
+#include "render/VectorGlyphs.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LineVertices.h"
-#include "MarkerCrosses.h"
-#include "Vec3.h"
+#include "render/LineVertices.h"
+#include "render/MarkerCrosses.h"
+#include "data/Vec3.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include <GL/glew.h>
 
-#include "GLFont.h"
+#include "render/GLFont.h"
 
-#include "FontFace.h"
-#include "GlyphLists.h"
+#include "render/FontFace.h"
+#include "render/GlyphLists.h"
 
 #include <memory>
 

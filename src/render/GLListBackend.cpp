@@ -1,10 +1,10 @@
 #include <GL/glew.h>
 
-#include "GLListBackend.h"
+#include "render/GLListBackend.h"
 
-#include "GLSurface.h"
-#include "RetainedGeometry.h"
-#include "ShapeLibrary.h"
+#include "platform/GLSurface.h"
+#include "render/RetainedGeometry.h"
+#include "render/ShapeLibrary.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShapeListBackend.h"
+#include "render/ShapeListBackend.h"
 
 class GLSurface;
 

@@ -1,11 +1,11 @@
 #include <GL/glew.h>
 
-#include "GLWindow.h"
+#include "render/GLWindow.h"
 
-#include "BmpImage.h"
-#include "FontFace.h"
-#include "GLSurface.h"
-#include "GlyphLists.h"
+#include "render/BmpImage.h"
+#include "render/FontFace.h"
+#include "platform/GLSurface.h"
+#include "render/GlyphLists.h"
 
 #include <iostream>
 

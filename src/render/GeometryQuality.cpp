@@ -1,4 +1,4 @@
-#include "GeometryQuality.h"
+#include "render/GeometryQuality.h"
 
 int geometryQuality = 1;
 

@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "GlyphLists.h"
+#include "render/GlyphLists.h"
 
-#include "FontFace.h"
+#include "render/FontFace.h"
 
 #include <GL/glu.h>
 

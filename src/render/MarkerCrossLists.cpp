@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "MarkerCrossLists.h"
+#include "render/MarkerCrossLists.h"
 
-#include "ParticleRecord.h"
+#include "data/ParticleRecord.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "MarkerCrosses.h"
+#include "render/MarkerCrosses.h"
 
-#include "AxisRotation.h"
+#include "data/AxisRotation.h"
 
 #include <cmath>
 #include <numbers>

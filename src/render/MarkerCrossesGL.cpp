@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "MarkerCrosses.h"
+#include "render/MarkerCrosses.h"
 
 #include <cstddef>
 

@@ -1,13 +1,13 @@
 #include <GL/glew.h>
 
-#include "Overlay.h"
+#include "render/Overlay.h"
 
-#include "GLFont.h"
-#include "GLWindow.h"
-#include "PixelBox.h"
-#include "ParticleSystem.h"
-#include "RenderSettings.h"
-#include "TextLines.h"
+#include "render/GLFont.h"
+#include "render/GLWindow.h"
+#include "render/PixelBox.h"
+#include "data/ParticleSystem.h"
+#include "render/RenderSettings.h"
+#include "render/TextLines.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include <GL/glew.h>
 
-#include "ParticleDrawer.h"
+#include "render/ParticleDrawer.h"
 
-#include "ParticleSystem.h"
-#include "RenderSettings.h"
-#include "ShapeLibrary.h"
-#include "SprayCone.h"
-#include "VectorGlyphs.h"
+#include "data/ParticleSystem.h"
+#include "render/RenderSettings.h"
+#include "render/ShapeLibrary.h"
+#include "render/SprayCone.h"
+#include "render/VectorGlyphs.h"
 
 #include <algorithm>
 #include <mutex>

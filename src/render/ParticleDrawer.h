@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrameBatches.h"
-#include "VertexStore.h"
+#include "render/FrameBatches.h"
+#include "render/VertexStore.h"
 
 class ParticleSystem;
 

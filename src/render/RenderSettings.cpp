@@ -1,3 +1,3 @@
-#include "RenderSettings.h"
+#include "render/RenderSettings.h"
 
 RenderSettings renderSettings;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SceneSettings.h"
-#include "Vec3.h"
+#include "data/SceneSettings.h"
+#include "data/Vec3.h"
 
 // Drawing settings shared by the renderer, the overlay and the settings
 // store; one instance, `renderSettings`.

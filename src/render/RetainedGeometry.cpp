@@ -1,4 +1,4 @@
-#include "RetainedGeometry.h"
+#include "render/RetainedGeometry.h"
 
 void RetainedGeometry::add(Op op, float a, float b, float c, float d, int value)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vec3.h"
+#include "data/Vec3.h"
 
 // One scene light. Its diffuse and specular colour is (b, b, b, 1) for
 // brightness b; a light that is not positional shines from a direction.

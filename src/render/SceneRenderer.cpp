@@ -1,12 +1,12 @@
 #include <GL/glew.h>
 
-#include "SceneRenderer.h"
+#include "render/SceneRenderer.h"
 
-#include "Axes.h"
-#include "OrbitCamera.h"
-#include "ParticleSystem.h"
-#include "RenderSettings.h"
-#include "ShapeLibrary.h"
+#include "render/Axes.h"
+#include "viewer/OrbitCamera.h"
+#include "data/ParticleSystem.h"
+#include "render/RenderSettings.h"
+#include "render/ShapeLibrary.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ParticleDrawer.h"
-#include "SceneLight.h"
-#include "Vec3.h"
+#include "render/ParticleDrawer.h"
+#include "render/SceneLight.h"
+#include "data/Vec3.h"
 
 class OrbitCamera;
 class ParticleSystem;

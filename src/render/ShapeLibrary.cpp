@@ -1,8 +1,8 @@
-#include "ShapeLibrary.h"
+#include "render/ShapeLibrary.h"
 
-#include "ParticleSystem.h"
-#include "Tessellation.h"
-#include "TypeGeometry.h"
+#include "data/ParticleSystem.h"
+#include "render/Tessellation.h"
+#include "render/TypeGeometry.h"
 
 #include <algorithm>
 #include <climits>

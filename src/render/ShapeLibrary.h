@@ -1,10 +1,10 @@
 #pragma once
 
-#include "GeometryQuality.h"
-#include "RetainedGeometry.h"
-#include "ShapeElement.h"
-#include "ShapeListBackend.h"
-#include "Vec3.h"
+#include "render/GeometryQuality.h"
+#include "render/RetainedGeometry.h"
+#include "render/ShapeElement.h"
+#include "render/ShapeListBackend.h"
+#include "data/Vec3.h"
 
 #include <memory>
 #include <string>

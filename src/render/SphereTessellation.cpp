@@ -1,4 +1,4 @@
-#include "Tessellation.h"
+#include "render/Tessellation.h"
 
 #include <cmath>
 #include <numbers>

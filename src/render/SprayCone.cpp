@@ -1,4 +1,4 @@
-#include "SprayCone.h"
+#include "render/SprayCone.h"
 
 #include <cmath>
 #include <numbers>

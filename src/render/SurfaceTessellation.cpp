@@ -1,5 +1,5 @@
-#include "GeometryQuality.h"
-#include "Tessellation.h"
+#include "render/GeometryQuality.h"
+#include "render/Tessellation.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GeometrySink.h"
+#include "render/GeometrySink.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include <GL/glew.h>
 
-#include "TextLines.h"
+#include "render/TextLines.h"
 
-#include "GLFont.h"
-#include "PixelBox.h"
+#include "render/GLFont.h"
+#include "render/PixelBox.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "TypeGeometry.h"
+#include "render/TypeGeometry.h"
 
-#include "ElementTransform.h"
-#include "Tessellation.h"
+#include "render/ElementTransform.h"
+#include "render/Tessellation.h"
 
 #include <filesystem>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GeometrySink.h"
-#include "ObjMesh.h"
-#include "ShapeElement.h"
+#include "render/GeometrySink.h"
+#include "scene/ObjMesh.h"
+#include "render/ShapeElement.h"
 
 #include <string>
 #include <vector>

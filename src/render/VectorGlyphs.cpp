@@ -1,8 +1,8 @@
-#include "VectorGlyphs.h"
+#include "render/VectorGlyphs.h"
 
-#include "Gradient.h"
-#include "ParticleRecord.h"
-#include "RenderSettings.h"
+#include "analysis/Gradient.h"
+#include "data/ParticleRecord.h"
+#include "render/RenderSettings.h"
 
 #include <cmath>
 

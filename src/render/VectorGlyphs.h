@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineVertices.h"
+#include "render/LineVertices.h"
 
 class ParticleRecord;
 

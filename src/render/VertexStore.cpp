@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "VertexStore.h"
+#include "render/VertexStore.h"
 
 #include <cstddef>
 

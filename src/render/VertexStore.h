@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineVertices.h"
+#include "render/LineVertices.h"
 
 // Line vertices on their way to GL: in buffer objects where the driver has
 // them (uploaded once per change, drawn again as they are), else drawn from

@@ -1,10 +1,10 @@
-#include "DescriptorReader.h"
+#include "scene/DescriptorReader.h"
 
-#include "NumberParse.h"
-#include "ParticleSystem.h"
-#include "SceneControls.h"
-#include "ShapeLibrary.h"
-#include "SurfaceMap.h"
+#include "data/NumberParse.h"
+#include "data/ParticleSystem.h"
+#include "scene/SceneControls.h"
+#include "render/ShapeLibrary.h"
+#include "data/SurfaceMap.h"
 
 #include <algorithm>
 #include <cerrno>

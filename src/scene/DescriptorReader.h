@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ParticleDataReader.h"
-#include "ShapeElement.h"
-#include "Vec3.h"
+#include "data/ParticleDataReader.h"
+#include "render/ShapeElement.h"
+#include "data/Vec3.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ObjMesh.h"
+#include "scene/ObjMesh.h"
 
 #include <algorithm>
 #include <climits>

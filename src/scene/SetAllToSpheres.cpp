@@ -1,7 +1,7 @@
-#include "SetAllToSpheres.h"
+#include "scene/SetAllToSpheres.h"
 
-#include "ParticleSystem.h"
-#include "ShapeLibrary.h"
+#include "data/ParticleSystem.h"
+#include "render/ShapeLibrary.h"
 
 #include <mutex>
 

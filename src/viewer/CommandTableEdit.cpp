@@ -1,6 +1,6 @@
-#include "CommandTable.h"
-#include "RenderSettings.h"
-#include "SceneView.h"
+#include "viewer/CommandTable.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneView.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "CommandTable.h"
-#include "ColorMap.h"
-#include "RandomFrame.h"
-#include "SceneView.h"
-#include "SetAllToSpheres.h"
-#include "VectorFile.h"
+#include "viewer/CommandTable.h"
+#include "data/ColorMap.h"
+#include "data/RandomFrame.h"
+#include "viewer/SceneView.h"
+#include "scene/SetAllToSpheres.h"
+#include "data/VectorFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "CommandLineHelp.h"
-#include "CommandTable.h"
-#include "ProgramFolder.h"
-#include "SceneView.h"
+#include "app/CommandLineHelp.h"
+#include "viewer/CommandTable.h"
+#include "platform/ProgramFolder.h"
+#include "viewer/SceneView.h"
 
 namespace {
 

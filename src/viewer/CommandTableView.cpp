@@ -1,10 +1,10 @@
-#include "CommandTable.h"
-#include "ColorMap.h"
-#include "CommandLineOptions.h"
-#include "GeometryQuality.h"
-#include "Gradient.h"
-#include "RenderSettings.h"
-#include "SceneView.h"
+#include "viewer/CommandTable.h"
+#include "data/ColorMap.h"
+#include "app/CommandLineOptions.h"
+#include "render/GeometryQuality.h"
+#include "analysis/Gradient.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneView.h"
 
 namespace {
 

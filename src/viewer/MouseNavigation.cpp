@@ -1,6 +1,6 @@
-#include "MouseNavigation.h"
+#include "viewer/MouseNavigation.h"
 
-#include "OrbitCamera.h"
+#include "viewer/OrbitCamera.h"
 
 void pressButton(OrbitCamera& camera, bool& dragging, MouseButton button, int x, int y)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MouseButton.h"
+#include "render/MouseButton.h"
 
 class OrbitCamera;
 

@@ -1,4 +1,4 @@
-#include "OrbitCamera.h"
+#include "viewer/OrbitCamera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SceneSettings.h"
-#include "ViewMatrix.h"
+#include "data/SceneSettings.h"
+#include "viewer/ViewMatrix.h"
 
 // What Apply puts into GL for one picture.
 struct CameraMatrices {

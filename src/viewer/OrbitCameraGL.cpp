@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "OrbitCamera.h"
+#include "viewer/OrbitCamera.h"
 
 void OrbitCamera::Apply()
 {

@@ -1,6 +1,6 @@
-#include "OrbitCamera.h"
+#include "viewer/OrbitCamera.h"
 
-#include "Vec3.h"
+#include "data/Vec3.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,11 +1,11 @@
-#include "SceneView.h"
+#include "viewer/SceneView.h"
 
-#include "CommandTable.h"
-#include "GzParticleDataReader.h"
-#include "RenderSettings.h"
-#include "SceneViewControlPanel.h"
-#include "SettingsPaths.h"
-#include "ViewController.h"
+#include "viewer/CommandTable.h"
+#include "data/GzParticleDataReader.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneViewControlPanel.h"
+#include "app/SettingsPaths.h"
+#include "viewer/ViewController.h"
 
 #include <algorithm>
 #include <cstdio>

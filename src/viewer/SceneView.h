@@ -1,16 +1,16 @@
 #pragma once
 
-#include "PlatformServices.h"
-#include "DataLock.h"
-#include "DescriptorReader.h"
-#include "FrameImageWriter.h"
-#include "MouseNavigation.h"
-#include "OrbitCamera.h"
-#include "ParticleDataReader.h"
-#include "ParticleSystem.h"
-#include "SceneControls.h"
-#include "SceneLight.h"
-#include "ViewOptions.h"
+#include "platform/PlatformServices.h"
+#include "data/DataLock.h"
+#include "scene/DescriptorReader.h"
+#include "output/FrameImageWriter.h"
+#include "viewer/MouseNavigation.h"
+#include "viewer/OrbitCamera.h"
+#include "data/ParticleDataReader.h"
+#include "data/ParticleSystem.h"
+#include "scene/SceneControls.h"
+#include "render/SceneLight.h"
+#include "viewer/ViewOptions.h"
 
 #include <chrono>
 #include <deque>

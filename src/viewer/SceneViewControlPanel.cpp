@@ -1,6 +1,6 @@
-#include "SceneViewControlPanel.h"
+#include "viewer/SceneViewControlPanel.h"
 
-#include "SceneView.h"
+#include "viewer/SceneView.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,21 +1,21 @@
 #include <GL/glew.h>
 
-#include "SceneView.h"
+#include "viewer/SceneView.h"
 
-#include "FrameCapture.h"
-#include "GLFont.h"
-#include "GLListBackend.h"
-#include "GLWindow.h"
-#include "MarkerCrossLists.h"
-#include "OffscreenRender.h"
-#include "Overlay.h"
-#include "ProgramFolder.h"
-#include "RenderSettings.h"
-#include "SceneRenderer.h"
-#include "Settings.h"
-#include "ShapeLibrary.h"
-#include "TextLines.h"
-#include "ViewController.h"
+#include "output/FrameCapture.h"
+#include "render/GLFont.h"
+#include "render/GLListBackend.h"
+#include "render/GLWindow.h"
+#include "render/MarkerCrossLists.h"
+#include "output/OffscreenRender.h"
+#include "render/Overlay.h"
+#include "platform/ProgramFolder.h"
+#include "render/RenderSettings.h"
+#include "render/SceneRenderer.h"
+#include "app/Settings.h"
+#include "render/ShapeLibrary.h"
+#include "render/TextLines.h"
+#include "viewer/ViewController.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "SceneView.h"
+#include "viewer/SceneView.h"
 
-#include "RenderSettings.h"
-#include "ViewController.h"
+#include "render/RenderSettings.h"
+#include "viewer/ViewController.h"
 
 #include <cmath>
 

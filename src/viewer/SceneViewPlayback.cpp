@@ -1,6 +1,6 @@
-#include "SceneView.h"
+#include "viewer/SceneView.h"
 
-#include "SceneViewControlPanel.h"
+#include "viewer/SceneViewControlPanel.h"
 
 #include <cstdio>
 #include <mutex>

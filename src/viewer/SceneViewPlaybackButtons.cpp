@@ -1,4 +1,4 @@
-#include "SceneView.h"
+#include "viewer/SceneView.h"
 
 void SceneView::FirstFrame()
 {

@@ -1,8 +1,8 @@
-#include "ViewController.h"
-#include "KeyCodes.h"
-#include "RenderSettings.h"
-#include "SceneLight.h"
-#include "SceneView.h"
+#include "viewer/ViewController.h"
+#include "viewer/KeyCodes.h"
+#include "render/RenderSettings.h"
+#include "render/SceneLight.h"
+#include "viewer/SceneView.h"
 
 ViewController::ViewController(SceneView& view, SceneLight (&lights)[2]) : view_(view), lights_(lights)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MouseNavigation.h"
-#include "Vec3.h"
+#include "viewer/MouseNavigation.h"
+#include "data/Vec3.h"
 
 class SceneView;
 struct SceneLight;

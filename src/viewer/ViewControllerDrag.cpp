@@ -1,7 +1,7 @@
-#include "RenderSettings.h"
-#include "SceneLight.h"
-#include "SceneView.h"
-#include "ViewController.h"
+#include "render/RenderSettings.h"
+#include "render/SceneLight.h"
+#include "viewer/SceneView.h"
+#include "viewer/ViewController.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
-#include "GeometryQuality.h"
-#include "KeyCodes.h"
-#include "RenderSettings.h"
-#include "SceneView.h"
-#include "SceneViewControlPanel.h"
-#include "ViewController.h"
+#include "render/GeometryQuality.h"
+#include "viewer/KeyCodes.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneView.h"
+#include "viewer/SceneViewControlPanel.h"
+#include "viewer/ViewController.h"
 
 #include <numbers>
 

@@ -1,4 +1,4 @@
-#include "ViewMatrix.h"
+#include "viewer/ViewMatrix.h"
 
 #include <cmath>
 #include <numbers>

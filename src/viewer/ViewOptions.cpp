@@ -1,4 +1,4 @@
-#include "ViewOptions.h"
+#include "viewer/ViewOptions.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
-#include "Gradient.h"
-#include "ParticleRecord.h"
-#include "ParticleSystem.h"
+#include "analysis/Gradient.h"
+#include "data/ParticleRecord.h"
+#include "data/ParticleSystem.h"
 
 #include <cmath>
 #include <vector>

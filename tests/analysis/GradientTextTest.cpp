@@ -1,4 +1,4 @@
-#include "Gradient.h"
+#include "analysis/Gradient.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "CommandLineHelp.h"
-#include "CommandLineStartup.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineHelp.h"
+#include "app/CommandLineStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "NumberPrompt.h"
+#include "platform/NumberPrompt.h"
 
 #include <string>
 

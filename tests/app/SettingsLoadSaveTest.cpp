@@ -1,6 +1,6 @@
-#include "FileSettingsStore.h"
+#include "app/FileSettingsStore.h"
 #include "SettingsTestSupport.h"
-#include "SettingsValues.h"
+#include "app/SettingsValues.h"
 
 namespace {
 

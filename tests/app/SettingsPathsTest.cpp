@@ -1,4 +1,4 @@
-#include "SettingsPaths.h"
+#include "app/SettingsPaths.h"
 #include "SettingsTestSupport.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OrbitCamera.h"
-#include "RenderSettings.h"
-#include "SceneLight.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "viewer/OrbitCamera.h"
+#include "render/RenderSettings.h"
+#include "render/SceneLight.h"
+#include "app/Settings.h"
+#include "app/SettingsStore.h"
 
 #include <cstdlib>
 #include <filesystem>

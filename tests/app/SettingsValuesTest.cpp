@@ -1,5 +1,5 @@
 #include "SettingsTestSupport.h"
-#include "SettingsValues.h"
+#include "app/SettingsValues.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 // The application's start-up, idle loop body and exit, on a headless surface.
 
-#include "FileSettingsStore.h"
-#include "GLWindow.h"
-#include "HeadlessSurface.h"
-#include "SettingsPaths.h"
-#include "ViewerApp.h"
+#include "app/FileSettingsStore.h"
+#include "render/GLWindow.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "app/SettingsPaths.h"
+#include "app/ViewerApp.h"
 #include "viewer/SceneViewSupport.h"
 
 namespace {

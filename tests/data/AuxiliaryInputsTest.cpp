@@ -1,11 +1,11 @@
 // Colour maps, surface maps, vector files and random frames.
 
-#include "ColorMap.h"
-#include "DataMaxima.h"
-#include "RandomFrame.h"
-#include "SurfaceMap.h"
+#include "data/ColorMap.h"
+#include "data/DataMaxima.h"
+#include "data/RandomFrame.h"
+#include "data/SurfaceMap.h"
 #include "TestFiles.h"
-#include "VectorFile.h"
+#include "data/VectorFile.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The data file format as both readers see it: plain and gzip.
 
-#include "DataMaxima.h"
+#include "data/DataMaxima.h"
 #include "TestFiles.h"
 
 #include <cfloat>

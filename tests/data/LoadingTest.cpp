@@ -1,7 +1,7 @@
 // Background loads: fresh and additional, the orientation pass, cancelling,
 // and the data lock shared with the interface thread.
 
-#include "DataMaxima.h"
+#include "data/DataMaxima.h"
 #include "TestFiles.h"
 
 #include <atomic>

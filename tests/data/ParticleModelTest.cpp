@@ -1,7 +1,7 @@
-#include "DataMaxima.h"
-#include "FrameStore.h"
-#include "ParticleRecord.h"
-#include "ParticleSystem.h"
+#include "data/DataMaxima.h"
+#include "data/FrameStore.h"
+#include "data/ParticleRecord.h"
+#include "data/ParticleSystem.h"
 
 #include <cmath>
 #include <numbers>

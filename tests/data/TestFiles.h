@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataLock.h"
-#include "GzParticleDataReader.h"
-#include "ParticleSystem.h"
+#include "data/DataLock.h"
+#include "data/GzParticleDataReader.h"
+#include "data/ParticleSystem.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "GLTest.h"
 
-#include "FontFace.h"
-#include "GLWindow.h"
+#include "render/FontFace.h"
+#include "render/GLWindow.h"
 
 #include <algorithm>
 

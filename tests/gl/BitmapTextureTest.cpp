@@ -1,6 +1,6 @@
 #include "BmpFiles.h"
 
-#include "GLWindow.h"
+#include "render/GLWindow.h"
 
 #include "data/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #include "BmpFiles.h"
 
-#include "BmpImage.h"
+#include "render/BmpImage.h"
 
 #include "data/TestFiles.h"
 

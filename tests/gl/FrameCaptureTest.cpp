@@ -2,8 +2,8 @@
 
 #include "DecodedPng.h"
 
-#include "FrameCapture.h"
-#include "FrameImageWriter.h"
+#include "output/FrameCapture.h"
+#include "output/FrameImageWriter.h"
 
 #include "data/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #include "GLTest.h"
 
-#include "GLFont.h"
+#include "render/GLFont.h"
 
 namespace {
 

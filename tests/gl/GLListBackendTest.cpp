@@ -1,8 +1,8 @@
 #include "GLTest.h"
 
-#include "GLListBackend.h"
-#include "GeometryQuality.h"
-#include "ShapeLibrary.h"
+#include "render/GLListBackend.h"
+#include "render/GeometryQuality.h"
+#include "render/ShapeLibrary.h"
 
 using GLListBackendTest = GLTest;
 

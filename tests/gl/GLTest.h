@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "HeadlessSurface.h"
-#include "PngFile.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "output/PngFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "GLTest.h"
 
-#include "GLWindow.h"
+#include "render/GLWindow.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "GLTest.h"
 
-#include "MarkerCrossLists.h"
-#include "MarkerCrosses.h"
-#include "ParticleRecord.h"
+#include "render/MarkerCrossLists.h"
+#include "render/MarkerCrosses.h"
+#include "data/ParticleRecord.h"
 
 namespace {
 

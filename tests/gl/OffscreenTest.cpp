@@ -6,9 +6,9 @@
 
 #include "DecodedPng.h"
 
-#include "FrameCapture.h"
-#include "FrameImageWriter.h"
-#include "OffscreenRender.h"
+#include "output/FrameCapture.h"
+#include "output/FrameImageWriter.h"
+#include "output/OffscreenRender.h"
 
 #include "data/TestFiles.h"
 

@@ -2,11 +2,11 @@
 
 #include "GLTest.h"
 
-#include "GLFont.h"
-#include "GLWindow.h"
-#include "Overlay.h"
-#include "ParticleSystem.h"
-#include "TextLines.h"
+#include "render/GLFont.h"
+#include "render/GLWindow.h"
+#include "render/Overlay.h"
+#include "data/ParticleSystem.h"
+#include "render/TextLines.h"
 
 namespace {
 

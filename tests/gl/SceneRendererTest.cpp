@@ -3,7 +3,7 @@
 
 #include "SceneTest.h"
 
-#include "Gradient.h"
+#include "analysis/Gradient.h"
 
 #include <numbers>
 

@@ -2,14 +2,14 @@
 
 #include "GLTest.h"
 
-#include "GLListBackend.h"
-#include "MarkerCrossLists.h"
-#include "OrbitCamera.h"
-#include "ParticleSystem.h"
-#include "RenderSettings.h"
-#include "SceneRenderer.h"
-#include "SetAllToSpheres.h"
-#include "ShapeLibrary.h"
+#include "render/GLListBackend.h"
+#include "render/MarkerCrossLists.h"
+#include "viewer/OrbitCamera.h"
+#include "data/ParticleSystem.h"
+#include "render/RenderSettings.h"
+#include "render/SceneRenderer.h"
+#include "scene/SetAllToSpheres.h"
+#include "render/ShapeLibrary.h"
 
 #include <memory>
 #include <numbers>

@@ -4,7 +4,7 @@
 
 #include "DecodedPng.h"
 
-#include "GLWindow.h"
+#include "render/GLWindow.h"
 #include "viewer/SceneViewSupport.h"
 
 #include <png.h>

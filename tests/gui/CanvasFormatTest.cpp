@@ -1,4 +1,4 @@
-#include "CanvasFormat.h"
+#include "platform/wx/CanvasFormat.h"
 
 #include <set>
 #include <sstream>

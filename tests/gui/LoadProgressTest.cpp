@@ -1,4 +1,4 @@
-#include "LoadProgress.h"
+#include "platform/wx/LoadProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PictureRate.h"
+#include "platform/wx/PictureRate.h"
 
 #include <gtest/gtest.h>
 

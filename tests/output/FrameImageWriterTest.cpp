@@ -1,4 +1,4 @@
-#include "FrameImageWriter.h"
+#include "output/FrameImageWriter.h"
 #include "DecodedPng.h"
 #include "OutputFiles.h"
 

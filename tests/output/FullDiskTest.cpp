@@ -1,5 +1,5 @@
-#include "FrameImageWriter.h"
-#include "PngWriteQueue.h"
+#include "output/FrameImageWriter.h"
+#include "output/PngWriteQueue.h"
 
 #include "data/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "PngFile.h"
+#include "output/PngFile.h"
 
 #include "DecodedPng.h"
 

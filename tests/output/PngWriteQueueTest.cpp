@@ -1,6 +1,6 @@
-#include "FrameImageWriter.h"
+#include "output/FrameImageWriter.h"
 #include "OutputFiles.h"
-#include "PngWriteQueue.h"
+#include "output/PngWriteQueue.h"
 
 #include "data/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "ElementTransform.h"
+#include "render/ElementTransform.h"
 #include "Recorded.h"
 
 #include <numbers>

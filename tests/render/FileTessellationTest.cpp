@@ -1,6 +1,6 @@
-#include "ObjMesh.h"
+#include "scene/ObjMesh.h"
 #include "Recorded.h"
-#include "Tessellation.h"
+#include "render/Tessellation.h"
 
 #include <gtest/gtest.h>
 

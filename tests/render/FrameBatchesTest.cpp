@@ -1,12 +1,12 @@
 // What a frame draws, decided without GL: routing, colours, glyphs, paths,
 // depth order and the spray cone.
 
-#include "FrameBatches.h"
-#include "Gradient.h"
-#include "ParticleSystem.h"
-#include "RenderSettings.h"
-#include "SprayCone.h"
-#include "VectorGlyphs.h"
+#include "render/FrameBatches.h"
+#include "analysis/Gradient.h"
+#include "data/ParticleSystem.h"
+#include "render/RenderSettings.h"
+#include "render/SprayCone.h"
+#include "render/VectorGlyphs.h"
 
 #include <cmath>
 

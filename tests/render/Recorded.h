@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RetainedGeometry.h"
+#include "render/RetainedGeometry.h"
 
 #include <array>
 #include <cmath>

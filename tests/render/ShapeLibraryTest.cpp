@@ -1,8 +1,8 @@
-#include "FrameStore.h"
-#include "ParticleRecords.h"
-#include "ParticleSystem.h"
+#include "data/FrameStore.h"
+#include "data/ParticleRecords.h"
+#include "data/ParticleSystem.h"
 #include "Recorded.h"
-#include "ShapeLibrary.h"
+#include "render/ShapeLibrary.h"
 
 #include <climits>
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "Recorded.h"
-#include "Tessellation.h"
+#include "render/Tessellation.h"
 
 #include <algorithm>
 #include <numbers>

@@ -1,6 +1,6 @@
-#include "GeometryQuality.h"
+#include "render/GeometryQuality.h"
 #include "Recorded.h"
-#include "Tessellation.h"
+#include "render/Tessellation.h"
 
 #include <numbers>
 

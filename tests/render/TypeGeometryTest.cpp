@@ -1,5 +1,5 @@
 #include "Recorded.h"
-#include "TypeGeometry.h"
+#include "render/TypeGeometry.h"
 
 #include <numbers>
 #include <string>

@@ -1,10 +1,10 @@
 // Particle descriptors: parsing, building types, applying them to a run.
 
-#include "DescriptorReader.h"
-#include "SceneControls.h"
-#include "SetAllToSpheres.h"
-#include "ShapeLibrary.h"
-#include "SurfaceMap.h"
+#include "scene/DescriptorReader.h"
+#include "scene/SceneControls.h"
+#include "scene/SetAllToSpheres.h"
+#include "render/ShapeLibrary.h"
+#include "data/SurfaceMap.h"
 #include "data/TestFiles.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "ObjMesh.h"
+#include "scene/ObjMesh.h"
 
 #include <climits>
 #include <cstdio>

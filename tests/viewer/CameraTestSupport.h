@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrbitCamera.h"
+#include "viewer/OrbitCamera.h"
 
 #include <array>
 #include <cmath>

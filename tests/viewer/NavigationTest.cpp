@@ -1,5 +1,5 @@
 #include "CameraTestSupport.h"
-#include "MouseNavigation.h"
+#include "viewer/MouseNavigation.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "CommandLineHelp.h"
-#include "CommandTable.h"
-#include "Gradient.h"
+#include "app/CommandLineHelp.h"
+#include "viewer/CommandTable.h"
+#include "analysis/Gradient.h"
 #include "SceneViewSupport.h"
-#include "ShapeLibrary.h"
+#include "render/ShapeLibrary.h"
 
 #include <filesystem>
 #include <set>

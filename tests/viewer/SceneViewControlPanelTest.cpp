@@ -1,6 +1,6 @@
 #include "SceneViewSupport.h"
 
-#include "SceneViewControlPanel.h"
+#include "viewer/SceneViewControlPanel.h"
 
 namespace {
 

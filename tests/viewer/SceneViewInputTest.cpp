@@ -1,8 +1,8 @@
 // Keys, mouse and wheel as the window forwards them to the view.
 
-#include "KeyCodes.h"
+#include "viewer/KeyCodes.h"
 #include "SceneViewSupport.h"
-#include "ViewController.h"
+#include "viewer/ViewController.h"
 
 #include <cmath>
 #include <numbers>

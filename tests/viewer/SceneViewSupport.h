@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GeometryQuality.h"
-#include "RenderSettings.h"
-#include "SceneView.h"
+#include "render/GeometryQuality.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneView.h"
 #include "ScriptedPlatform.h"
 #include "data/TestFiles.h"
 

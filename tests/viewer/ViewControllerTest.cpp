@@ -1,8 +1,8 @@
-#include "KeyCodes.h"
-#include "SceneLight.h"
-#include "SceneViewControlPanel.h"
+#include "viewer/KeyCodes.h"
+#include "render/SceneLight.h"
+#include "viewer/SceneViewControlPanel.h"
 #include "SceneViewSupport.h"
-#include "ViewController.h"
+#include "viewer/ViewController.h"
 
 #include <cmath>
 #include <functional>

@@ -1,13 +1,13 @@
 #include "Extras.h"
 
-#include "ColorMap.h"
-#include "DataMaxima.h"
-#include "DescriptorReader.h"
-#include "ParticleSystem.h"
-#include "SceneControls.h"
-#include "ShapeLibrary.h"
-#include "SurfaceMap.h"
-#include "VectorFile.h"
+#include "data/ColorMap.h"
+#include "data/DataMaxima.h"
+#include "scene/DescriptorReader.h"
+#include "data/ParticleSystem.h"
+#include "scene/SceneControls.h"
+#include "render/ShapeLibrary.h"
+#include "data/SurfaceMap.h"
+#include "data/VectorFile.h"
 
 #include <chrono>
 #include <iostream>

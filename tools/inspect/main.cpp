@@ -3,8 +3,8 @@
 // what was stored.
 
 #include "Extras.h"
-#include "GzParticleDataReader.h"
-#include "ParticleSystem.h"
+#include "data/GzParticleDataReader.h"
+#include "data/ParticleSystem.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,18 +1,18 @@
 // granulux-render: draws one frame of a run with the program's own renderer
 // on a headless GL surface and writes it as a PNG, without any window.
 
-#include "DescriptorReader.h"
-#include "GLListBackend.h"
-#include "MarkerCrossLists.h"
-#include "GzParticleDataReader.h"
-#include "HeadlessSurface.h"
-#include "OrbitCamera.h"
-#include "ParticleSystem.h"
-#include "PngFile.h"
-#include "RenderSettings.h"
-#include "SceneControls.h"
-#include "SceneRenderer.h"
-#include "ShapeLibrary.h"
+#include "scene/DescriptorReader.h"
+#include "render/GLListBackend.h"
+#include "render/MarkerCrossLists.h"
+#include "data/GzParticleDataReader.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "viewer/OrbitCamera.h"
+#include "data/ParticleSystem.h"
+#include "output/PngFile.h"
+#include "render/RenderSettings.h"
+#include "scene/SceneControls.h"
+#include "render/SceneRenderer.h"
+#include "render/ShapeLibrary.h"
 
 #include <chrono>
 #include <cstdlib>

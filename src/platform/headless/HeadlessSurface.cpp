@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "HeadlessSurface.h"
+#include "platform/headless/HeadlessSurface.h"
 
-#include "GlewInit.h"
+#include "platform/GlewInit.h"
 
 #include <EGL/eglext.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GLSurface.h"
+#include "platform/GLSurface.h"
 
 #include <EGL/egl.h>
 

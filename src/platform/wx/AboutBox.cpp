@@ -1,4 +1,4 @@
-#include "AboutBox.h"
+#include "platform/wx/AboutBox.h"
 
 #include <wx/artprov.h>
 #include <wx/dialog.h>

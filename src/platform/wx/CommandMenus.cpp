@@ -1,6 +1,6 @@
-#include "CommandMenus.h"
+#include "platform/wx/CommandMenus.h"
 
-#include "CommandTable.h"
+#include "viewer/CommandTable.h"
 
 #include <wx/menu.h>
 #include <wx/tokenzr.h>

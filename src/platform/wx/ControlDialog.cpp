@@ -1,6 +1,6 @@
-#include "ControlDialog.h"
+#include "platform/wx/ControlDialog.h"
 
-#include "SceneViewControlPanel.h"
+#include "viewer/SceneViewControlPanel.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

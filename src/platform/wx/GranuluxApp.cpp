@@ -1,6 +1,6 @@
-#include "GranuluxApp.h"
+#include "platform/wx/GranuluxApp.h"
 
-#include "MainFrame.h"
+#include "platform/wx/MainFrame.h"
 
 #include <clocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandLine.h"
-#include "CommandLineStartup.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineStartup.h"
 
 #include <wx/app.h>
 

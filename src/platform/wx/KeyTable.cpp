@@ -1,4 +1,4 @@
-#include "KeyTable.h"
+#include "platform/wx/KeyTable.h"
 
 #include <wx/defs.h>
 

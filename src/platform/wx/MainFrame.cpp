@@ -1,13 +1,13 @@
 #include <GL/glew.h>
 
-#include "MainFrame.h"
+#include "platform/wx/MainFrame.h"
 
-#include "ControlDialog.h"
-#include "GLWindow.h"
-#include "GlewInit.h"
-#include "LoadProgress.h"
-#include "ViewCanvas.h"
-#include "ViewerApp.h"
+#include "platform/wx/ControlDialog.h"
+#include "render/GLWindow.h"
+#include "platform/GlewInit.h"
+#include "platform/wx/LoadProgress.h"
+#include "platform/wx/ViewCanvas.h"
+#include "app/ViewerApp.h"
 
 #include <wx/display.h>
 #include <wx/dnd.h>

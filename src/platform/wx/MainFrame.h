@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CanvasFormat.h"
-#include "CommandLine.h"
-#include "CommandMenus.h"
-#include "FileSettingsStore.h"
-#include "PictureRate.h"
-#include "WxPlatform.h"
+#include "platform/wx/CanvasFormat.h"
+#include "app/CommandLine.h"
+#include "platform/wx/CommandMenus.h"
+#include "app/FileSettingsStore.h"
+#include "platform/wx/PictureRate.h"
+#include "platform/wx/WxPlatform.h"
 
 #include <wx/frame.h>
 

@@ -1,10 +1,10 @@
 // Menu commands, the control panel and dropped files.
-#include "MainFrame.h"
+#include "platform/wx/MainFrame.h"
 
-#include "ControlDialog.h"
-#include "SceneViewControlPanel.h"
-#include "ViewCanvas.h"
-#include "ViewerApp.h"
+#include "platform/wx/ControlDialog.h"
+#include "viewer/SceneViewControlPanel.h"
+#include "platform/wx/ViewCanvas.h"
+#include "app/ViewerApp.h"
 
 
 

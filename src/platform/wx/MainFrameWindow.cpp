@@ -1,8 +1,8 @@
 // The window geometry that the view's commands ask for: exact picture
 // sizes and full screen.
-#include "MainFrame.h"
+#include "platform/wx/MainFrame.h"
 
-#include "ViewCanvas.h"
+#include "platform/wx/ViewCanvas.h"
 
 #include <wx/display.h>
 

@@ -1,6 +1,6 @@
-#include "NumberDialog.h"
+#include "platform/wx/NumberDialog.h"
 
-#include "NumberPrompt.h"
+#include "platform/NumberPrompt.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -1,8 +1,8 @@
-#include "ViewCanvas.h"
+#include "platform/wx/ViewCanvas.h"
 
-#include "GLWindow.h"
-#include "KeyTable.h"
-#include "SceneView.h"
+#include "render/GLWindow.h"
+#include "platform/wx/KeyTable.h"
+#include "viewer/SceneView.h"
 
 #include <wx/dcclient.h>
 

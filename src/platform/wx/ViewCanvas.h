@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "CanvasFormat.h"
-#include "GLSurface.h"
+#include "platform/wx/CanvasFormat.h"
+#include "platform/GLSurface.h"
 
 #include <wx/accel.h>
 #include <wx/glcanvas.h>

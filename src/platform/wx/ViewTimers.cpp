@@ -1,4 +1,4 @@
-#include "ViewTimers.h"
+#include "platform/wx/ViewTimers.h"
 
 ViewTimers::ViewTimers(std::function<void(int)> onTimer) : onTimer_(std::move(onTimer))
 {

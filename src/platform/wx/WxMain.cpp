@@ -1,6 +1,6 @@
-#include "WindowedApp.h"
+#include "app/WindowedApp.h"
 
-#include "GranuluxApp.h"
+#include "platform/wx/GranuluxApp.h"
 
 #include <cstdlib>
 

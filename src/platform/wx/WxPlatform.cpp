@@ -1,8 +1,8 @@
-#include "WxPlatform.h"
+#include "platform/wx/WxPlatform.h"
 
-#include "AboutBox.h"
-#include "MainFrame.h"
-#include "NumberDialog.h"
+#include "platform/wx/AboutBox.h"
+#include "platform/wx/MainFrame.h"
+#include "platform/wx/NumberDialog.h"
 
 #include <wx/clipbrd.h>
 #include <wx/colordlg.h>

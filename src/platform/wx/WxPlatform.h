@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PlatformServices.h"
-#include "ViewTimers.h"
+#include "platform/PlatformServices.h"
+#include "platform/wx/ViewTimers.h"
 
 #include <functional>
 
