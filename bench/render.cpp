@@ -12,7 +12,7 @@
 #include "data/ParticleSystem.h"
 #include "data/RandomFrame.h"
 #include "render/SceneRenderer.h"
-#include "scene/SetAllToSpheres.h"
+#include "render/SetAllToSpheres.h"
 #include "render/ShapeLibrary.h"
 
 #include <chrono>
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     camera.minZ = 0.01;
     camera.maxZ = 10;
     camera.aspect = static_cast<double>(width) / height;
-    SceneRenderer renderer(camera, system);
+    SceneRenderer renderer(system);
     renderer.initGLState();
     system.setOption(kUseLighting, 1);
     system.setOption(kUseTextures, 0);
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     double floorMs = timePictures(*surface, 3, 5, [&] {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        camera.Apply();
+        loadCameraMatrices(camera.Prepare());
         floor.draw();
     });
     std::printf("%d particles at %dx%d, headless (Mesa llvmpipe)\n", particles, width, height);
@@ -132,10 +132,10 @@ int main(int argc, char** argv)
         geometryQuality = quality;
         // Pictures at the higher qualities take seconds on a software renderer.
         int rounds = quality == 0 ? 3 : 1, pictures = quality == 0 ? 5 : quality == 2 ? 2 : 1;
-        double cached = timePictures(*surface, rounds, pictures, [&] { renderer.drawFrame(0, true); });
+        double cached = timePictures(*surface, rounds, pictures, [&] { renderer.drawFrame(0, true, camera.PrepareView()); });
         double rebuilt = timePictures(*surface, rounds, pictures, [&] {
             frameCacheValid = false;
-            renderer.drawFrame(0, true);
+            renderer.drawFrame(0, true, camera.PrepareView());
         });
         std::printf("quality %d: instances, cached redraw %9.1f ms  %6.1fx floor;  rebuilt %9.1f ms  %6.1fx floor\n",
                     quality, cached, cached / floorMs, rebuilt, rebuilt / floorMs);

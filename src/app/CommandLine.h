@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/ViewMatrix.h"
+#include "data/Vec3.h"
 
 #include <optional>
 #include <string>

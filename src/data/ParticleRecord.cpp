@@ -1,7 +1,6 @@
 #include "data/ParticleRecord.h"
 
 #include "data/DataMaxima.h"
-#include "analysis/Gradient.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,8 +10,6 @@ int markerCrossLists = 0;
 ParticleRecord::ParticleRecord(FrameStore* store, float radius, int index)
     : radius(radius), frameStore(store), shapeLists(markerCrossLists), index(index)
 {
-    // Colour schemes look colours up from the first particle on.
-    currentGradient().ensureTable();
 }
 
 Orientation orientationFromQuaternion(const float q[4])

@@ -41,8 +41,6 @@ enum DisplayOption {
 
 // The loaded run: particle records, frame count and times, per-particle
 // draw flags, display options and bounds.
-class ShapeLibrary;
-
 class ParticleSystem {
 public:
     explicit ParticleSystem(DataLock& lock);
@@ -92,8 +90,6 @@ public:
     ParticleRecord& staticObject() { return *staticObject_; }
     const ParticleRecord& staticObject() const { return *staticObject_; }
 
-    // The view's shape library, which descriptors build types in.
-    ShapeLibrary* shapeLibrary = nullptr;
     double coneAngle = 60.0;
     double transparencyAlpha = 0.15;
     bool colorMapLoaded = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 // Three floats: positions, velocities, vectors and colours.
@@ -8,6 +9,15 @@ struct Vec3 {
     float y = 0.0f;
     float z = 0.0f;
 };
+
+// Camera and command-line points, kept in double precision.
+using Vec3d = std::array<double, 3>;
+
+// A double-precision point in the single precision that drawing uses.
+inline Vec3 toFloats(const Vec3d& v)
+{
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
 
 inline double length(const Vec3& v)
 {

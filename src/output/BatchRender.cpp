@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "output/BatchRender.h"
+#include "render/ShapeLibrary.h"
 
 #include "output/BatchProgress.h"
 #include "app/CommandLineApply.h"
@@ -154,7 +155,7 @@ private:
             return true;
         SceneView& view = *view_;
         DescriptorReader reader(view.dataLock);
-        bool applied = reader.parseDescriptor(view.particleSystem, view, *batch_.descriptorFile);
+        bool applied = reader.parseDescriptor(view.particleSystem, view, view.shapeLibrary, *batch_.descriptorFile);
         // A surface map it names loads in the background; the frames need it whole.
         while (applied && !reader.finished)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

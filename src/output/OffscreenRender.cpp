@@ -3,7 +3,6 @@
 #include "output/FrameCapture.h"
 #include "output/FrameImageWriter.h"
 #include "output/OffscreenTarget.h"
-#include "viewer/OrbitCamera.h"
 
 #include <iostream>
 
@@ -12,22 +11,19 @@ namespace {
 // Puts the camera's aspect back however the render ends.
 class AspectGuard {
 public:
-    AspectGuard(OrbitCamera& camera, double aspect) : camera_(camera), saved_(camera.aspect)
-    {
-        camera.aspect = aspect;
-    }
-    ~AspectGuard() { camera_.aspect = saved_; }
+    AspectGuard(double& aspect, double value) : aspect_(aspect), saved_(aspect) { aspect = value; }
+    ~AspectGuard() { aspect_ = saved_; }
     AspectGuard(const AspectGuard&) = delete;
     AspectGuard& operator=(const AspectGuard&) = delete;
 
 private:
-    OrbitCamera& camera_;
+    double& aspect_;
     double saved_;
 };
 
 bool drawAndCapture(OffscreenView& view, OffscreenTarget& target, int width, int height, std::string& error)
 {
-    AspectGuard aspect(view.camera, static_cast<double>(width) / height);
+    AspectGuard aspect(view.aspect, static_cast<double>(width) / height);
     target.bind();
     view.draw();
     target.resolve();

@@ -4,12 +4,12 @@
 #include <string>
 
 class FrameImageWriter;
-class OrbitCamera;
 struct CaptureFlags;
 
 // What the view lends to one off-screen picture.
 struct OffscreenView {
-    OrbitCamera& camera;
+    // The camera's aspect ratio: the picture's while it draws, then put back.
+    double& aspect;
     // Draws the current frame, clearing colour and depth first.
     std::function<void()> draw;
     CaptureFlags& capture;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/GeometrySink.h"
-#include "render/ShapeElement.h"
+#include "scene/ParticleType.h"
 
 // Row-major 4x4 matrix: a vertex v becomes m * (v, 1).
 struct Matrix4 {

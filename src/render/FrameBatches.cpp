@@ -61,6 +61,9 @@ Vec3 instanceColor(const ParticleRecord& r, ColorSource source, int frame)
 void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
 {
     const int n = system.particleCount();
+    // Colour schemes look their colours up from the first particles drawn on.
+    if (n > 0)
+        currentGradient().ensureTable();
     opaque.clear();
     transparent.clear();
     crosses.clear();

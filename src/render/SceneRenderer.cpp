@@ -3,14 +3,13 @@
 #include "render/SceneRenderer.h"
 
 #include "render/Axes.h"
-#include "viewer/OrbitCamera.h"
 #include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
 
 #include <cmath>
 
-SceneRenderer::SceneRenderer(OrbitCamera& camera, ParticleSystem& system) : camera_(camera), system_(system)
+SceneRenderer::SceneRenderer(ParticleSystem& system) : system_(system)
 {
     resetLights();
 }
@@ -77,21 +76,31 @@ void SceneRenderer::placeLights() const
     }
 }
 
-void SceneRenderer::placeCamera()
+void loadCameraMatrices(const CameraMatrices& matrices)
+{
+    glMatrixMode(GL_PROJECTION);
+    if (matrices.replacesProjection)
+        glLoadMatrixd(matrices.projection.data());
+    else
+        glMultMatrixd(matrices.projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(matrices.modelView.data());
+}
+
+void SceneRenderer::placeCamera(const CameraView& camera)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    camera_.Apply();
-    auto e = camera_.GetEyeAndTarget();
-    eye_ = {static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2])};
-    target_ = {static_cast<float>(e[3]), static_cast<float>(e[4]), static_cast<float>(e[5])};
+    loadCameraMatrices(camera.matrices);
+    eye_ = toFloats(camera.eye);
+    target_ = toFloats(camera.target);
     Vec3 d{target_.x - eye_.x, target_.y - eye_.y, target_.z - eye_.z};
     if (length(d) > 0)
         normalise(d);
     viewDirection_ = d;
 }
 
-void SceneRenderer::drawFrame(int frame, bool clear)
+void SceneRenderer::drawFrame(int frame, bool clear, const CameraView& camera)
 {
     drawing = true;
     glEnable(GL_DEPTH_TEST);
@@ -102,19 +111,19 @@ void SceneRenderer::drawFrame(int frame, bool clear)
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    placeCamera();
+    placeCamera(camera);
     placeLights();
     glColor4f(1, 1, 1, 1);
     drawer_.drawParticles(system_, frame, eye_, viewDirection_);
     glDisable(GL_TEXTURE_2D);
     if (renderSettings.drawAxes || positionerMode)
-        drawAxesPass();
+        drawAxesPass(camera.distance);
     drawing = false;
 }
 
-void SceneRenderer::drawAxesPass()
+void SceneRenderer::drawAxesPass(double cameraDistance)
 {
-    float length = axisScale * static_cast<float>(axesScaleWithView ? camera_.distance : 1.0);
+    float length = axisScale * static_cast<float>(axesScaleWithView ? cameraDistance : 1.0);
     bool smooth = geometryQuality >= 3;
     if (smooth) {
         glEnable(GL_LINE_SMOOTH);

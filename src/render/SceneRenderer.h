@@ -2,20 +2,21 @@
 
 #include "render/ParticleDrawer.h"
 #include "render/SceneLight.h"
+#include "render/ViewMatrix.h"
 #include "data/Vec3.h"
 
-class OrbitCamera;
 class ParticleSystem;
 
 // Draws one frame of the loaded data into the current GL context: lights
 // fixed in the world, the camera, the particles, and the axes.
 class SceneRenderer {
 public:
-    SceneRenderer(OrbitCamera& camera, ParticleSystem& system);
+    explicit SceneRenderer(ParticleSystem& system);
 
     void initGLState();
-    // Draws frame `frame` (-1: no particles, axes only); clear: colour and depth first.
-    void drawFrame(int frame, bool clear);
+    // Draws frame `frame` (-1: no particles, axes only) as `camera` sees it;
+    // clear: colour and depth first.
+    void drawFrame(int frame, bool clear, const CameraView& camera);
     // Both lights at their defaults, as the scene dialog's reset restores them.
     void resetLights();
 
@@ -33,12 +34,16 @@ public:
     ParticleDrawer& drawer() { return drawer_; }
 
 private:
-    void placeCamera();
+    void placeCamera(const CameraView& camera);
     void placeLights() const;
-    void drawAxesPass();
+    void drawAxesPass(double cameraDistance);
 
-    OrbitCamera& camera_;
     ParticleSystem& system_;
     ParticleDrawer drawer_;
     Vec3 eye_, target_, viewDirection_{0, 0, -1};
 };
+
+// Loads a camera's matrices: the projection onto the current one (the
+// identity, or a pick matrix), then the model-view, which stays the current
+// mode.
+void loadCameraMatrices(const CameraMatrices& matrices);

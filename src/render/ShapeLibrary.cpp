@@ -34,15 +34,6 @@ struct TypeRange {
     Row row;
 };
 
-struct TypeSettings {
-    int first = 0;
-    int count = 0;
-    bool inverted = false;
-    int qualityOffset = 0;
-    int textureMode = 2;
-    bool transparent = true;
-};
-
 Row describeType(const std::vector<ShapeElement>& elements)
 {
     using Kind = ShapeElement::Kind;
@@ -116,8 +107,6 @@ struct ShapeLibrary::Impl {
     std::unique_ptr<CountingListBackend> ownBackend;
     ShapeListBackend* backend;
     int unitSpheres = -1;
-    std::vector<ShapeElement> elements;
-    TypeSettings type;
     std::vector<TypeRange> ranges;
     std::vector<int> typeLists;
     std::map<int, RetainedGeometry> geometries;
@@ -147,43 +136,37 @@ ShapeLibrary::~ShapeLibrary()
         d.backend->deleteLists(d.unitSpheres, kListsPerType);
 }
 
-void ShapeLibrary::beginType(int first, int count, bool inverted, int qualityOffset, int textureMode,
-                             bool transparent)
+void ShapeLibrary::beginDescriptor(const std::string& folder)
 {
-    impl_->elements.clear();
-    impl_->type = {first, count, inverted, qualityOffset, textureMode, transparent};
+    clearParticleTables();
+    setBaseFolder(folder);
 }
 
-void ShapeLibrary::addElement(const ShapeElement& element)
-{
-    impl_->elements.push_back(element);
-}
-
-int ShapeLibrary::buildType()
+int ShapeLibrary::buildType(const ParticleType& type)
 {
     Impl& d = *impl_;
     if (!d.backend->makeCurrent())
         return -1;
-    d.type.qualityOffset = std::min(d.type.qualityOffset, kMaxQualityOffset);
-    if (d.elements.empty())
+    if (type.elements.empty())
         return -1;
-    std::vector<ElementFile> files = loadElementFiles(d.elements, d.baseFolder);
+    int offset = std::min(type.qualityOffset, kMaxQualityOffset);
+    std::vector<ElementFile> files = loadElementFiles(type.elements, d.baseFolder);
     int base = d.makeLists([&](int q, GeometrySink& sink) {
         // A negative offset cannot go below the coarsest level.
-        int level = std::clamp(q + d.type.qualityOffset, 0, kTessellationLevels - 1);
-        emitTypeList(sink, d.elements, files, level, d.type.inverted, d.type.textureMode);
+        int level = std::clamp(q + offset, 0, kTessellationLevels - 1);
+        emitTypeList(sink, type.elements, files, level, type.inverted, type.textureMode);
     });
     if (base < 0)
         return -1;
     d.typeLists.push_back(base);
-    Row row = describeType(d.elements);
+    Row row = describeType(type.elements);
     row.lists = base;
-    row.transparent = d.type.transparent;
-    if (d.type.first == -1) {
+    row.transparent = type.transparent;
+    if (type.first == -1) {
         d.staticLists = base;
         d.staticColour = row.colour;
-    } else if (d.type.count > 0) {
-        d.ranges.push_back({d.type.first, (long long)d.type.first + d.type.count, row});
+    } else if (type.count > 0) {
+        d.ranges.push_back({type.first, (long long)type.first + type.count, row});
     }
     return base;
 }

@@ -2,7 +2,7 @@
 
 #include "render/GeometryQuality.h"
 #include "render/RetainedGeometry.h"
-#include "render/ShapeElement.h"
+#include "scene/ParticleType.h"
 #include "render/ShapeListBackend.h"
 #include "data/Vec3.h"
 
@@ -14,32 +14,30 @@ class ParticleSystem;
 // Particle types made of shape elements, each built into five lists (one per
 // geometry quality), and the per-particle tables that say which particle
 // takes which type.
-class ShapeLibrary {
+class ShapeLibrary : public ShapeBuilder {
 public:
     // Builds the five unit-sphere lists through the backend (a counting
     // backend of its own when none is given). The backend must outlive it.
     explicit ShapeLibrary(ShapeListBackend* backend = nullptr);
-    ~ShapeLibrary();
+    ~ShapeLibrary() override;
     ShapeLibrary(const ShapeLibrary&) = delete;
     ShapeLibrary& operator=(const ShapeLibrary&) = delete;
 
-    // first = -1 for the static object.
-    void beginType(int first, int count, bool inverted, int qualityOffset, int textureMode, bool transparent);
-    void addElement(const ShapeElement& element);
+    void beginDescriptor(const std::string& folder) override;
     // The type's first list name, or -1 (no elements, no lists).
-    int buildType();
+    int buildType(const ParticleType& type) override;
 
     // Gives particle i the row min(i, rows - 1); nothing when no row exists.
     // Particles of a type that built no lists keep what they had.
-    void assignToParticles(ParticleSystem& system) const;
+    void assignToParticles(ParticleSystem& system) const override;
     void clearParticleTables();
     // One past the last particle number a built type covers.
     int rows() const;
 
     // The static object's lists (-1 when none was built) and colour.
-    int staticLists() const;
-    bool staticHasColor() const;
-    Vec3 staticColor() const;
+    int staticLists() const override;
+    bool staticHasColor() const override;
+    Vec3 staticColor() const override;
 
     int unitSphereLists() const;
     // What list `name` holds, for drawing without lists (picking); null

@@ -2,7 +2,7 @@
 
 #include "render/GeometrySink.h"
 #include "scene/ObjMesh.h"
-#include "render/ShapeElement.h"
+#include "scene/ParticleType.h"
 
 #include <string>
 #include <vector>

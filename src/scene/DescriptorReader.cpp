@@ -3,7 +3,6 @@
 #include "data/NumberParse.h"
 #include "data/ParticleSystem.h"
 #include "scene/SceneControls.h"
-#include "render/ShapeLibrary.h"
 #include "data/SurfaceMap.h"
 
 #include <algorithm>
@@ -104,17 +103,16 @@ struct FileCloser {
 
 }
 
-bool DescriptorReader::parseDescriptor(ParticleSystem& system, SceneControls& controls, const std::string& name)
+bool DescriptorReader::parseDescriptor(ParticleSystem& system, SceneControls& controls, ShapeBuilder* shapes,
+                                       const std::string& name)
 {
-    shapeLibrary_ = system.shapeLibrary;
-    if (shapeLibrary_) {
-        shapeLibrary_->clearParticleTables();
-        folder_ = std::filesystem::path(name).parent_path().string();
-        shapeLibrary_->setBaseFolder(folder_);
-    }
+    shapes_ = shapes;
+    folder_ = std::filesystem::path(name).parent_path().string();
+    if (shapes_)
+        shapes_->beginDescriptor(folder_);
     typeStart_ = 0;
-    typeCount_ = 1;
-    typeInverted_ = false;
+    type_ = {};
+    types_.clear();
     mapFileName_.clear();
     mapResolution_ = 0;
     sceneSeen_ = staticSeen_ = false;
@@ -176,8 +174,8 @@ void DescriptorReader::startElement(const char* name, const char** attributes)
     }
     if (isShape(elementCode_))
         std::fill(std::begin(current_), std::end(current_), 0.0f);
-    if (elementCode_ == kFlipSurface && shapeLibrary_)
-        shapeLibrary_->addElement(shapeHere(ShapeElement::Kind::FlipSurface));
+    if (elementCode_ == kFlipSurface)
+        type_.elements.push_back(shapeHere(ShapeElement::Kind::FlipSurface));
     int quality = 0, textureMode = 2;
     for (int i = 0; attributes[i]; i += 2)
         handleAttribute(attributes[i], attributes[i + 1], quality, textureMode);
@@ -186,9 +184,7 @@ void DescriptorReader::startElement(const char* name, const char** attributes)
 void DescriptorReader::startType(int code, const char** attributes)
 {
     typeColor_ = {-1, -1, -1};
-    typeCount_ = 1;
-    typeInverted_ = false;
-    typeTransparent_ = true;
+    type_ = {};
     std::fill(std::begin(current_), std::end(current_), 0.0f);
     scaleValue_ = 1.0;
     int quality = 0, textureMode = 2;  // 2: texturing left as it is
@@ -196,19 +192,18 @@ void DescriptorReader::startType(int code, const char** attributes)
         handleAttribute(attributes[i], attributes[i + 1], quality, textureMode);
     if (code == kStatic)
         staticSeen_ = true;
-    if (!shapeLibrary_)
-        return;
-    shapeLibrary_->beginType(code == kStatic ? -1 : typeStart_, typeCount_, typeInverted_, quality, textureMode,
-                             typeTransparent_);
+    type_.first = code == kStatic ? -1 : typeStart_;
+    type_.qualityOffset = quality;
+    type_.textureMode = textureMode;
     if (typeColor_.x != -1) {
         ShapeElement color = shapeHere(ShapeElement::Kind::Colour);
         color.params[0] = typeColor_.x;
         color.params[1] = typeColor_.y;
         color.params[2] = typeColor_.z;
-        shapeLibrary_->addElement(color);
+        type_.elements.push_back(color);
     }
     if (code == kParticle)
-        typeStart_ += typeCount_;
+        typeStart_ += type_.count;
 }
 
 void DescriptorReader::handleAttribute(const std::string& name, const char* value, int& quality, int& textureMode)
@@ -216,14 +211,14 @@ void DescriptorReader::handleAttribute(const std::string& name, const char* valu
     double v = number(value);
     std::string_view text = value;
     switch (codeOf(name)) {
-    case kCount: typeCount_ = std::max(1, static_cast<int>(std::clamp(v, -1e9, 1e9))); break;
-    case kInverted: typeInverted_ = text == "true"; break;
+    case kCount: type_.count = std::max(1, static_cast<int>(std::clamp(v, -1e9, 1e9))); break;
+    case kInverted: type_.inverted = text == "true"; break;
     case kR: typeColor_.x = static_cast<float>(v); break;
     case kG: typeColor_.y = static_cast<float>(v); break;
     case kB: typeColor_.z = static_cast<float>(v); break;
     case kQuality: quality = static_cast<int>(std::clamp(v, -1e9, 1e9)); break;
     case kTextures: textureMode = text == "true" ? 1 : text == "false" ? 0 : textureMode; break;
-    case kTransparent: typeTransparent_ = text == "true" ? true : text == "false" ? false : typeTransparent_; break;
+    case kTransparent: type_.transparent = text == "true" ? true : text == "false" ? false : type_.transparent; break;
     case kMapFileName: mapFileName_ = std::string(text.substr(0, kMapNameLimit)); break;
     case kMapResolution: mapResolution_ = static_cast<int>(std::clamp(v, -1e9, 1e9)); break;
     default: break;
@@ -252,7 +247,8 @@ void DescriptorReader::endElement(const char* name)
     } else if (isShape(elementCode_) || elementCode_ == kFlipSurface) {
         addShape(elementCode_);
     } else if (elementCode_ == kParticle || elementCode_ == kStatic) {
-        if (shapeLibrary_ && shapeLibrary_->buildType() >= 0)
+        types_.push_back(type_);
+        if (shapes_ && shapes_->buildType(type_) >= 0)
             ++typesBuilt_;
     } else if (elementCode_ == kScene) {
         sceneSeen_ = true;
@@ -300,8 +296,6 @@ ShapeElement DescriptorReader::shapeHere(ShapeElement::Kind kind) const
 
 void DescriptorReader::addShape(int code)
 {
-    if (!shapeLibrary_)
-        return;
     using Kind = ShapeElement::Kind;
     auto putCorner = [](ShapeElement& e, int at, const Vec3& c) {
         e.params[at] = c.x;
@@ -353,7 +347,7 @@ void DescriptorReader::addShape(int code)
         e = shapeHere(Kind::FlipSurface);
         break;
     }
-    shapeLibrary_->addElement(e);
+    type_.elements.push_back(e);
 }
 
 // Files named by a descriptor are looked for beside it first, then in the
@@ -376,13 +370,13 @@ bool DescriptorReader::applyDescriptor(ParticleSystem& system, SceneControls& co
         return false;
     }
     std::lock_guard<DataLock> hold(dataLock);
-    if (shapeLibrary_)
-        shapeLibrary_->assignToParticles(system);
+    if (shapes_)
+        shapes_->assignToParticles(system);
     ParticleRecord& staticObject = system.staticObject();
-    if (staticSeen_ && shapeLibrary_) {
-        staticObject.setShapeLists(shapeLibrary_->staticLists());
-        if (shapeLibrary_->staticHasColor()) {
-            Vec3 c = shapeLibrary_->staticColor();
+    if (staticSeen_ && shapes_) {
+        staticObject.setShapeLists(shapes_->staticLists());
+        if (shapes_->staticHasColor()) {
+            Vec3 c = shapes_->staticColor();
             staticObject.setPatternColor(c.x, c.y, c.z);
         }
         staticObject.setMarkState(kUnmarked);

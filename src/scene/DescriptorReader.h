@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/ParticleDataReader.h"
-#include "render/ShapeElement.h"
+#include "scene/ParticleType.h"
 #include "data/Vec3.h"
 
 #include <string>
@@ -9,10 +9,9 @@
 
 class ParticleSystem;
 class SceneControls;
-class ShapeLibrary;
 
 // Reads a particle descriptor (XML): particle types made of shapes, the
-// static object, and scene settings; builds the types in the shape library
+// static object, and scene settings; hands each type to a shape builder
 // and applies the whole to the loaded particles. A surface map named by the
 // descriptor loads afterwards as this reader's background job.
 class DescriptorReader : public ParticleDataReader {
@@ -23,10 +22,12 @@ public:
 
     explicit DescriptorReader(DataLock& lock) : ParticleDataReader(lock) {}
 
-    // Parses the whole file on this thread, then applies it. False when the
+    // Parses the whole file on this thread, building its types with
+    // `shapes` (none: nothing is built), then applies it. False when the
     // file cannot be read, the XML is not well formed (failure() says why),
     // or no particles are loaded; `finished` is then true.
-    bool parseDescriptor(ParticleSystem& system, SceneControls& controls, const std::string& name);
+    bool parseDescriptor(ParticleSystem& system, SceneControls& controls, ShapeBuilder* shapes,
+                         const std::string& name);
     bool applyDescriptor(ParticleSystem& system, SceneControls& controls);
 
     // What the last parse found.
@@ -34,6 +35,8 @@ public:
     bool sceneSeen() const { return sceneSeen_; }
     bool staticSeen() const { return staticSeen_; }
     const std::vector<int>& marks() const { return marks_; }
+    // Every type read, the static object's with first -1.
+    const std::vector<ParticleType>& types() const { return types_; }
     const std::string& mapFileName() const { return mapFileName_; }
     int mapResolution() const { return mapResolution_; }
 
@@ -59,10 +62,10 @@ private:
     double scaleValue_ = 1.0;
     Vec3 corners_[4] = {};
     int typeStart_ = 0;
-    int typeCount_ = 1;
-    bool typeInverted_ = false;
-    bool typeTransparent_ = true;
+    // The type being read; its element list grows until the type ends.
+    ParticleType type_;
     Vec3 typeColor_{-1, -1, -1};
+    std::vector<ParticleType> types_;
     int elementCode_ = 0;
     bool sceneSeen_ = false;
     bool staticSeen_ = false;
@@ -71,7 +74,7 @@ private:
     int axesValue_ = -1;
     int mapResolution_ = 0;
     std::string mapFileName_;
-    ShapeLibrary* shapeLibrary_ = nullptr;
+    ShapeBuilder* shapes_ = nullptr;
     std::string folder_;
     int typesBuilt_ = 0;
 };

@@ -2,7 +2,7 @@
 #include "data/ColorMap.h"
 #include "data/RandomFrame.h"
 #include "viewer/SceneView.h"
-#include "scene/SetAllToSpheres.h"
+#include "render/SetAllToSpheres.h"
 #include "data/VectorFile.h"
 
 namespace {
@@ -78,11 +78,11 @@ void generateBenchmarkFrame(SceneView& view)
 void setSpheres(SceneView& view)
 {
     // The library comes with the renderer; before that nothing is drawn.
-    if (!view.particleSystem.shapeLibrary)
+    if (!view.shapeLibrary)
         return;
     double radius = 0;
     view.platform.askNumber("Input Sphere Radius", radius);
-    setAllToSpheres(*view.particleSystem.shapeLibrary, view.particleSystem, radius);
+    setAllToSpheres(*view.shapeLibrary, view.particleSystem, radius);
 }
 
 }  // namespace

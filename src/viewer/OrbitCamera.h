@@ -1,21 +1,11 @@
 #pragma once
 
 #include "data/SceneSettings.h"
-#include "viewer/ViewMatrix.h"
-
-// What Apply puts into GL for one picture.
-struct CameraMatrices {
-    GLMatrix projection;
-    // The stereo frusta replace the projection; the others multiply onto it,
-    // so that a pick matrix loaded first still applies.
-    bool replacesProjection = false;
-    // Loaded into the model-view matrix, which stays the current mode.
-    GLMatrix modelView;
-};
+#include "render/ViewMatrix.h"
 
 // The scene view's camera: a target, two angles and a distance (orbit mode),
 // or an explicitly placed eye (free mode); mouse navigation and the short
-// animations that run one step per Apply.
+// animations that run one step per picture.
 class OrbitCamera {
 public:
     int lastMouseX = 0;
@@ -50,10 +40,10 @@ public:
     double distanceFactor = 1.0;
     int stepsLeft = 0;
 
-    // Sets the projection and model-view matrices in the current GL context.
-    void Apply();
-    // Apply without GL: one animation step, the eye, and the matrices.
+    // One animation step, the eye, and the matrices of the next picture.
     CameraMatrices Prepare();
+    // Prepare, with where the camera then stands, as the renderer takes it.
+    CameraView PrepareView();
     // Keeps polar in [epsilon, pi - epsilon].
     void ClampPolar();
 

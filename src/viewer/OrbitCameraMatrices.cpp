@@ -122,3 +122,9 @@ CameraMatrices OrbitCamera::Prepare()
     Projection p = projectionOf(*this);
     return {p.matrix, p.replaces, modelView(*this, p.offset)};
 }
+
+CameraView OrbitCamera::PrepareView()
+{
+    CameraMatrices matrices = Prepare();
+    return {matrices, eye, target, distance};
+}

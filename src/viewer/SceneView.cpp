@@ -1,4 +1,5 @@
 #include "viewer/SceneView.h"
+#include "render/ShapeLibrary.h"
 
 #include "viewer/CommandTable.h"
 #include "data/GzParticleDataReader.h"
@@ -107,7 +108,7 @@ void SceneView::rememberFile(const std::string& name)
 void SceneView::StartDescriptor(const std::string& path)
 {
     descriptorParser = std::make_unique<DescriptorReader>(dataLock);
-    if (!descriptorParser->parseDescriptor(particleSystem, *this, path)) {
+    if (!descriptorParser->parseDescriptor(particleSystem, *this, shapeLibrary, path)) {
         std::string text = "Descriptor not applied: ";
         text += descriptorParser->failure();
         descriptorParser.reset();

@@ -23,6 +23,7 @@ class ControlPanel;
 class GLSurface;
 class GLWindow;
 class SettingsStore;
+class ShapeLibrary;
 class ViewController;
 
 // The main view's toolkit-free core: its state, the message line and its
@@ -128,6 +129,8 @@ public:
     OrbitCamera camera;
     std::unique_ptr<ParticleDataReader> dataLoader;
     std::unique_ptr<DescriptorReader> descriptorParser;
+    // What descriptors build their types with; the renderer's, made by InitGL.
+    ShapeLibrary* shapeLibrary = nullptr;
     ViewOptions options;
 
     int currentFrame = 0;

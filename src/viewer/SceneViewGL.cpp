@@ -23,7 +23,7 @@
 
 struct SceneView::GLParts {
     GLParts(GLWindow& w, GLSurface& surface, SceneView& view)
-        : window(w), lists(surface), library(&lists), renderer(view.camera, view.particleSystem)
+        : window(w), lists(surface), library(&lists), renderer(view.particleSystem)
     {
     }
 
@@ -52,7 +52,7 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     // The window's own set-up may have built it already.
     if (window.fontListBase == 0)
         window.BuildBitmapFont(20);
-    particleSystem.shapeLibrary = &gl->library;
+    shapeLibrary = &gl->library;
     std::string error;
     if (!gl->font.create("Courier New", 20, false, error))
         window.showMessage(error);
@@ -97,7 +97,7 @@ bool SceneView::DrawScene()
 void SceneView::drawPicture()
 {
     std::copy(std::begin(lights), std::end(lights), std::begin(gl->renderer.lights));
-    gl->renderer.drawFrame(currentFrame, true);
+    gl->renderer.drawFrame(currentFrame, true, camera.PrepareView());
 }
 
 bool SceneView::LoadTextureMap(const std::string& path)
@@ -118,7 +118,7 @@ bool SceneView::RenderOffscreen(int width, int height, int samples)
     if (!gl)
         return false;
     CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
-    OffscreenView target{camera, [this] { drawPicture(); }, flags, imageSaver};
+    OffscreenView target{camera.aspect, [this] { drawPicture(); }, flags, imageSaver};
     std::string error;
     bool done = renderOffscreen(target, width, height, samples, error);
     RequestRedraw();

@@ -1,5 +1,4 @@
 #include "analysis/Gradient.h"
-#include "data/ParticleRecord.h"
 #include "data/ParticleSystem.h"
 
 #include <cmath>
@@ -12,8 +11,6 @@ namespace {
 struct Rgb {
     double red, green, blue;
 };
-
-const std::string kSpectrumText = "4 0 0 0 1 0.33 0 1 0 0.66 1 1 0 1 1 0 0 ";
 
 Rgb entry(const Gradient& g, int i)
 {
@@ -272,37 +269,6 @@ TEST(Gradient, PresetsReplaceStopsAndInvalidateTheFrameCache)
         expectEntry(g, 2047, c.last, 1e-3);
         expectTableInUnitRange(g);
     }
-}
-
-TEST(Gradient, NewRecordGivesAGradientWithoutATableSpectrum)
-{
-    Gradient& g = currentGradient();
-    EXPECT_EQ(&g, &currentGradient());
-
-    g.clear();
-    ParticleRecord first(nullptr, 1.0f, 0);
-    EXPECT_EQ(g.colourCount(), 2048);
-    EXPECT_EQ(g.toText(), kSpectrumText);
-    expectEntry(g, 2047, {1, 0, 0.000755}, 1e-6);
-
-    // A gradient with a table is the user's choice: records leave it alone.
-    g.setPreset(GradientPreset::Greyscale);
-    g.generate(7);
-    ParticleRecord second(nullptr, 1.0f, 1);
-    EXPECT_EQ(g.colourCount(), 7);
-    EXPECT_EQ(g.stops().size(), 2u);
-
-    // Stops read but not yet generated keep their own colours.
-    g.fromText("2 0 1 0 0 1 0 1 0 ");
-    ParticleRecord third(nullptr, 1.0f, 2);
-    EXPECT_EQ(g.toText(), "2 0 1 0 0 1 0 1 0 ");
-    EXPECT_EQ(g.colourCount(), 2048);
-    expectEntry(g, 0, {1, 0, 0}, 0);
-
-    // A file of no stops: Spectrum again.
-    g.fromText("0 ");
-    ParticleRecord fourth(nullptr, 1.0f, 3);
-    EXPECT_EQ(g.toText(), kSpectrumText);
 }
 
 } // namespace

@@ -10,11 +10,9 @@ TEST_F(GLListBackendTest, SphereTypeDrawsADisc)
 {
     GLListBackend backend(*surface);
     ShapeLibrary library(&backend);
-    ShapeElement sphere;
-    sphere.params[0] = 0.5;
-    library.beginType(0, 1, false, 0, 0, false);
-    library.addElement(sphere);
-    int lists = library.buildType();
+    ParticleType type{0, 1, false, 0, 0, false, {ShapeElement{}}};
+    type.elements[0].params[0] = 0.5;
+    int lists = library.buildType(type);
     ASSERT_GT(lists, 0);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -65,7 +65,7 @@ protected:
     TempDir dir;
     FrameImageWriter writer;
     CaptureFlags flags;
-    OffscreenView view{camera, [this] { renderer->drawFrame(0, true); }, flags, writer};
+    OffscreenView view{camera.aspect, [this] { renderer->drawFrame(0, true, camera.PrepareView()); }, flags, writer};
     std::string error;
 };
 

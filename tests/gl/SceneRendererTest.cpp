@@ -13,7 +13,7 @@ class SceneRendererTest : public SceneTest {
 protected:
     void draw(int frame = 0)
     {
-        renderer->drawFrame(frame, true);
+        renderer->drawFrame(frame, true, camera.PrepareView());
         surface->swapBuffers();
         grab();
     }

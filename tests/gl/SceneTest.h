@@ -8,7 +8,7 @@
 #include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderer.h"
-#include "scene/SetAllToSpheres.h"
+#include "render/SetAllToSpheres.h"
 #include "render/ShapeLibrary.h"
 
 #include <memory>
@@ -39,7 +39,7 @@ protected:
         camera.azimuth = std::numbers::pi / 2;
         camera.polar = std::numbers::pi / 2;
         camera.aspect = 1;
-        renderer = std::make_unique<SceneRenderer>(camera, system);
+        renderer = std::make_unique<SceneRenderer>(system);
         renderer->initGLState();
         system.setOption(kUseTextures, 0);
     }

@@ -48,6 +48,40 @@ private:
     RenderSettings saved_;
 };
 
+// The colour schemes need a table from the first particles drawn on.
+TEST_F(Batches, FirstRebuildGivesAGradientWithoutATableSpectrum)
+{
+    const std::string spectrum = "4 0 0 0 1 0.33 0 1 0 0.66 1 1 0 1 1 0 0 ";
+    Frames run(1, 1);
+    Gradient& g = currentGradient();
+    g.clear();
+    run.rebuild(0);
+    EXPECT_EQ(g.colourCount(), 2048);
+    EXPECT_EQ(g.toText(), spectrum);
+    EXPECT_NEAR(g.blue()[2047], 0.000755, 1e-6);
+
+    // A gradient with a table is the user's choice: drawing leaves it alone.
+    g.setPreset(GradientPreset::Greyscale);
+    g.generate(7);
+    run.rebuild(0);
+    EXPECT_EQ(g.colourCount(), 7);
+    EXPECT_EQ(g.stops().size(), 2u);
+
+    // Stops read but not yet generated keep their own colours.
+    g.fromText("2 0 1 0 0 1 0 1 0 ");
+    run.rebuild(0);
+    EXPECT_EQ(g.toText(), "2 0 1 0 0 1 0 1 0 ");
+    EXPECT_EQ(g.colourCount(), 2048);
+    EXPECT_EQ(g.red()[0], 1.0);
+    EXPECT_EQ(g.green()[0], 0.0);
+
+    // A file of no stops: Spectrum again.
+    g.fromText("0 ");
+    run.rebuild(0);
+    EXPECT_EQ(g.toText(), spectrum);
+    g.setPreset(GradientPreset::Spectrum);
+}
+
 TEST_F(Batches, RoutesByFlagsAndColoursByTheRule)
 {
     Frames run(4, 1);

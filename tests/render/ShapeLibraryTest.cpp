@@ -43,14 +43,11 @@ ShapeElement element(Kind kind, std::initializer_list<double> params = {})
     return e;
 }
 
-// Begins, fills and builds one type.
+// Builds one type of these elements.
 int buildType(ShapeLibrary& library, const std::vector<ShapeElement>& elements, int first = 0, int count = 1,
               int qualityOffset = 0, bool transparent = true)
 {
-    library.beginType(first, count, false, qualityOffset, 2, transparent);
-    for (const ShapeElement& e : elements)
-        library.addElement(e);
-    return library.buildType();
+    return library.buildType({first, count, false, qualityOffset, 2, transparent, elements});
 }
 
 struct Particles {

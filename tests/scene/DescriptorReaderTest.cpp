@@ -2,7 +2,7 @@
 
 #include "scene/DescriptorReader.h"
 #include "scene/SceneControls.h"
-#include "scene/SetAllToSpheres.h"
+#include "render/SetAllToSpheres.h"
 #include "render/ShapeLibrary.h"
 #include "data/SurfaceMap.h"
 #include "data/TestFiles.h"
@@ -26,8 +26,6 @@ struct Controls : SceneControls {
 // A run of n particles with a shape library, and one descriptor parse.
 class Descriptor : public testing::Test {
 protected:
-    void SetUp() override { data.system.shapeLibrary = &library; }
-
     void loadParticles(int n)
     {
         ASSERT_TRUE(runLoad(data, dir.write("run.dat", runText(2, n)))) << data.failure;
@@ -36,7 +34,7 @@ protected:
     bool parse(const std::string& xml, const std::string& name = "scene.xml")
     {
         reader = std::make_unique<DescriptorReader>(data.lock);
-        bool ok = reader->parseDescriptor(data.system, controls, dir.write(name, xml));
+        bool ok = reader->parseDescriptor(data.system, controls, &library, dir.write(name, xml));
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!reader->finished && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -165,7 +163,7 @@ TEST_F(Descriptor, BadDocumentsFailAndKeepCompletedTypes)
     EXPECT_NE(particle(0).radius, 1.0f);  // nothing applied
 
     DescriptorReader missing(data.lock);
-    EXPECT_FALSE(missing.parseDescriptor(data.system, controls, dir.file("none.xml")));
+    EXPECT_FALSE(missing.parseDescriptor(data.system, controls, &library, dir.file("none.xml")));
     EXPECT_TRUE(missing.finished);
     EXPECT_NE(missing.failure().find("Cannot open"), std::string::npos);
 }

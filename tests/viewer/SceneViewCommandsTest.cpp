@@ -211,14 +211,14 @@ TEST_F(SceneViewTest, ReportAndHelpGoToMessageBoxes)
 TEST_F(SceneViewTest, SpheresTakeTheRadiusAsked)
 {
     ShapeLibrary library;
-    view.particleSystem.shapeLibrary = &library;
+    view.shapeLibrary = &library;
     loadToEnd(dir.write("run.dat", particleRun(1, 3)));
     platform.numberAnswers = {0.25};
     ASSERT_TRUE(view.OnCommand(32915));
     EXPECT_EQ(platform.numberPrompts.back(), "Input Sphere Radius");
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(view.particleSystem.record(i).radius, 0.25f);
-    view.particleSystem.shapeLibrary = nullptr;
+    view.shapeLibrary = nullptr;
 }
 
 TEST_F(SceneViewTest, ViewAlongAxisAimsAtTheOrigin)

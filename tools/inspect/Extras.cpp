@@ -78,12 +78,10 @@ bool inspectDescriptor(ParticleSystem& system, DataLock& lock, const std::string
 {
     CountingListBackend lists;
     ShapeLibrary library(&lists);
-    system.shapeLibrary = &library;
     PrintedControls controls;
     DescriptorReader reader(lock);
-    bool ok = reader.parseDescriptor(system, controls, name);
+    bool ok = reader.parseDescriptor(system, controls, &library, name);
     waitFor(reader);
-    system.shapeLibrary = nullptr;
     out << "Descriptor: " << reader.typesBuilt() << " types built";
     if (!ok) {
         out << "\n";

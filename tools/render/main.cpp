@@ -139,7 +139,6 @@ int main(int argc, char** argv)
     DataLock lock;
     ParticleSystem system(lock);
     g_particleSystem = &system;
-    system.shapeLibrary = &library;
     if (!load(system, lock, o.file))
         return 1;
     if (o.frame >= system.frameCount())
@@ -156,18 +155,18 @@ int main(int argc, char** argv)
     if (!o.descriptor.empty()) {
         CameraControls controls(camera);
         DescriptorReader reader(lock);
-        if (!reader.parseDescriptor(system, controls, o.descriptor))
+        if (!reader.parseDescriptor(system, controls, &library, o.descriptor))
             return std::cerr << "granulux-render: " << reader.failure() << "\n", 1;
         while (!reader.finished)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
-    SceneRenderer renderer(camera, system);
+    SceneRenderer renderer(system);
     renderer.initGLState();
     system.setOption(kUseLighting, 1);
     system.setOption(kUseTextures, 0);
     system.setColorScheme(o.scheme);
-    renderer.drawFrame(o.frame, true);
+    renderer.drawFrame(o.frame, true, camera.PrepareView());
     surface->swapBuffers();
     std::vector<unsigned char> pixels = surface->readPixels();
     if (!writePng(o.out, o.width, o.height, pixels.data(), error))

@@ -7,14 +7,6 @@
 // A 4x4 matrix in the column-major order that glLoadMatrixd takes.
 using GLMatrix = std::array<double, 16>;
 
-using Vec3d = std::array<double, 3>;
-
-// A double-precision point in the single precision that drawing uses.
-inline Vec3 toFloats(const Vec3d& v)
-{
-    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-}
-
 GLMatrix identityMatrix();
 
 // a * b: b acts first, as glMultMatrix puts b after a.
@@ -34,3 +26,22 @@ GLMatrix frustum(double left, double right, double bottom, double top, double zN
 
 // gluLookAt, including its translation by -eye.
 GLMatrix lookAt(const Vec3d& eye, const Vec3d& center, const Vec3d& up);
+
+// What the camera puts into GL for one picture.
+struct CameraMatrices {
+    GLMatrix projection;
+    // The stereo frusta replace the projection; the others multiply onto it,
+    // so that a pick matrix loaded first still applies.
+    bool replacesProjection = false;
+    // Loaded into the model-view matrix, which stays the current mode.
+    GLMatrix modelView;
+};
+
+// One picture's camera as the renderer takes it.
+struct CameraView {
+    CameraMatrices matrices;
+    Vec3d eye{};
+    Vec3d target{};
+    // The axes are scaled with it.
+    double distance = 1.0;
+};

@@ -1,4 +1,4 @@
-#include "viewer/ViewMatrix.h"
+#include "render/ViewMatrix.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "scene/SetAllToSpheres.h"
+#include "render/SetAllToSpheres.h"
 
 #include "data/ParticleSystem.h"
 #include "render/ShapeLibrary.h"
@@ -8,12 +8,11 @@
 void setAllToSpheres(ShapeLibrary& library, ParticleSystem& system, double radius)
 {
     library.clearParticleTables();
-    library.beginType(0, 1, false, 0, 2, true);
-    ShapeElement sphere;
+    ParticleType type;
+    ShapeElement& sphere = type.elements.emplace_back();
     sphere.kind = ShapeElement::Kind::Sphere;
     sphere.params[0] = radius;
-    library.addElement(sphere);
-    library.buildType();
+    library.buildType(type);
     std::lock_guard<DataLock> hold(system.dataLock());
     library.assignToParticles(system);
     frameCacheValid = false;
