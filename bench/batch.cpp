@@ -3,7 +3,7 @@
 // one image after another, in the same process, taking turns, for two
 // pictures of the same run.
 
-#include "output/BatchRender.h"
+#include "app/BatchRender.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // passes as the window, with no swap to a screen. bench/window.sh sets it
 // against the window under Xvfb.
 
-#include "output/ConsolePlatform.h"
+#include "platform/headless/ConsolePlatform.h"
 #include "app/FileSettingsStore.h"
 #include "render/GLWindow.h"
 #include "platform/headless/HeadlessSurface.h"

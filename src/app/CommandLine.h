@@ -125,3 +125,19 @@ CommandLineRequest parseCommandLine(const std::vector<std::string>& args);
 
 // A single command-line text; shorter than 2 characters is not processed.
 CommandLineRequest parseCommandLine(std::string_view text);
+
+// The actions of a fully processed command line, in the order they run.
+std::vector<CommandLineAction> finalActions(const CommandLineRequest& request);
+
+// Switches that must be known before the OpenGL window exists.
+struct StartupSwitches {
+    bool stereo = false;
+    int multisampleSamples = 0;
+    bool operator==(const StartupSwitches&) const = default;
+};
+
+// "-stereo", "-8x" and "-4x" as whole arguments ("-4x" wins over "-8x").
+// Whole arguments only, so a file name such as "drum-4x.dat" switches
+// nothing on.
+StartupSwitches scanStartupSwitches(const std::vector<std::string>& args);
+StartupSwitches scanStartupSwitches(std::string_view text);

@@ -1,6 +1,6 @@
 #include "app/CommandLineApply.h"
 
-#include "app/CommandLineHelp.h"
+#include "viewer/CommandLineHelp.h"
 #include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
 #include "viewer/ViewController.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "output/OffscreenRender.h"
 
 #include <cstddef>
 #include <span>
@@ -23,7 +24,12 @@ struct CommandLineOption {
 // Matched case-sensitively and as a whole, in this order.
 std::span<const CommandLineOption> commandLineOptions();
 
-// Sides of the window or picture; 16384 is the largest renderbuffer common
-// drivers offer, and 0 or negative sizes draw nothing.
-inline constexpr int kMinPictureSide = 1;
-inline constexpr int kMaxPictureSide = 16384;
+// Whole-token numbers for option values. Unlike the data files, a value
+// that is not entirely a number is refused rather than read as 0, so a typo
+// cannot silently become a zero-sized window or a camera at the origin.
+
+// A decimal integer with an optional sign, within the int range.
+bool readInteger(std::string_view token, int& out);
+
+// A finite decimal floating-point number with an optional sign.
+bool readReal(std::string_view token, double& out);

@@ -1,12 +1,269 @@
 #include "app/FileSettingsStore.h"
 
-#include "app/SettingsAtomicWrite.h"
-
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <pwd.h>
+#include <sstream>
 #include <unistd.h>
+
+namespace {
+
+const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int sextet(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+}  // namespace
+
+std::string encodeBase64(const std::string& bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            bits = bits << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            text += k <= n ? alphabet[(bits >> (18 - 6 * k)) & 63] : '=';
+    }
+    return text;
+}
+
+std::optional<std::string> decodeBase64(const std::string& text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        std::size_t padding = 0;
+        if (last)
+            padding = text[i + 3] != '=' ? 0 : text[i + 2] == '=' ? 2 : 1;
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int v = k < 4 - padding ? sextet(text[i + k]) : 0;
+            if (v < 0)
+                return std::nullopt;
+            bits = bits << 6 | static_cast<unsigned>(v);
+        }
+        for (std::size_t k = 0; k < 3 - padding; ++k)
+            bytes += static_cast<char>(bits >> (16 - 8 * k));
+    }
+    return bytes;
+}
+
+namespace {
+
+bool writeAll(int fd, const std::string& contents)
+{
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeAndSync(const std::filesystem::path& file, const std::string& contents)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+// Makes the rename itself survive a crash; failure here changes nothing.
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents)
+{
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    if (!writeAndSync(temporary, contents) || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        // unlink never removes a directory that happens to have the name.
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+    return true;
+}
+
+namespace {
+
+const std::string binaryTag = "bin:";
+const std::string textTag = "text:";
+
+std::string escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> unescape(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        if (text[i] == '\\')
+            out += '\\';
+        else if (text[i] == 'n')
+            out += '\n';
+        else if (text[i] == 'r')
+            out += '\r';
+        else
+            return std::nullopt;
+    }
+    return out;
+}
+
+// The value part of a "key=..." line, or nothing when it is damaged.
+std::optional<SettingsEntry> parseValue(const std::string& value)
+{
+    SettingsEntry entry;
+    std::optional<std::string> decoded;
+    if (value.starts_with(binaryTag)) {
+        decoded = decodeBase64(value.substr(binaryTag.size()));
+    } else if (value.starts_with(textTag)) {
+        entry.binary = false;
+        decoded = unescape(value.substr(textTag.size()));
+    }
+    if (!decoded)
+        return std::nullopt;
+    entry.value = *decoded;
+    return entry;
+}
+
+}  // namespace
+
+const SettingsEntry* findEntry(const std::vector<SettingsEntry>& entries, const std::string& section,
+    const std::string& key)
+{
+    for (const SettingsEntry& e : entries) {
+        if (e.section == section && e.key == key)
+            return &e;
+    }
+    return nullptr;
+}
+
+void putEntry(std::vector<SettingsEntry>& entries, SettingsEntry entry)
+{
+    for (SettingsEntry& e : entries) {
+        if (e.section == entry.section && e.key == entry.key) {
+            e = std::move(entry);
+            return;
+        }
+    }
+    entries.push_back(std::move(entry));
+}
+
+bool validSectionName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("]\n\r") == std::string::npos;
+}
+
+bool validKeyName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("=\n\r") == std::string::npos && name[0] != '[' && name[0] != '#'
+        && name[0] != ';';
+}
+
+std::vector<SettingsEntry> parseSettings(const std::string& text)
+{
+    std::vector<SettingsEntry> entries;
+    std::optional<std::string> section;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+        if (line.starts_with('[') && line.ends_with(']')) {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!section || equals == std::string::npos || !validKeyName(line.substr(0, equals)))
+            continue;
+        std::optional<SettingsEntry> entry = parseValue(line.substr(equals + 1));
+        if (!entry)
+            continue;
+        entry->section = *section;
+        entry->key = line.substr(0, equals);
+        putEntry(entries, std::move(*entry));
+    }
+    return entries;
+}
+
+std::string formatSettings(const std::vector<SettingsEntry>& entries)
+{
+    std::string text;
+    std::vector<std::string> sections;
+    for (const SettingsEntry& e : entries) {
+        if (std::find(sections.begin(), sections.end(), e.section) == sections.end())
+            sections.push_back(e.section);
+    }
+    for (const std::string& section : sections) {
+        text += '[';
+        text += section;
+        text += "]\n";
+        for (const SettingsEntry& e : entries) {
+            if (e.section != section)
+                continue;
+            text += e.key;
+            text += '=';
+            text += e.binary ? binaryTag : textTag;
+            text += e.binary ? encodeBase64(e.value) : escape(e.value);
+            text += '\n';
+        }
+    }
+    return text;
+}
 
 namespace {
 

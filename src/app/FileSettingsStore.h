@@ -1,9 +1,46 @@
 #pragma once
 
-#include "app/SettingsEntries.h"
-#include "app/SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Standard base64 with padding, of raw bytes held in a string; decoding
+// rejects a wrong length, a stray character or misplaced padding.
+std::string encodeBase64(const std::string& bytes);
+std::optional<std::string> decodeBase64(const std::string& text);
+
+// Writes "<file>.tmp", flushes it to disk and renames it over the file, so
+// that a crash or a failure part way leaves the previous file whole. False
+// when any step fails; the previous file is then untouched.
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
+
+// One stored value; binary values are kept as raw bytes in a string.
+struct SettingsEntry {
+    std::string section;
+    std::string key;
+    bool binary = true;
+    std::string value;
+};
+
+// Null when the key is not there.
+const SettingsEntry* findEntry(const std::vector<SettingsEntry>& entries, const std::string& section,
+    const std::string& key);
+// Replaces the value of the same section and key, or appends.
+void putEntry(std::vector<SettingsEntry>& entries, SettingsEntry entry);
+
+// The settings file: "[section]" lines, then "key=bin:<base64>" or
+// "key=text:<escaped text>" lines. Later lines replace earlier ones with the
+// same section and key; lines that are damaged or outside a section are
+// skipped.
+std::vector<SettingsEntry> parseSettings(const std::string& text);
+std::string formatSettings(const std::vector<SettingsEntry>& entries);
+
+// Whether a name survives the file format unchanged.
+bool validSectionName(const std::string& name);
+bool validKeyName(const std::string& name);
 
 // The settings kept in memory, loaded from "settings.ini" in a folder when
 // constructed and written back by save(). A missing or unreadable file

@@ -1,10 +1,10 @@
 // granulux: the viewer. With "-b"/"-bf" and an input file it renders the
 // run headlessly into images and ends; otherwise it opens the window.
 
-#include "output/BatchRender.h"
+#include "app/BatchRender.h"
 #include "app/CommandLine.h"
-#include "app/CommandLineHelp.h"
-#include "app/CommandLineStartup.h"
+#include "viewer/CommandLineHelp.h"
+#include "app/CommandLine.h"
 #include "app/WindowedApp.h"
 
 #include <iostream>

@@ -3,6 +3,11 @@
 #include <functional>
 #include <string>
 
+// Sides of the window or picture; 16384 is the largest renderbuffer common
+// drivers offer, and 0 or negative sizes draw nothing.
+inline constexpr int kMinPictureSide = 1;
+inline constexpr int kMaxPictureSide = 16384;
+
 class FrameImageWriter;
 struct CaptureFlags;
 

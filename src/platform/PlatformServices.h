@@ -11,7 +11,9 @@ struct FileFilter {
 };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
-// implements it with real dialogs and timers; tests script it.
+// implements it with real dialogs and timers; tests script it. Apart from
+// the message box, each has the answer of a platform without that thing: a
+// prompt is cancelled, a timer never fires, a menu or window does nothing.
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
@@ -20,32 +22,38 @@ public:
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
     // File prompts: the first filter is selected, `folder` is where the
     // prompt opens. False when cancelled; `path` is then unchanged.
-    virtual bool askOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
-                             const std::string& folder, std::string& path) = 0;
-    virtual bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters,
-                             const std::string& folder, std::string& path) = 0;
+    virtual bool askOpenFile(const std::string& /*title*/, const std::vector<FileFilter>& /*filters*/,
+                             const std::string& /*folder*/, std::string& /*path*/)
+    {
+        return false;
+    }
+    virtual bool askSaveFile(const std::string& /*title*/, const std::vector<FileFilter>& /*filters*/,
+                             const std::string& /*folder*/, std::string& /*path*/)
+    {
+        return false;
+    }
     // The number prompt titled `prompt`; a cancel leaves `value` as it was.
-    virtual void askNumber(const std::string& prompt, double& value) = 0;
+    virtual void askNumber(const std::string& /*prompt*/, double& /*value*/) {}
     // Colour components in [0, 1]; false when cancelled (rgb unchanged).
-    virtual bool chooseColour(float rgb[3]) = 0;
-    virtual void setClipboardText(const std::string& text) = 0;
+    virtual bool chooseColour(float /*rgb*/[3]) { return false; }
+    virtual void setClipboardText(const std::string& /*text*/) {}
     // Hands a file to the desktop's default application.
-    virtual void openWithDesktop(const std::string& path) = 0;
+    virtual void openWithDesktop(const std::string& /*path*/) {}
 
     // View timers fire every `milliseconds` until stopped; starting a
     // running timer restarts it.
-    virtual void startTimer(int id, int milliseconds) = 0;
-    virtual void stopTimer(int id) = 0;
+    virtual void startTimer(int /*id*/, int /*milliseconds*/) {}
+    virtual void stopTimer(int /*id*/) {}
 
-    virtual void setMenuCheck(int commandId, bool checked) = 0;
+    virtual void setMenuCheck(int /*commandId*/, bool /*checked*/) {}
     // Sizes the main window so that the view's outer size is width x height.
-    virtual void resizeView(int width, int height) = 0;
+    virtual void resizeView(int /*width*/, int /*height*/) {}
     // Enters or leaves full screen; true when it entered.
-    virtual bool toggleFullScreen() = 0;
+    virtual bool toggleFullScreen() { return false; }
     // Back to the window as it was, when in full screen; else nothing.
-    virtual void leaveFullScreen() = 0;
+    virtual void leaveFullScreen() {}
     // Shows or hides a modeless dialog, created on first use.
-    virtual void showDialog(const std::string& name, bool show) = 0;
+    virtual void showDialog(const std::string& /*name*/, bool /*show*/) {}
     // Ends the program after the current event.
-    virtual void requestExit() = 0;
+    virtual void requestExit() {}
 };

@@ -1,4 +1,4 @@
-#include "app/CommandLineHelp.h"
+#include "viewer/CommandLineHelp.h"
 #include "viewer/CommandTable.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/SceneView.h"

@@ -1,6 +1,6 @@
 #include "viewer/CommandTable.h"
 #include "data/ColorMap.h"
-#include "app/CommandLineOptions.h"
+#include "output/OffscreenRender.h"
 #include "render/GeometryQuality.h"
 #include "analysis/Gradient.h"
 #include "render/RenderSettings.h"

@@ -5,7 +5,7 @@
 #include "data/GzParticleDataReader.h"
 #include "render/RenderSettings.h"
 #include "viewer/SceneViewControlPanel.h"
-#include "app/SettingsPaths.h"
+#include "viewer/Settings.h"
 #include "viewer/ViewController.h"
 
 #include <algorithm>

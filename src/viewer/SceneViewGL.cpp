@@ -12,7 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderer.h"
-#include "app/Settings.h"
+#include "viewer/Settings.h"
 #include "render/ShapeLibrary.h"
 #include "render/TextLines.h"
 #include "viewer/ViewController.h"

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
-#include "app/CommandLineHelp.h"
-#include "app/CommandLineStartup.h"
+#include "viewer/CommandLineHelp.h"
+#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/FileSettingsStore.h"
 #include "SettingsTestSupport.h"
-#include "app/SettingsValues.h"
+#include "viewer/Settings.h"
 
 #include <fstream>
 #include <iterator>

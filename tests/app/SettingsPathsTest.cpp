@@ -1,4 +1,4 @@
-#include "app/SettingsPaths.h"
+#include "viewer/Settings.h"
 #include "SettingsTestSupport.h"
 
 namespace {

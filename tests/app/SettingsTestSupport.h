@@ -3,8 +3,8 @@
 #include "viewer/OrbitCamera.h"
 #include "render/RenderSettings.h"
 #include "render/SceneLight.h"
-#include "app/Settings.h"
-#include "app/SettingsStore.h"
+#include "viewer/Settings.h"
+#include "platform/SettingsStore.h"
 
 #include <cstdlib>
 #include <filesystem>

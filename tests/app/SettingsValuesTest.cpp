@@ -1,5 +1,5 @@
 #include "SettingsTestSupport.h"
-#include "app/SettingsValues.h"
+#include "viewer/Settings.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "app/FileSettingsStore.h"
 #include "render/GLWindow.h"
 #include "platform/headless/HeadlessSurface.h"
-#include "app/SettingsPaths.h"
+#include "viewer/Settings.h"
 #include "app/ViewerApp.h"
 #include "viewer/SceneViewSupport.h"
 

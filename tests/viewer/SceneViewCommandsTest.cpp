@@ -1,4 +1,4 @@
-#include "app/CommandLineHelp.h"
+#include "viewer/CommandLineHelp.h"
 #include "viewer/CommandTable.h"
 #include "analysis/Gradient.h"
 #include "SceneViewSupport.h"

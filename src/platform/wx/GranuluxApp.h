@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/CommandLineStartup.h"
+#include "app/CommandLine.h"
 
 #include <wx/app.h>
 

@@ -1,6 +1,6 @@
 // Batch runs from the command line to the image files, headlessly.
 
-#include "output/BatchRender.h"
+#include "app/BatchRender.h"
 #include "DecodedPng.h"
 #include "output/OutputFiles.h"
 #include "viewer/SceneViewSupport.h"

@@ -1,4 +1,4 @@
-#include "output/BatchProgress.h"
+#include "app/BatchProgress.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/CommandLineHelp.h"
+#include "viewer/CommandLineHelp.h"
 
 #include <string_view>
 

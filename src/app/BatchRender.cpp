@@ -1,11 +1,11 @@
 #include <GL/glew.h>
 
-#include "output/BatchRender.h"
+#include "app/BatchRender.h"
 #include "render/ShapeLibrary.h"
 
-#include "output/BatchProgress.h"
+#include "app/BatchProgress.h"
 #include "app/CommandLineApply.h"
-#include "output/ConsolePlatform.h"
+#include "platform/headless/ConsolePlatform.h"
 #include "scene/DescriptorReader.h"
 #include "app/FileSettingsStore.h"
 #include "output/FrameReadback.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The help text shown for "-?" and the Help menu, and printed for "--help".
+// The help text shown for "-?" and by the Help menu, and printed for "--help".
 std::string commandLineHelp();
 
 // One line for "--version": the program name and the project version.
