@@ -3,7 +3,7 @@
 #include "viewer/CommandTable.h"
 #include "data/GzParticleDataReader.h"
 #include "render/RenderSettings.h"
-#include "viewer/SceneViewControlPanel.h"
+#include "viewer/PlaybackPanel.h"
 #include "app/SettingsPaths.h"
 #include "viewer/ViewController.h"
 

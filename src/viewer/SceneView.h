@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-class ControlPanel;
 class GLSurface;
 class GLWindow;
+class PlaybackPanel;
 class SettingsStore;
 class ViewController;
 
@@ -146,7 +146,7 @@ public:
     int spinRate = 0;
     bool loadFinishPending = false;
     // Made by the application at start-up; absent in batch runs.
-    std::unique_ptr<ControlPanel> controlDialog;
+    std::unique_ptr<PlaybackPanel> controlDialog;
     bool controlDialogLive = true;
     bool panelHiddenForRecording = false;
     bool redrawRequested = false;

@@ -1,6 +1,6 @@
 #include "viewer/SceneView.h"
 
-#include "viewer/SceneViewControlPanel.h"
+#include "viewer/PlaybackPanel.h"
 
 #include <cstdio>
 #include <mutex>

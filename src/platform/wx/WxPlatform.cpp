@@ -2,7 +2,7 @@
 
 #include "platform/wx/AboutBox.h"
 #include "platform/wx/MainFrame.h"
-#include "platform/wx/NumberDialog.h"
+#include "platform/wx/dialogs/NumberDialog.h"
 
 #include <wx/clipbrd.h>
 #include <wx/colordlg.h>

@@ -1,6 +1,6 @@
-#include "SceneViewSupport.h"
+#include "dialogs/ControlPanel.h"
 
-#include "viewer/SceneViewControlPanel.h"
+#include "viewer/SceneViewSupport.h"
 
 namespace {
 
@@ -12,11 +12,16 @@ protected:
     void SetUp() override
     {
         loadToEnd(dir.write("run.dat", particleRun(4, 2)));
-        view.controlDialog = std::make_unique<ControlPanel>(view);
+        auto owned = std::make_unique<ControlPanel>(view);
+        panel_ = owned.get();
+        view.controlDialog = std::move(owned);
     }
 
-    ControlPanel& panel() { return *view.controlDialog; }
+    ControlPanel& panel() { return *panel_; }
     bool picture(int ms) { return view.PrepareScene(view.loadStartTime + Ms(ms), 10, 10); }
+
+private:
+    ControlPanel* panel_ = nullptr;
 };
 
 TEST_F(ControlPanelTest, StartsFromTheView)

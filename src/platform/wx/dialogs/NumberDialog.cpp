@@ -1,6 +1,6 @@
-#include "platform/wx/NumberDialog.h"
+#include "platform/wx/dialogs/NumberDialog.h"
 
-#include "platform/NumberPrompt.h"
+#include "dialogs/NumberPrompt.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

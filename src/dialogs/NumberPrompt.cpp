@@ -1,4 +1,4 @@
-#include "platform/NumberPrompt.h"
+#include "dialogs/NumberPrompt.h"
 
 #include <charconv>
 #include <cmath>
