@@ -32,7 +32,7 @@ public:
     void resizeView(int, int) override {}
     bool toggleFullScreen() override { return false; }
     void leaveFullScreen() override {}
-    void showDialog(const std::string&, bool) override {}
+    void showDialog(DialogId, bool) override {}
     void requestExit() override {}
 
 private:

@@ -10,6 +10,10 @@ struct FileFilter {
     std::string pattern;
 };
 
+// The dialogs that the core shows or hides: the playback panel and the
+// About box.
+enum class DialogId { Control, About };
+
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it.
 class PlatformServices {
@@ -44,8 +48,9 @@ public:
     virtual bool toggleFullScreen() = 0;
     // Back to the window as it was, when in full screen; else nothing.
     virtual void leaveFullScreen() = 0;
-    // Shows or hides a modeless dialog, created on first use.
-    virtual void showDialog(const std::string& name, bool show) = 0;
+    // Shows or hides a modeless dialog, created on first use; a modal one
+    // is only shown.
+    virtual void showDialog(DialogId dialog, bool show) = 0;
     // Ends the program after the current event.
     virtual void requestExit() = 0;
 };

@@ -143,7 +143,7 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
     view.options.recordFrames = true;
     view.paused = false;
     ASSERT_TRUE(picture(1000));
-    EXPECT_FALSE(platform.dialogs.at("Control"));
+    EXPECT_FALSE(platform.dialogs.at(DialogId::Control));
     EXPECT_FALSE(view.controlDialogLive);
     // Not refreshed while hidden.
     EXPECT_EQ(panel().position, 0);
@@ -151,11 +151,11 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
     // Paused with a save still pending: stays hidden.
     view.paused = true;
     ASSERT_TRUE(picture(1001));
-    EXPECT_FALSE(platform.dialogs.at("Control"));
+    EXPECT_FALSE(platform.dialogs.at(DialogId::Control));
 
     view.saveFrameRequest = false;
     ASSERT_TRUE(picture(1002));
-    EXPECT_TRUE(platform.dialogs.at("Control"));
+    EXPECT_TRUE(platform.dialogs.at(DialogId::Control));
     EXPECT_TRUE(view.controlDialogLive);
     EXPECT_EQ(panel().position, 1);
     EXPECT_EQ(panel().startText, "Record");
@@ -167,6 +167,12 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
     ASSERT_TRUE(picture(1003));
     EXPECT_TRUE(platform.dialogs.empty());
     EXPECT_EQ(panel().position, 2);
+}
+
+TEST_F(ControlPanelTest, ShowControlDialogCommand)
+{
+    view.OnCommand(143);
+    EXPECT_TRUE(platform.dialogs.at(DialogId::Control));
 }
 
 TEST_F(ControlPanelTest, RefusedPictureStillRefreshesThePanel)

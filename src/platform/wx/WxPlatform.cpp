@@ -151,12 +151,15 @@ void WxPlatform::leaveFullScreen()
 }
 
 // The control panel is modeless; the About box is modal.
-void WxPlatform::showDialog(const std::string& name, bool show)
+void WxPlatform::showDialog(DialogId dialog, bool show)
 {
-    if (name == "Control")
-        frame_.showControlPanel(show);
-    else if (name == "About" && show)
-        showAboutBox(&frame_);
+    switch (dialog) {
+    case DialogId::Control: frame_.showControlPanel(show); break;
+    case DialogId::About:
+        if (show)
+            showAboutBox(&frame_);
+        break;
+    }
 }
 
 void WxPlatform::requestExit()
