@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dialogs/DialogModel.h"
+
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The number prompt keeps at most this many characters of what was typed.
@@ -12,3 +15,22 @@ constexpr std::size_t kNumberPromptLength = 255;
 // gives 0. Only the first kNumberPromptLength characters count. The same in
 // every locale: the decimal point is always ".".
 double parseNumberPrompt(std::string_view text);
+
+// "Input Value", titled with the prompt: a read-only line "Input <prompt>:"
+// over an empty field. OK stores the typed number into the caller's value;
+// Cancel leaves it as it was.
+class NumberPrompt : public DialogModel {
+public:
+    static constexpr int kNumberField = 1063;
+    static constexpr int kPromptLine = 1064;
+
+    NumberPrompt(std::string prompt, double& value);
+
+    std::string title() const override { return prompt_; }
+    void init() override;
+    bool onOk() override;
+
+private:
+    std::string prompt_;
+    double& value_;
+};

@@ -1,8 +1,9 @@
 #include "platform/wx/WxPlatform.h"
 
+#include "dialogs/NumberPrompt.h"
 #include "platform/wx/AboutBox.h"
 #include "platform/wx/MainFrame.h"
-#include "platform/wx/dialogs/NumberDialog.h"
+#include "platform/wx/dialogs/ModelDialog.h"
 
 #include <wx/clipbrd.h>
 #include <wx/colordlg.h>
@@ -81,7 +82,8 @@ bool WxPlatform::askFile(const std::string& title, const std::vector<FileFilter>
 void WxPlatform::askNumber(const std::string& prompt, double& value)
 {
     ModalScope modal(modalDepth_);
-    askNumberDialog(&frame_, prompt, value);
+    NumberPrompt model(prompt, value);
+    runModelDialog(&frame_, model);
 }
 
 bool WxPlatform::chooseColour(float rgb[3])
