@@ -43,4 +43,23 @@ TEST(NumberPrompt, OnlyTheFieldLengthCounts)
     EXPECT_DOUBLE_EQ(parseNumberPrompt(digits), 1e254);
 }
 
+// The caller's value changes only on OK, to what was typed.
+TEST(NumberPrompt, PromptLineAndOk)
+{
+    double value = 7;
+    NumberPrompt prompt("Particle ID", value);
+    prompt.init();
+    EXPECT_EQ(prompt.title(), "Particle ID");
+    EXPECT_EQ(prompt.text(NumberPrompt::kPromptLine), "Input Particle ID:");
+    EXPECT_EQ(prompt.text(NumberPrompt::kNumberField), "");
+
+    prompt.setText(NumberPrompt::kNumberField, "12abc");
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(prompt.onOk());
+    EXPECT_EQ(value, 12);
+    prompt.setText(NumberPrompt::kNumberField, "abc");
+    EXPECT_TRUE(prompt.onOk());
+    EXPECT_EQ(value, 0);
+}
+
 }  // namespace
