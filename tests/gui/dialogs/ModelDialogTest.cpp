@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 

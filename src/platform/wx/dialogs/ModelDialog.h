@@ -19,10 +19,9 @@ public:
 
     // The model's values into the widgets; the dialog calls this as it opens.
     bool TransferDataToWindow() override;
-    // The widgets' values into the model.
-    void readValues();
 
 private:
+    void readValues();
     void layOut();
     void addControl(wxWindow* parent, wxSizer* row, const DialogControl& control, bool startsRadioSet);
     void bindControl(const DialogControl& control);
