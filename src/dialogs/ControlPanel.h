@@ -8,7 +8,8 @@ class SceneView;
 
 // The modeless playback panel's values and rules. The toolkit's dialog
 // shows these values, forwards its controls here by id, and reads the
-// values back after each call.
+// values back after each call. The view owns the panel, as its
+// PlaybackPanel, since the panel works on the view and must not outlive it.
 class ControlPanel : public PlaybackPanel {
 public:
     enum Control {

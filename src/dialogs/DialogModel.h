@@ -34,6 +34,7 @@ struct DialogControl {
     int width = 0;
     // Edits keep at most this many characters; 0 is no limit.
     std::size_t maxLength = 0;
+    // A slider's range.
     int minimum = 0;
     int maximum = 100;
 };
