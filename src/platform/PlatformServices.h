@@ -10,6 +10,10 @@ struct FileFilter {
     std::string pattern;
 };
 
+// The dialogs that the core shows or hides: the playback panel and the
+// About box.
+enum class DialogId { Control, About };
+
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it. Apart from
 // the message box, each has the answer of a platform without that thing: a
@@ -52,8 +56,9 @@ public:
     virtual bool toggleFullScreen() { return false; }
     // Back to the window as it was, when in full screen; else nothing.
     virtual void leaveFullScreen() {}
-    // Shows or hides a modeless dialog, created on first use.
-    virtual void showDialog(const std::string& /*name*/, bool /*show*/) {}
+    // Shows or hides a modeless dialog, created on first use; a modal one
+    // is only shown.
+    virtual void showDialog(DialogId /*dialog*/, bool /*show*/) {}
     // Ends the program after the current event.
     virtual void requestExit() {}
 };

@@ -34,6 +34,6 @@ std::vector<Command> analysisAndHelpCommands()
         {32790, h, "&Keyboard Shortcuts", openHelp("ShortcutKeys.html")},
         {32799, h, "&Command Line Parameters",
          [](SceneView& v) { v.platform.messageBox("Command Line Parameters", commandLineHelp()); }},
-        {57664, h, "&About Granulux...", [](SceneView& v) { v.platform.showDialog("About", true); }},
+        {57664, h, "&About Granulux...", [](SceneView& v) { v.platform.showDialog(DialogId::About, true); }},
     };
 }

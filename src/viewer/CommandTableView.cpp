@@ -174,6 +174,6 @@ std::vector<Command> viewCommands()
         {32896, m, "Set to Arbitary Size", arbitrarySize},
         {32858, m, "Render Frame Offscreen", renderFrameOffscreen},
         {164, m, "&Full-screen Mode", fullScreen},
-        {143, m, "&Show Control Dialog", [](SceneView& v) { v.platform.showDialog("Control", true); }},
+        {143, m, "&Show Control Dialog", [](SceneView& v) { v.platform.showDialog(DialogId::Control, true); }},
     };
 }

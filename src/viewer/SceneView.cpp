@@ -4,7 +4,7 @@
 #include "viewer/CommandTable.h"
 #include "data/GzParticleDataReader.h"
 #include "render/RenderSettings.h"
-#include "viewer/SceneViewControlPanel.h"
+#include "viewer/PlaybackPanel.h"
 #include "viewer/Settings.h"
 #include "viewer/ViewController.h"
 

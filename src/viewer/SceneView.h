@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-class ControlPanel;
 class GLSurface;
 class GLWindow;
+class PlaybackPanel;
 class SettingsStore;
 class ShapeLibrary;
 class ViewController;
@@ -149,7 +149,7 @@ public:
     int spinRate = 0;
     bool loadFinishPending = false;
     // Made by the application at start-up; absent in batch runs.
-    std::unique_ptr<ControlPanel> controlDialog;
+    std::unique_ptr<PlaybackPanel> controlDialog;
     bool controlDialogLive = true;
     bool panelHiddenForRecording = false;
     bool redrawRequested = false;

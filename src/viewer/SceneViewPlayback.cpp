@@ -1,6 +1,6 @@
 #include "viewer/SceneView.h"
 
-#include "viewer/SceneViewControlPanel.h"
+#include "viewer/PlaybackPanel.h"
 
 #include <cstdio>
 #include <mutex>
@@ -121,13 +121,13 @@ void SceneView::hidePanelWhileRecording()
     if (options.recordFrames && (saveFrameRequest || !paused)) {
         panelHiddenForRecording = true;
         controlDialogLive = false;
-        platform.showDialog("Control", false);
+        platform.showDialog(DialogId::Control, false);
         return;
     }
     if (panelHiddenForRecording) {
         panelHiddenForRecording = false;
         controlDialogLive = true;
-        platform.showDialog("Control", true);
+        platform.showDialog(DialogId::Control, true);
     }
     controlDialog->refresh();
 }

@@ -55,7 +55,7 @@ private:
     void commandKey(int code);
     void escape();
     void nextSurfaceMapScale();
-    void panelButton(int id);
+    void panelKey(void (SceneView::*button)());
     void toggleOption(int option);
     // The point that the current mode moves; null outside modes 5-8.
     Vec3* movedPoint();

@@ -2,7 +2,6 @@
 #include "viewer/KeyCodes.h"
 #include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
-#include "viewer/SceneViewControlPanel.h"
 #include "viewer/ViewController.h"
 
 #include <numbers>
@@ -72,8 +71,8 @@ void ViewController::commandKey(int code)
     case '1': case '2': case '3': case '4': case '5': geometryQuality = code - '1'; break;
     case '6': view_.OnCommand(kUseSphereShader); break;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
-    case 'b': panelButton(ControlPanel::kLast); break;
-    case 'c': panelButton(ControlPanel::kStart); break;
+    case 'b': panelKey(&SceneView::LastFrame); break;
+    case 'c': panelKey(&SceneView::StartStop); break;
     case 'f': view_.OnCommand(kFollowParticle); break;
     case 'g': nextSurfaceMapScale(); break;
     case 'h': view_.interactionMode = ModePickHide; break;
@@ -84,9 +83,9 @@ void ViewController::commandKey(int code)
     case 's': view_.saveFrameRequest = true; break;
     case 't': toggleOption(kUseTextures); break;
     case 'u': view_.particleSystem.clearMarks(); break;
-    case 'v': panelButton(ControlPanel::kForward); break;
-    case 'x': panelButton(ControlPanel::kBack); break;
-    case 'z': panelButton(ControlPanel::kFirst); break;
+    case 'v': panelKey(&SceneView::StepForward); break;
+    case 'x': panelKey(&SceneView::StepBack); break;
+    case 'z': panelKey(&SceneView::FirstFrame); break;
     case Key::Comma: view_.TerminateFileProcesses(); break;
     case Key::Period: view_.regionSelectionActive = !view_.regionSelectionActive; break;
     case Key::Slash: view_.particleSystem.invertMarks(); break;
@@ -110,11 +109,12 @@ void ViewController::nextSurfaceMapScale()
     view_.ShowMessage(kMessages[view_.surfaceMapScale]);
 }
 
-// Like the panel's own buttons, so nothing happens while there is no panel.
-void ViewController::panelButton(int id)
+// What the panel's buttons do; like them, the keys do nothing while there is
+// no panel.
+void ViewController::panelKey(void (SceneView::*button)())
 {
     if (view_.controlDialog)
-        view_.controlDialog->onButton(id);
+        (view_.*button)();
 }
 
 void ViewController::toggleOption(int option)

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real program under a virtual X server, driven by keys and menus: a
-# load, playback, saved pictures, exact window sizes, full screen and back,
-# and File > Exit storing the settings. Needs $GRANULUX and $GEN; with
-# $GUI_SHOTS set, the screenshots and saved pictures are kept there.
+# load, playback, saved pictures, exact window sizes and a cancelled size
+# prompt, full screen and back, and File > Exit storing the settings. Needs
+# $GRANULUX and $GEN; with $GUI_SHOTS set, the screenshots and saved pictures
+# are kept there.
 # Exit 77 (skipped) when the X tools are missing.
 set -euo pipefail
 
@@ -82,13 +83,20 @@ xdotool type 480; xdotool key Return; sleep 1
 save_picture temp000002.png
 [ "$(size_of temp000002.png)" = 640x480 ] || fail "the arbitrary size gave $(size_of temp000002.png)"
 
+# Escape cancels the second prompt: no height, so the size stays.
+menu_from_end v 3
+xdotool type 800; xdotool key Return; sleep 0.5
+xdotool key Escape; sleep 1
+save_picture temp000003.png
+[ "$(size_of temp000003.png)" = 640x480 ] || fail "a cancelled size prompt gave $(size_of temp000003.png)"
+
 # View > Full-screen Mode, one above the last; Escape restores the window.
 menu_from_end v 1
-save_picture temp000003.png
-[ "$(size_of temp000003.png)" = 1280x1024 ] || fail "full screen gave $(size_of temp000003.png)"
-xdotool key Escape; sleep 1
 save_picture temp000004.png
-[ "$(size_of temp000004.png)" = 640x480 ] || fail "leaving full screen gave $(size_of temp000004.png)"
+[ "$(size_of temp000004.png)" = 1280x1024 ] || fail "full screen gave $(size_of temp000004.png)"
+xdotool key Escape; sleep 1
+save_picture temp000005.png
+[ "$(size_of temp000005.png)" = 640x480 ] || fail "leaving full screen gave $(size_of temp000005.png)"
 
 # File > Exit sits above the one recent file.
 menu_from_end f 1

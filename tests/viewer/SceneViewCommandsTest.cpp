@@ -271,5 +271,5 @@ TEST_F(SceneViewTest, HelpCommandsOpenThePagesBesideTheProgramAndTheAboutBox)
     EXPECT_TRUE(platform.opened[1].ends_with("/help/ShortcutKeys.html")) << platform.opened[1];
     EXPECT_TRUE(std::filesystem::exists(platform.opened[0])) << "installed beside the program";
     ASSERT_TRUE(view.OnCommand(57664));
-    EXPECT_TRUE(platform.dialogs["About"]);
+    EXPECT_TRUE(platform.dialogs[DialogId::About]);
 }

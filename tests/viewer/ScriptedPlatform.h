@@ -31,7 +31,7 @@ public:
     int exits = 0;
     std::string clipboard;
     std::vector<std::string> opened;
-    std::map<std::string, bool> dialogs;
+    std::map<DialogId, bool> dialogs;
 
     void messageBox(const std::string& title, const std::string& text) override
     {
@@ -69,6 +69,6 @@ public:
     void resizeView(int width, int height) override { resizes.emplace_back(width, height); }
     bool toggleFullScreen() override { return fullScreen = !fullScreen; }
     void leaveFullScreen() override { fullScreen = false; }
-    void showDialog(const std::string& name, bool show) override { dialogs[name] = show; }
+    void showDialog(DialogId dialog, bool show) override { dialogs[dialog] = show; }
     void requestExit() override { ++exits; }
 };

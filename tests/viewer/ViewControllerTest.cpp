@@ -1,7 +1,7 @@
 #include "viewer/KeyCodes.h"
 #include "render/SceneLight.h"
-#include "viewer/SceneViewControlPanel.h"
 #include "SceneViewSupport.h"
+#include "viewer/PlaybackPanel.h"
 #include "viewer/ViewController.h"
 
 #include <cmath>
@@ -11,6 +11,16 @@
 namespace {
 
 constexpr double kStep = std::numbers::pi / 90;
+
+// A panel that only counts how often the view has it show its state.
+class CountingPanel : public PlaybackPanel {
+public:
+    explicit CountingPanel(int& refreshes) : refreshes_(refreshes) {}
+    void refresh() override { ++refreshes_; }
+
+private:
+    int& refreshes_;
+};
 
 class ViewControllerTest : public SceneViewTest {
 protected:
@@ -371,14 +381,17 @@ TEST_F(ViewControllerTest, PanelKeysPlayPauseStepAndJump)
         {'C', 2, true},            {Key::Numpad0 + 3, 2, true},    {'V', 3, true}, {Key::F7, 3, true},
         {'B', 4, false},           {Key::Numpad0 + 2, 4, false},
     };
-    view.controlDialog = std::make_unique<ControlPanel>(view);
+    int refreshes = 0;
+    view.controlDialog = std::make_unique<CountingPanel>(refreshes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         view.currentFrame = 2;
         view.paused = false;
+        int before = refreshes;
         EXPECT_TRUE(controller.KeyDown(c.code));
         EXPECT_EQ(view.currentFrame, c.frame);
         EXPECT_EQ(view.paused, c.paused);
+        EXPECT_GT(refreshes, before) << "the panel still shows the old state";
     }
     view.controlDialog.reset();
     for (const Case& c : cases) {
@@ -393,7 +406,8 @@ TEST_F(ViewControllerTest, PanelKeysPlayPauseStepAndJump)
 
 TEST_F(ViewControllerTest, CWhileRecordingSaysHowToHalt)
 {
-    view.controlDialog = std::make_unique<ControlPanel>(view);
+    int refreshes = 0;
+    view.controlDialog = std::make_unique<CountingPanel>(refreshes);
     view.options.recordFrames = true;
     controller.KeyDown('C');
     EXPECT_FALSE(view.paused);

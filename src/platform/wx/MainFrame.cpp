@@ -2,7 +2,7 @@
 
 #include "platform/wx/MainFrame.h"
 
-#include "platform/wx/ControlDialog.h"
+#include "platform/wx/dialogs/ControlDialog.h"
 #include "render/GLWindow.h"
 #include "platform/GlewInit.h"
 #include "platform/wx/LoadProgress.h"

@@ -1,8 +1,8 @@
 // Menu commands, the control panel and dropped files.
 #include "platform/wx/MainFrame.h"
 
-#include "platform/wx/ControlDialog.h"
-#include "viewer/SceneViewControlPanel.h"
+#include "dialogs/ControlPanel.h"
+#include "platform/wx/dialogs/ControlDialog.h"
 #include "platform/wx/ViewCanvas.h"
 #include "app/ViewerApp.h"
 
@@ -29,11 +29,12 @@ void MainFrame::setMenuCheck(int id, bool checked)
 void MainFrame::createControlPanel()
 {
     SceneView& view = app_->view;
-    if (!view.controlDialog)
-        view.controlDialog = std::make_unique<ControlPanel>(view);
+    // The view owns the model: the model works on the view and must not outlive it.
+    auto model = std::make_unique<ControlPanel>(view);
     panel_ = new ControlDialog(
-        this, *view.controlDialog, [this](wxKeyEvent& event) { canvas_->keyDown(event); },
+        this, *model, [this](wxKeyEvent& event) { canvas_->keyDown(event); },
         [this](wxKeyEvent& event) { canvas_->keyUp(event); });
+    view.controlDialog = std::move(model);
     // In the picture's top right corner, off the middle where the
     // particles usually are.
     wxPoint corner = canvas_->GetScreenPosition() + wxPoint(canvas_->GetSize().x, 0);

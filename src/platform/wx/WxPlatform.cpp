@@ -1,8 +1,9 @@
 #include "platform/wx/WxPlatform.h"
 
+#include "dialogs/NumberPrompt.h"
 #include "platform/wx/AboutBox.h"
 #include "platform/wx/MainFrame.h"
-#include "platform/wx/NumberDialog.h"
+#include "platform/wx/dialogs/ModelDialog.h"
 
 #include <wx/clipbrd.h>
 #include <wx/colordlg.h>
@@ -81,7 +82,8 @@ bool WxPlatform::askFile(const std::string& title, const std::vector<FileFilter>
 void WxPlatform::askNumber(const std::string& prompt, double& value)
 {
     ModalScope modal(modalDepth_);
-    askNumberDialog(&frame_, prompt, value);
+    NumberPrompt model(prompt, value);
+    runModelDialog(&frame_, model);
 }
 
 bool WxPlatform::chooseColour(float rgb[3])
@@ -151,12 +153,15 @@ void WxPlatform::leaveFullScreen()
 }
 
 // The control panel is modeless; the About box is modal.
-void WxPlatform::showDialog(const std::string& name, bool show)
+void WxPlatform::showDialog(DialogId dialog, bool show)
 {
-    if (name == "Control")
-        frame_.showControlPanel(show);
-    else if (name == "About" && show)
-        showAboutBox(&frame_);
+    switch (dialog) {
+    case DialogId::Control: frame_.showControlPanel(show); break;
+    case DialogId::About:
+        if (show)
+            showAboutBox(&frame_);
+        break;
+    }
 }
 
 void WxPlatform::requestExit()

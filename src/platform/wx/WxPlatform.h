@@ -31,7 +31,7 @@ public:
     void resizeView(int width, int height) override;
     bool toggleFullScreen() override;
     void leaveFullScreen() override;
-    void showDialog(const std::string& name, bool show) override;
+    void showDialog(DialogId dialog, bool show) override;
     void requestExit() override;
 
     // True while one of the modal dialogs above is open; the idle loop does

@@ -1,6 +1,6 @@
-#include "platform/wx/ControlDialog.h"
+#include "platform/wx/dialogs/ControlDialog.h"
 
-#include "viewer/SceneViewControlPanel.h"
+#include "dialogs/ControlPanel.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

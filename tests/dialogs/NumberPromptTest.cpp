@@ -1,4 +1,4 @@
-#include "platform/NumberPrompt.h"
+#include "dialogs/NumberPrompt.h"
 
 #include <string>
 
@@ -41,6 +41,25 @@ TEST(NumberPrompt, OnlyTheFieldLengthCounts)
     EXPECT_EQ(parseNumberPrompt(blanks + " 5"), 0);
     std::string digits = "1" + std::string(kNumberPromptLength + 100, '0');
     EXPECT_DOUBLE_EQ(parseNumberPrompt(digits), 1e254);
+}
+
+// The caller's value changes only on OK, to what was typed.
+TEST(NumberPrompt, PromptLineAndOk)
+{
+    double value = 7;
+    NumberPrompt prompt("Particle ID", value);
+    prompt.init();
+    EXPECT_EQ(prompt.title(), "Particle ID");
+    EXPECT_EQ(prompt.text(NumberPrompt::kPromptLine), "Input Particle ID:");
+    EXPECT_EQ(prompt.text(NumberPrompt::kNumberField), "");
+
+    prompt.setText(NumberPrompt::kNumberField, "12abc");
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(prompt.onOk());
+    EXPECT_EQ(value, 12);
+    prompt.setText(NumberPrompt::kNumberField, "abc");
+    EXPECT_TRUE(prompt.onOk());
+    EXPECT_EQ(value, 0);
 }
 
 }  // namespace

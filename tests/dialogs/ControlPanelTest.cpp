@@ -1,6 +1,6 @@
-#include "SceneViewSupport.h"
+#include "dialogs/ControlPanel.h"
 
-#include "viewer/SceneViewControlPanel.h"
+#include "viewer/SceneViewSupport.h"
 
 namespace {
 
@@ -12,11 +12,16 @@ protected:
     void SetUp() override
     {
         loadToEnd(dir.write("run.dat", particleRun(4, 2)));
-        view.controlDialog = std::make_unique<ControlPanel>(view);
+        auto owned = std::make_unique<ControlPanel>(view);
+        panel_ = owned.get();
+        view.controlDialog = std::move(owned);
     }
 
-    ControlPanel& panel() { return *view.controlDialog; }
+    ControlPanel& panel() { return *panel_; }
     bool picture(int ms) { return view.PrepareScene(view.loadStartTime + Ms(ms), 10, 10); }
+
+private:
+    ControlPanel* panel_ = nullptr;
 };
 
 TEST_F(ControlPanelTest, StartsFromTheView)
@@ -138,7 +143,7 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
     view.options.recordFrames = true;
     view.paused = false;
     ASSERT_TRUE(picture(1000));
-    EXPECT_FALSE(platform.dialogs.at("Control"));
+    EXPECT_FALSE(platform.dialogs.at(DialogId::Control));
     EXPECT_FALSE(view.controlDialogLive);
     // Not refreshed while hidden.
     EXPECT_EQ(panel().position, 0);
@@ -146,11 +151,11 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
     // Paused with a save still pending: stays hidden.
     view.paused = true;
     ASSERT_TRUE(picture(1001));
-    EXPECT_FALSE(platform.dialogs.at("Control"));
+    EXPECT_FALSE(platform.dialogs.at(DialogId::Control));
 
     view.saveFrameRequest = false;
     ASSERT_TRUE(picture(1002));
-    EXPECT_TRUE(platform.dialogs.at("Control"));
+    EXPECT_TRUE(platform.dialogs.at(DialogId::Control));
     EXPECT_TRUE(view.controlDialogLive);
     EXPECT_EQ(panel().position, 1);
     EXPECT_EQ(panel().startText, "Record");
@@ -162,6 +167,12 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
     ASSERT_TRUE(picture(1003));
     EXPECT_TRUE(platform.dialogs.empty());
     EXPECT_EQ(panel().position, 2);
+}
+
+TEST_F(ControlPanelTest, ShowControlDialogCommand)
+{
+    view.OnCommand(143);
+    EXPECT_TRUE(platform.dialogs.at(DialogId::Control));
 }
 
 TEST_F(ControlPanelTest, RefusedPictureStillRefreshesThePanel)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "viewer/PlaybackPanel.h"
+
 #include <string>
 
 class SceneView;
 
 // The modeless playback panel's values and rules. The toolkit's dialog
 // shows these values, forwards its controls here by id, and reads the
-// values back after each call.
-class ControlPanel {
+// values back after each call. The view owns the panel, as its
+// PlaybackPanel, since the panel works on the view and must not outlive it.
+class ControlPanel : public PlaybackPanel {
 public:
     enum Control {
         kStart = 1000,
@@ -33,7 +36,7 @@ public:
     bool onCheck(int id, bool checked);
     bool onSlider(int id, int position);
     // The texts and the position slider from the view; only while live.
-    void refresh();
+    void refresh() override;
 
     // 0 is unlimited, p is 100 - p frames a second.
     int speedPosition = 0;

@@ -1,4 +1,4 @@
-#include "viewer/SceneViewControlPanel.h"
+#include "dialogs/ControlPanel.h"
 
 #include "viewer/SceneView.h"
 

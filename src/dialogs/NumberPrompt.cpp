@@ -1,8 +1,9 @@
-#include "platform/NumberPrompt.h"
+#include "dialogs/NumberPrompt.h"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 double parseNumberPrompt(std::string_view text)
 {
@@ -19,4 +20,25 @@ double parseNumberPrompt(std::string_view text)
     if (error != std::errc() || !std::isfinite(value))
         return 0.0;
     return value;
+}
+
+NumberPrompt::NumberPrompt(std::string prompt, double& value)
+    : DialogModel({
+          {.id = kPromptLine, .kind = ControlKind::ReadOnly},
+          {.id = kNumberField, .kind = ControlKind::Edit, .width = 100, .maxLength = kNumberPromptLength},
+      }),
+      prompt_(std::move(prompt)), value_(value)
+{
+}
+
+void NumberPrompt::init()
+{
+    setText(kPromptLine, "Input " + prompt_ + ":");
+    setText(kNumberField, "");
+}
+
+bool NumberPrompt::onOk()
+{
+    value_ = parseNumberPrompt(text(kNumberField));
+    return true;
 }

@@ -1,0 +1,65 @@
+#include "dialogs/DialogModel.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+DialogModel::DialogModel(std::vector<DialogControl> controls) : controls_(std::move(controls))
+{
+}
+
+std::size_t DialogModel::indexOf(int id, std::initializer_list<ControlKind> kinds) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i].id == id && std::ranges::find(kinds, controls_[i].kind) != kinds.end())
+            return i;
+    }
+    throw std::out_of_range("the dialog has no such control: " + std::to_string(id));
+}
+
+std::string DialogModel::text(int id) const
+{
+    indexOf(id, {ControlKind::Edit, ControlKind::ReadOnly});
+    auto found = texts_.find(id);
+    return found == texts_.end() ? std::string() : found->second;
+}
+
+void DialogModel::setText(int id, std::string text)
+{
+    indexOf(id, {ControlKind::Edit, ControlKind::ReadOnly});
+    texts_[id] = std::move(text);
+}
+
+bool DialogModel::checked(int id) const
+{
+    indexOf(id, {ControlKind::Check, ControlKind::Radio});
+    auto found = checks_.find(id);
+    return found != checks_.end() && found->second;
+}
+
+void DialogModel::setChecked(int id, bool checked)
+{
+    std::size_t index = indexOf(id, {ControlKind::Check, ControlKind::Radio});
+    if (checked && controls_[index].kind == ControlKind::Radio) {
+        auto isRadio = [this](std::size_t i) { return controls_[i].kind == ControlKind::Radio; };
+        std::size_t first = index;
+        while (first > 0 && isRadio(first - 1))
+            --first;
+        for (std::size_t i = first; i < controls_.size() && isRadio(i); ++i)
+            checks_[controls_[i].id] = false;
+    }
+    checks_[id] = checked;
+}
+
+int DialogModel::position(int id) const
+{
+    std::size_t index = indexOf(id, {ControlKind::Slider});
+    auto found = positions_.find(id);
+    return found == positions_.end() ? controls_[index].minimum : found->second;
+}
+
+void DialogModel::setPosition(int id, int position)
+{
+    const DialogControl& slider = controls_[indexOf(id, {ControlKind::Slider})];
+    positions_[id] = std::clamp(position, slider.minimum, slider.maximum);
+}

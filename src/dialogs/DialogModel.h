@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+enum class ControlKind {
+    Label,     // a line of text
+    Edit,      // one line of typed text
+    ReadOnly,  // text that can be selected but not changed, without a frame
+    Check,
+    Radio,     // radios next to each other in the table form one set
+    Slider,
+    Button,    // acts at once
+};
+
+// One control of a dialog. Tables list them in reading order with
+// designated initializers; every member has a default so that an entry names
+// only what it needs. Edits, read-only texts and sliders show their label to
+// their left.
+struct DialogControl {
+    int id = 0;  // 0: nothing reads it
+    ControlKind kind = ControlKind::Label;
+    std::string label{};
+    // Controls with the same group caption sit in one group box.
+    std::string group{};
+    // Continues the line of the control before it instead of starting one.
+    bool sameRow = false;
+    // Check boxes, radios and sliders that act on every change, as buttons do.
+    bool atOnce = false;
+    // Dialog units; 0 leaves the width to the toolkit.
+    int width = 0;
+    // Edits keep at most this many characters; 0 is no limit.
+    std::size_t maxLength = 0;
+    // A slider's range.
+    int minimum = 0;
+    int maximum = 100;
+};
+
+// A dialog as data: its controls, their values by id, and its rules. The
+// toolkit builds the widgets from the table, shows the values, and writes
+// what the user changed back before it calls a rule.
+class DialogModel {
+public:
+    virtual ~DialogModel() = default;
+
+    virtual std::string title() const = 0;
+    // An Apply button beside OK and Cancel.
+    virtual bool hasApply() const { return false; }
+    const std::vector<DialogControl>& controls() const { return controls_; }
+
+    // Fills the values from the program as the dialog opens.
+    virtual void init() {}
+    // A button was pressed or a control that acts at once changed.
+    virtual void onControl(int) {}
+    // Apply the values to the program; false refuses them and the dialog
+    // stays open.
+    virtual bool onApply() { return true; }
+    virtual bool onOk() { return onApply(); }
+
+    // Controls never set are empty, off, or at the slider's minimum. An id
+    // that is not in the table, or not of the kind, throws std::out_of_range.
+    std::string text(int id) const;
+    void setText(int id, std::string text);
+    bool checked(int id) const;
+    // Checking a radio clears the others of its set.
+    void setChecked(int id, bool checked);
+    int position(int id) const;
+    // Held within the slider's range.
+    void setPosition(int id, int position);
+
+protected:
+    explicit DialogModel(std::vector<DialogControl> controls);
+
+private:
+    std::size_t indexOf(int id, std::initializer_list<ControlKind> kinds) const;
+
+    std::vector<DialogControl> controls_;
+    std::map<int, std::string> texts_;
+    std::map<int, bool> checks_;
+    std::map<int, int> positions_;
+};

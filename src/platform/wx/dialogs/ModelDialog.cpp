@@ -1,0 +1,217 @@
+#include "platform/wx/dialogs/ModelDialog.h"
+
+#include "dialogs/DialogModel.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+namespace {
+
+// Around the dialog's lines and groups, and inside groups and lines.
+constexpr int kMargin = 8;
+constexpr int kGap = 4;
+
+// Where the next control goes: the dialog or a group box, and its lines.
+struct Cursor {
+    wxWindow* parent;
+    wxSizer* lines;
+    int lineBorders;
+    int border;
+    std::string group;
+    wxBoxSizer* row = nullptr;
+};
+
+Cursor openGroup(wxWindow* dialog, wxSizer* column, const std::string& group)
+{
+    if (group.empty())
+        return {dialog, column, wxLEFT | wxRIGHT | wxTOP, kMargin, group};
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, dialog, wxString::FromUTF8(group));
+    column->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+    return {box->GetStaticBox(), box, wxALL, kGap, group};
+}
+
+bool labelLeft(ControlKind kind)
+{
+    return kind == ControlKind::Edit || kind == ControlKind::ReadOnly || kind == ControlKind::Slider;
+}
+
+wxWindow* makeWidget(wxWindow* parent, const DialogControl& control, wxSize size, bool startsRadioSet)
+{
+    int id = control.id == 0 ? wxID_ANY : control.id;
+    wxString label = wxString::FromUTF8(control.label);
+    const wxPoint at = wxDefaultPosition;
+    switch (control.kind) {
+    case ControlKind::Label: return new wxStaticText(parent, id, label);
+    case ControlKind::Edit: {
+        auto* edit = new wxTextCtrl(parent, id, "", at, size);
+        if (control.maxLength > 0)
+            edit->SetMaxLength(control.maxLength);
+        return edit;
+    }
+    case ControlKind::ReadOnly: return new wxTextCtrl(parent, id, "", at, size, wxTE_READONLY | wxBORDER_NONE);
+    case ControlKind::Check: return new wxCheckBox(parent, id, label, at, size);
+    case ControlKind::Radio: return new wxRadioButton(parent, id, label, at, size, startsRadioSet ? wxRB_GROUP : 0);
+    case ControlKind::Slider:
+        return new wxSlider(parent, id, control.minimum, control.minimum, control.maximum, at, size);
+    case ControlKind::Button: return new wxButton(parent, id, label, at, size);
+    }
+    return nullptr;
+}
+
+void showValue(const DialogModel& model, const DialogControl& control, wxWindow* widget)
+{
+    switch (control.kind) {
+    case ControlKind::Edit:
+    case ControlKind::ReadOnly:
+        static_cast<wxTextCtrl*>(widget)->ChangeValue(wxString::FromUTF8(model.text(control.id)));
+        break;
+    case ControlKind::Check: static_cast<wxCheckBox*>(widget)->SetValue(model.checked(control.id)); break;
+    case ControlKind::Radio:
+        // A radio is cleared by checking another of its set.
+        if (model.checked(control.id))
+            static_cast<wxRadioButton*>(widget)->SetValue(true);
+        break;
+    case ControlKind::Slider: static_cast<wxSlider*>(widget)->SetValue(model.position(control.id)); break;
+    case ControlKind::Label:
+    case ControlKind::Button: break;
+    }
+}
+
+void readValue(DialogModel& model, const DialogControl& control, wxWindow* widget)
+{
+    switch (control.kind) {
+    case ControlKind::Edit: model.setText(control.id, static_cast<wxTextCtrl*>(widget)->GetValue().utf8_string()); break;
+    case ControlKind::Check: model.setChecked(control.id, static_cast<wxCheckBox*>(widget)->GetValue()); break;
+    case ControlKind::Radio: model.setChecked(control.id, static_cast<wxRadioButton*>(widget)->GetValue()); break;
+    case ControlKind::Slider: model.setPosition(control.id, static_cast<wxSlider*>(widget)->GetValue()); break;
+    case ControlKind::ReadOnly:
+    case ControlKind::Label:
+    case ControlKind::Button: break;
+    }
+}
+
+}  // namespace
+
+ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(model.title())), model_(model)
+{
+    layOut();
+    for (const DialogControl& control : model.controls())
+        bindControl(control);
+    Bind(wxEVT_BUTTON, &ModelDialog::onOk, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &ModelDialog::onApply, this, wxID_APPLY);
+    focusFirstEdit();
+}
+
+void ModelDialog::layOut()
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    Cursor cursor = openGroup(this, column, "");
+    ControlKind previous = ControlKind::Label;
+    for (const DialogControl& control : model_.controls()) {
+        if (control.group != cursor.group)
+            cursor = openGroup(this, column, control.group);
+        if (!control.sameRow || !cursor.row) {
+            cursor.row = new wxBoxSizer(wxHORIZONTAL);
+            cursor.lines->Add(cursor.row, 0, wxEXPAND | cursor.lineBorders, cursor.border);
+        }
+        addControl(cursor.parent, cursor.row, control, previous != ControlKind::Radio);
+        previous = control.kind;
+    }
+    long buttons = wxOK | wxCANCEL | (model_.hasApply() ? wxAPPLY : 0);
+    column->Add(CreateStdDialogButtonSizer(buttons), 0, wxEXPAND | wxALL, kMargin);
+    SetSizerAndFit(column);
+}
+
+void ModelDialog::addControl(wxWindow* parent, wxSizer* row, const DialogControl& control, bool startsRadioSet)
+{
+    int gap = row->IsEmpty() ? 0 : kGap;
+    if (labelLeft(control.kind) && !control.label.empty()) {
+        row->Add(new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(control.label)), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        gap = kGap;
+    }
+    wxSize size = control.width > 0 ? ConvertDialogToPixels(wxSize(control.width, -1)) : wxDefaultSize;
+    wxWindow* widget = makeWidget(parent, control, size, startsRadioSet);
+    row->Add(widget, labelLeft(control.kind) ? 1 : 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    if (control.id != 0)
+        widgets_[control.id] = widget;
+}
+
+void ModelDialog::bindControl(const DialogControl& control)
+{
+    if (control.id == 0)
+        return;
+    if (control.kind == ControlKind::Button)
+        Bind(wxEVT_BUTTON, &ModelDialog::onAtOnce, this, control.id);
+    else if (control.atOnce && control.kind == ControlKind::Check)
+        Bind(wxEVT_CHECKBOX, &ModelDialog::onAtOnce, this, control.id);
+    else if (control.atOnce && control.kind == ControlKind::Radio)
+        Bind(wxEVT_RADIOBUTTON, &ModelDialog::onAtOnce, this, control.id);
+    else if (control.atOnce && control.kind == ControlKind::Slider)
+        Bind(wxEVT_SLIDER, &ModelDialog::onAtOnce, this, control.id);
+}
+
+// Typing goes to the first field that takes it, not to a read-only line.
+void ModelDialog::focusFirstEdit()
+{
+    for (const DialogControl& control : model_.controls()) {
+        if (control.kind == ControlKind::Edit && control.id != 0) {
+            widgets_.at(control.id)->SetFocus();
+            return;
+        }
+    }
+}
+
+bool ModelDialog::TransferDataToWindow()
+{
+    for (const DialogControl& control : model_.controls()) {
+        if (auto found = widgets_.find(control.id); found != widgets_.end())
+            showValue(model_, control, found->second);
+    }
+    return true;
+}
+
+void ModelDialog::readValues()
+{
+    for (const DialogControl& control : model_.controls()) {
+        if (auto found = widgets_.find(control.id); found != widgets_.end())
+            readValue(model_, control, found->second);
+    }
+}
+
+void ModelDialog::onAtOnce(wxCommandEvent& event)
+{
+    readValues();
+    model_.onControl(event.GetId());
+    TransferDataToWindow();
+}
+
+void ModelDialog::onOk(wxCommandEvent&)
+{
+    readValues();
+    if (model_.onOk())
+        EndDialog(wxID_OK);
+}
+
+void ModelDialog::onApply(wxCommandEvent&)
+{
+    readValues();
+    model_.onApply();
+    TransferDataToWindow();
+}
+
+bool runModelDialog(wxWindow* parent, DialogModel& model)
+{
+    model.init();
+    ModelDialog dialog(parent, model);
+    return dialog.ShowModal() == wxID_OK;
+}

@@ -1,0 +1,212 @@
+#include "dialogs/DialogModel.h"
+#include "dialogs/NumberPrompt.h"
+#include "platform/wx/dialogs/ModelDialog.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kName = 1011, kNote = 1084, kLightOn = 1038, kBright = 1037, kDefaults = 1127, kLinear = 1051,
+              kLog = 1090, kScale = 1108;
+
+// Every kind of control, a group box, lines of several controls, and a
+// button that acts at once; it records what its rules saw.
+class Sample : public DialogModel {
+public:
+    Sample()
+        : DialogModel({
+              {.id = kName, .kind = ControlKind::Edit, .label = "Name:"},
+              {.id = kNote, .kind = ControlKind::ReadOnly},
+              {.id = kLightOn, .kind = ControlKind::Check, .label = "Light 1", .group = "Lighting Parameters"},
+              {.id = kBright, .kind = ControlKind::Edit, .label = "Bright", .group = "Lighting Parameters", .sameRow = true},
+              {.id = kDefaults, .kind = ControlKind::Button, .label = "Load Default Lights", .group = "Lighting Parameters"},
+              {.kind = ControlKind::Label, .label = "Mapping Type:"},
+              {.id = kLinear, .kind = ControlKind::Radio, .label = "Linear"},
+              {.id = kLog, .kind = ControlKind::Radio, .label = "Logarithmic", .sameRow = true},
+              {.id = kScale, .kind = ControlKind::Slider, .label = "Scale", .minimum = 1, .maximum = 500},
+          })
+    {
+    }
+
+    std::string title() const override { return "Sample Options"; }
+    bool hasApply() const override { return true; }
+    void onControl(int id) override
+    {
+        pressed.push_back(id);
+        seenName = text(kName);
+        setText(kBright, "1.0");
+        setChecked(kLightOn, true);
+    }
+    bool onApply() override
+    {
+        ++applied;
+        seenName = text(kName);
+        return true;
+    }
+    bool onOk() override
+    {
+        seenName = text(kName);
+        return acceptOk;
+    }
+
+    std::vector<int> pressed;
+    std::string seenName;
+    int applied = 0;
+    bool acceptOk = true;
+};
+
+template <class Widget>
+Widget& widget(wxWindow& dialog, int id)
+{
+    auto* found = dynamic_cast<Widget*>(dialog.FindWindow(id));
+    if (!found)
+        throw std::runtime_error("no widget of that kind: " + std::to_string(id));
+    return *found;
+}
+
+void press(wxWindow& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+// The ids of the controls that take the focus, in tab order, and the
+// group box each sits in.
+void tabOrder(wxWindow& parent, std::vector<int>& ids, std::vector<wxString>& groups)
+{
+    for (wxWindow* child : parent.GetChildren()) {
+        if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
+            tabOrder(*box, ids, groups);
+        } else if (!dynamic_cast<wxStaticText*>(child) && child->GetId() >= 1000 && child->GetId() < wxID_LOWEST) {
+            ids.push_back(child->GetId());
+            auto* box = dynamic_cast<wxStaticBox*>(&parent);
+            groups.push_back(box ? box->GetLabel() : wxString());
+        }
+    }
+}
+
+TEST(ModelDialog, LaysTheTableOutInReadingOrderAndGroups)
+{
+    Sample model;
+    ModelDialog dialog(nullptr, model);
+    EXPECT_EQ(dialog.GetTitle(), "Sample Options");
+    std::vector<int> ids;
+    std::vector<wxString> groups;
+    tabOrder(dialog, ids, groups);
+    EXPECT_EQ(ids, (std::vector<int>{kName, kNote, kLightOn, kBright, kDefaults, kLinear, kLog, kScale}));
+    const wxString lighting = "Lighting Parameters";
+    EXPECT_EQ(groups, (std::vector<wxString>{"", "", lighting, lighting, lighting, "", "", ""}));
+
+    EXPECT_TRUE(widget<wxTextCtrl>(dialog, kName).IsEditable());
+    EXPECT_FALSE(widget<wxTextCtrl>(dialog, kNote).IsEditable());
+    EXPECT_EQ(widget<wxSlider>(dialog, kScale).GetMin(), 1);
+    EXPECT_EQ(widget<wxSlider>(dialog, kScale).GetMax(), 500);
+    // Enter presses OK; Escape is Cancel.
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
+    EXPECT_NE(dialog.FindWindow(wxID_CANCEL), nullptr);
+    EXPECT_NE(dialog.FindWindow(wxID_APPLY), nullptr);
+}
+
+TEST(ModelDialog, ShowsTheValuesAndApplyReadsWhatWasChanged)
+{
+    Sample model;
+    model.setText(kName, "drum");
+    model.setText(kNote, "No current file");
+    model.setChecked(kLog, true);
+    model.setPosition(kScale, 250);
+    ModelDialog dialog(nullptr, model);
+    dialog.InitDialog();
+    EXPECT_EQ(widget<wxTextCtrl>(dialog, kName).GetValue(), "drum");
+    EXPECT_EQ(widget<wxTextCtrl>(dialog, kNote).GetValue(), "No current file");
+    EXPECT_TRUE(widget<wxRadioButton>(dialog, kLog).GetValue());
+    EXPECT_FALSE(widget<wxRadioButton>(dialog, kLinear).GetValue());
+    EXPECT_EQ(widget<wxSlider>(dialog, kScale).GetValue(), 250);
+
+    widget<wxTextCtrl>(dialog, kName).ChangeValue("hopper");
+    widget<wxRadioButton>(dialog, kLinear).SetValue(true);
+    widget<wxSlider>(dialog, kScale).SetValue(300);
+    widget<wxCheckBox>(dialog, kLightOn).SetValue(true);
+    press(dialog, wxID_APPLY);
+    EXPECT_EQ(model.applied, 1);
+    EXPECT_EQ(model.seenName, "hopper");
+    EXPECT_TRUE(model.checked(kLinear));
+    EXPECT_FALSE(model.checked(kLog));
+    EXPECT_EQ(model.position(kScale), 300);
+    EXPECT_TRUE(model.checked(kLightOn));
+    EXPECT_TRUE(model.pressed.empty()) << "only buttons and controls marked so act at once";
+}
+
+TEST(ModelDialog, ButtonActsAtOnceOnTheTypedValues)
+{
+    Sample model;
+    ModelDialog dialog(nullptr, model);
+    dialog.InitDialog();
+    widget<wxTextCtrl>(dialog, kName).ChangeValue("chute");
+    press(dialog, kDefaults);
+    EXPECT_EQ(model.pressed, std::vector<int>{kDefaults});
+    EXPECT_EQ(model.seenName, "chute");
+    EXPECT_EQ(widget<wxTextCtrl>(dialog, kBright).GetValue(), "1.0") << "shown again after the button";
+    EXPECT_TRUE(widget<wxCheckBox>(dialog, kLightOn).GetValue());
+    EXPECT_EQ(model.applied, 0);
+}
+
+TEST(ModelDialog, OkEndsTheDialogOnlyWhenTheModelTakesTheValues)
+{
+    Sample model;
+    model.setText(kName, "drum");
+    ModelDialog dialog(nullptr, model);
+    dialog.Show();
+    EXPECT_EQ(widget<wxTextCtrl>(dialog, kName).GetValue(), "drum") << "filled as it opens";
+    widget<wxTextCtrl>(dialog, kName).ChangeValue("run");
+    model.acceptOk = false;
+    press(dialog, wxID_OK);
+    EXPECT_EQ(model.seenName, "run");
+    EXPECT_TRUE(dialog.IsShown());
+    model.acceptOk = true;
+    press(dialog, wxID_OK);
+    EXPECT_FALSE(dialog.IsShown());
+}
+
+TEST(ModelDialog, NumberPrompt)
+{
+    double value = 3;
+    NumberPrompt prompt("Particle ID", value);
+    prompt.init();
+    ModelDialog dialog(nullptr, prompt);
+    dialog.InitDialog();
+    EXPECT_EQ(dialog.GetTitle(), "Particle ID");
+    EXPECT_EQ(widget<wxTextCtrl>(dialog, NumberPrompt::kPromptLine).GetValue(), "Input Particle ID:");
+    auto& field = widget<wxTextCtrl>(dialog, NumberPrompt::kNumberField);
+    EXPECT_EQ(field.GetValue(), "");
+    field.ChangeValue("12abc");
+    press(dialog, wxID_OK);
+    EXPECT_EQ(value, 12);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+        return 1;
+    int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
