@@ -46,12 +46,12 @@ size_of() { identify -format '%wx%h' "$1"; }
 # The share of pixels clearly brighter than the grey background.
 bright_share() { convert "$1" -colorspace Gray -threshold 60% -format '%[fx:mean]' info:; }
 
-# A window of the program with exactly this title is on screen; the open
-# menu's window is titled after the program in lower case.
+# A window of the program with exactly this title is on screen (its id in
+# $found); the open menu's window is titled after the program in lower case.
+found=""
 shown() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
+  for found in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$found" 2>/dev/null)" = "$1" ] && return 0
   done
   return 1
 }
@@ -75,11 +75,13 @@ menu_from_end() {
   wait_for hidden granulux || fail "the menu alt+$1 did not close"
 }
 
-# Answers the number prompt titled $1.
+# Answers the number prompt titled $1; the keys that follow go to the view.
 answer() {
   wait_for shown "$1" || fail "no \"$1\" prompt"
-  xdotool type "$2"; xdotool key Return
+  xdotool windowfocus --sync "$found" type "$2"
+  xdotool key Return
   wait_for hidden "$1" || fail "the \"$1\" prompt did not close"
+  xdotool windowfocus --sync "$window"
 }
 
 # A PNG is whole once its last chunk, IEND, is written.
