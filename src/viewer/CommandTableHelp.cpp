@@ -5,10 +5,10 @@
 
 namespace {
 
-// The help pages are installed in help/ beside the program.
+// The help pages are among the program's files, in help/.
 Command::Handler openHelp(const char* page)
 {
-    return [page](SceneView& v) { v.platform.openWithDesktop((programFolder() / "help" / page).string()); };
+    return [page](SceneView& v) { v.platform.openWithDesktop(resourcePath(std::string("help/") + page).string()); };
 }
 
 }  // namespace

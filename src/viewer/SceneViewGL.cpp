@@ -64,11 +64,11 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     fps = 0.0;
 }
 
-// The band lies beside the program, wherever it was started from.
+// The band is one of the program's files, found wherever it was started from.
 void SceneView::loadBandTexture()
 {
     glGenTextures(1, &gl->bandTexture);
-    gl->window.LoadBitmapTexture((programFolder() / "band.bmp").string(), gl->bandTexture);
+    gl->window.LoadBitmapTexture(resourcePath("band.bmp").string(), gl->bandTexture);
     glBindTexture(GL_TEXTURE_2D, gl->bandTexture);
 }
 

@@ -4,14 +4,18 @@
 # prompt, full screen and back, and File > Exit storing the settings. Needs
 # $GRANULUX and $GEN; with $GUI_SHOTS set, the screenshots and saved pictures
 # are kept there.
+# Every step waits for what it needs to see, until $GUI_WAIT_SECONDS (the
+# test's timeout less a margin) have passed since the start: a sanitized
+# program on a busy machine is slow, and no step has a time of its own.
 # Exit 77 (skipped) when the X tools are missing.
 set -euo pipefail
 
-for tool in xvfb-run xdotool import convert identify; do
+for tool in xvfb-run xdotool xwininfo import convert identify; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 if [ "${1:-}" != --inside ]; then
+  export GUI_DEADLINE=$((EPOCHSECONDS + ${GUI_WAIT_SECONDS:-120}))
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
@@ -30,11 +34,12 @@ fail() {
   exit 1
 }
 
-# Polls a condition for up to $1 seconds.
+# Polls a condition until the deadline.
 wait_for() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
+  until "$@"; do
+    [ "$EPOCHSECONDS" -lt "$GUI_DEADLINE" ] || return 1
+    sleep 0.1
+  done
 }
 
 size_of() { identify -format '%wx%h' "$1"; }
@@ -42,33 +47,69 @@ size_of() { identify -format '%wx%h' "$1"; }
 # The share of pixels clearly brighter than the grey background.
 bright_share() { convert "$1" -colorspace Gray -threshold 60% -format '%[fx:mean]' info:; }
 
+# A window of the program with exactly this title is on screen (its id in
+# $found); the open menu's window is titled after the program in lower case.
+found=""
+shown() {
+  for found in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$found" 2>/dev/null)" = "$1" ] && return 0
+  done
+  return 1
+}
+hidden() { ! shown "$1"; }
+
+# The size of the picture: the largest window inside the main one.
+view_size() {
+  xwininfo -children -id "$window" | grep -oE '[0-9]+x[0-9]+\+' | tr -d + |
+    awk -Fx '$1 * $2 > best { best = $1 * $2; size = $0 } END { print size }'
+}
+view_is() { [ "$(view_size)" = "$1" ]; }
+wait_for_view() { wait_for view_is "$1" || fail "$2: the view is $(view_size), not $1"; }
+
 # Opens a menu by its mnemonic and picks the item `ups` above its last one.
 menu_from_end() {
-  xdotool key "alt+$1"; sleep 0.5
+  xdotool key "alt+$1"
+  wait_for shown granulux || fail "the menu alt+$1 did not open"
   xdotool key End
   for _ in $(seq "$2"); do xdotool key Up; done
-  xdotool key Return; sleep 1
+  xdotool key Return
+  wait_for hidden granulux || fail "the menu alt+$1 did not close"
 }
+
+# Answers the number prompt titled $1; the keys that follow go to the view.
+answer() {
+  wait_for shown "$1" || fail "no \"$1\" prompt"
+  xdotool windowfocus --sync "$found" type "$2"
+  xdotool key Return
+  wait_for hidden "$1" || fail "the \"$1\" prompt did not close"
+  xdotool windowfocus --sync "$window"
+}
+
+# A PNG is whole once its last chunk, IEND, is written.
+png_written() { [ -s "$1" ] && [ "$(tail -c 8 "$1" | head -c 4 | tr -d '\0')" = IEND ]; }
 
 save_picture() {
   xdotool key s
-  wait_for 10 test -s "$1" || fail "no $1 after pressing S"
-  sleep 0.5
+  wait_for png_written "$1" || fail "no $1 after pressing S"
+}
+
+# The load has started once the run is among the recent files in the
+# settings, and has read the whole run once the program no longer holds it open.
+run_read() {
+  grep -q "run.dat" "$XDG_CONFIG_HOME/granulux/settings.ini" 2>/dev/null &&
+    ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "run.dat"
 }
 
 "$GRANULUX" -f run.dat 2>granulux.log &
 pid=$!
 window=""
 find_window() { window=$(xdotool search --onlyvisible --name '^Granulux$' 2>/dev/null | head -1); [ -n "$window" ]; }
-wait_for 30 find_window || fail "no main window"
-# 2000 particles in 20 frames load in well under a second.
-sleep 3
+wait_for find_window || fail "no main window"
+wait_for run_read || fail "the run was not read"
 xdotool windowfocus --sync "$window"
 
 # Fit the camera to the data, play, jump to the end, save.
-xdotool key a; sleep 0.5
-xdotool key c; sleep 1
-xdotool key b; sleep 0.5
+xdotool key a c b
 save_picture temp000001.png
 share=$(bright_share temp000001.png)
 awk -v s="$share" 'BEGIN { exit !(s > 0.002) }' || fail "the saved picture shows no particles ($share bright)"
@@ -78,29 +119,35 @@ awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the screen is blank (de
 
 # View > Set to Arbitary Size, three items above the menu's last.
 menu_from_end v 3
-xdotool type 640; xdotool key Return; sleep 0.5
-xdotool type 480; xdotool key Return; sleep 1
+answer "Window Width" 640
+answer "Window Height" 480
+wait_for_view 640x480 "the arbitrary size"
 save_picture temp000002.png
 [ "$(size_of temp000002.png)" = 640x480 ] || fail "the arbitrary size gave $(size_of temp000002.png)"
 
 # Escape cancels the second prompt: no height, so the size stays.
 menu_from_end v 3
-xdotool type 800; xdotool key Return; sleep 0.5
-xdotool key Escape; sleep 1
+answer "Window Width" 800
+wait_for shown "Window Height" || fail "no \"Window Height\" prompt"
+xdotool windowfocus --sync "$found" key Escape
+wait_for hidden "Window Height" || fail "Escape did not close the \"Window Height\" prompt"
+xdotool windowfocus --sync "$window"
 save_picture temp000003.png
 [ "$(size_of temp000003.png)" = 640x480 ] || fail "a cancelled size prompt gave $(size_of temp000003.png)"
 
 # View > Full-screen Mode, one above the last; Escape restores the window.
 menu_from_end v 1
+wait_for_view 1280x1024 "full screen"
 save_picture temp000004.png
 [ "$(size_of temp000004.png)" = 1280x1024 ] || fail "full screen gave $(size_of temp000004.png)"
-xdotool key Escape; sleep 1
+xdotool key Escape
+wait_for_view 640x480 "leaving full screen"
 save_picture temp000005.png
 [ "$(size_of temp000005.png)" = 640x480 ] || fail "leaving full screen gave $(size_of temp000005.png)"
 
 # File > Exit sits above the one recent file.
 menu_from_end f 1
-wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
+wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
 wait "$pid" || fail "the program ended with status $?"
 grep -q "run.dat" "$XDG_CONFIG_HOME/granulux/settings.ini" || fail "the settings do not hold the last file"
 keep_pictures

@@ -182,9 +182,9 @@ TEST_F(Descriptor, EntityExpansionIsRefused)
         previous = name;
     }
     bomb += "]><scene><mark>&" + previous + ";</mark></scene>";
-    auto start = std::chrono::steady_clock::now();
+    // Refused by expat's amplification limit, long before the gigabytes of
+    // text: the reason proves it without timing a busy machine.
     EXPECT_FALSE(parse(bomb));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_NE(reader->failure().find("amplification"), std::string::npos) << reader->failure();
 }
 
