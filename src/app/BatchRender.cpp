@@ -8,12 +8,11 @@
 #include "platform/headless/ConsolePlatform.h"
 #include "scene/DescriptorReader.h"
 #include "app/FileSettingsStore.h"
-#include "output/FrameReadback.h"
+#include "output/FrameCapture.h"
 #include "render/GLWindow.h"
-#include "render/GeometryQuality.h"
+#include "render/RenderSettings.h"
 #include "platform/headless/HeadlessSurface.h"
 #include "output/PngWriteQueue.h"
-#include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
 
 #include <unistd.h>

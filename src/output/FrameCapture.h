@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class FrameImageWriter;
 
 // The view's save flags that decide what happens to a drawn frame.
@@ -13,3 +15,8 @@ struct CaptureFlags {
 // image was due and could not be saved (the view ignores it; batch runs
 // stop on it).
 bool captureFrame(CaptureFlags& flags, FrameImageWriter& imageSaver);
+
+// The current GL viewport's pixels as RGB rows, top row first, read from the
+// bound read buffer. False when GL refuses the read (for instance from a
+// multisampled buffer that was not resolved).
+bool readViewport(int& width, int& height, std::vector<unsigned char>& rgbTopRowFirst);

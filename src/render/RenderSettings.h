@@ -3,6 +3,15 @@
 #include "data/SceneSettings.h"
 #include "data/Vec3.h"
 
+// Geometry quality 0..4 (Low .. Ultra-high): which of a type's five lists is drawn.
+extern int geometryQuality;
+
+// Slices (around an axis) and stacks (along it, or rings of a cap) of
+// tessellation levels 0..6.
+constexpr int kTessellationLevels = 7;
+extern const int kQualitySlices[kTessellationLevels];
+extern const int kQualityStacks[kTessellationLevels];
+
 // Drawing settings shared by the renderer, the overlay and the settings
 // store; one instance, `renderSettings`.
 struct RenderSettings {

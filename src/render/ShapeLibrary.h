@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/GeometryQuality.h"
+#include "render/RenderSettings.h"
 #include "render/RetainedGeometry.h"
 #include "scene/ParticleType.h"
 #include "render/ShapeListBackend.h"

@@ -1,9 +1,8 @@
 #include "viewer/CommandTable.h"
 #include "data/ColorMap.h"
 #include "output/OffscreenRender.h"
-#include "render/GeometryQuality.h"
-#include "analysis/Gradient.h"
 #include "render/RenderSettings.h"
+#include "analysis/Gradient.h"
 #include "viewer/SceneView.h"
 
 namespace {

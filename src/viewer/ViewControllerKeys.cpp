@@ -1,6 +1,5 @@
-#include "render/GeometryQuality.h"
-#include "viewer/KeyCodes.h"
 #include "render/RenderSettings.h"
+#include "viewer/KeyCodes.h"
 #include "viewer/SceneView.h"
 #include "viewer/ViewController.h"
 

@@ -1,7 +1,7 @@
 #include "GLTest.h"
 
 #include "render/GLListBackend.h"
-#include "render/GeometryQuality.h"
+#include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
 
 using GLListBackendTest = GLTest;

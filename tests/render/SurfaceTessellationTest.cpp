@@ -1,4 +1,4 @@
-#include "render/GeometryQuality.h"
+#include "render/RenderSettings.h"
 #include "Recorded.h"
 #include "render/Tessellation.h"
 

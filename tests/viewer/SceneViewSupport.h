@@ -1,6 +1,5 @@
 #pragma once
 
-#include "render/GeometryQuality.h"
 #include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
 #include "ScriptedPlatform.h"
