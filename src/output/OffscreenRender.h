@@ -6,6 +6,7 @@
 class FrameImageWriter;
 class OrbitCamera;
 struct CaptureFlags;
+struct GLCapabilities;
 
 // What the view lends to one off-screen picture.
 struct OffscreenView {
@@ -14,6 +15,8 @@ struct OffscreenView {
     std::function<void()> draw;
     CaptureFlags& capture;
     FrameImageWriter& imageSaver;
+    // The context's limits, which the picture's size must keep to.
+    const GLCapabilities& limits;
 };
 
 // Draws one picture of width x height with `samples` per pixel (0 for none)

@@ -101,7 +101,7 @@ TEST(FontFace, GlyphsAreBitsWithAdvances)
 TEST_F(BitmapFontTest, TextAppearsAtItsPositionOnly)
 {
     ASSERT_TRUE(window->InitGL());
-    ASSERT_NE(window->fontListBase, 0u);
+    ASSERT_NE(window->fontListBase(), 0u);
     drawText("X");
     save("bitmap-font-x");
     // The X stands on the baseline, right of the raster position.
@@ -118,7 +118,7 @@ TEST_F(BitmapFontTest, OnlyTheFontsOwnListsAreCalled)
     EXPECT_EQ(countLit(0, 0, kSize, kSize, true), 0);
 
     ASSERT_TRUE(window->InitGL());
-    ASSERT_EQ(window->fontListBase, before + 40);
+    ASSERT_EQ(window->fontListBase(), before + 40);
     redLists(200);
     drawText("X");
     std::vector<unsigned char> plain = pixels;
