@@ -2,6 +2,7 @@
 
 #include "render/FontFace.h"
 #include "render/GLWindow.h"
+#include "render/GlyphLists.h"
 
 #include <algorithm>
 
@@ -126,4 +127,20 @@ TEST_F(BitmapFontTest, OnlyTheFontsOwnListsAreCalled)
     // above 127 those after it.
     drawText(std::string("\x01\x1fX\x80\xff", 5));
     EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(BitmapFontTest, TheFontGoesWithTheWindow)
+{
+    ASSERT_TRUE(window->InitGL());
+    const GLuint first = window->fontListBase();
+    ASSERT_TRUE(glIsList(first));
+    ASSERT_TRUE(window->BuildBitmapFont(12));
+    const GLuint second = window->fontListBase();
+    ASSERT_TRUE(glIsList(second));
+    // Built again, the old font's lists go.
+    for (GLuint list : {first, first + kListedChars - 1})
+        EXPECT_FALSE(glIsList(list)) << list;
+    window.reset();
+    for (GLuint list : {second, second + kListedChars - 1})
+        EXPECT_FALSE(glIsList(list)) << list;
 }
