@@ -13,15 +13,16 @@ int integer(GLenum what)
     return value;
 }
 
+// Each as the core entry points and names that the owners call: an
+// extension with its own suffixed entry points does not count.
 void readFeatures(GLCapabilities& c)
 {
-    c.bufferObjects = GLEW_VERSION_1_5 || GLEW_ARB_vertex_buffer_object;
-    c.occlusionQueries = GLEW_VERSION_1_5 || GLEW_ARB_occlusion_query;
+    c.bufferObjects = GLEW_VERSION_1_5;
+    c.occlusionQueries = GLEW_VERSION_1_5;
     c.pointSprites = GLEW_VERSION_2_0 || GLEW_ARB_point_sprite;
-    c.glsl = GLEW_VERSION_2_0 || (GLEW_ARB_shader_objects && GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader);
-    // The frame buffers are made with the core names, multisampled.
+    c.glsl = GLEW_VERSION_2_0;
     c.framebufferObjects = GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object;
-    c.textures3D = GLEW_VERSION_1_2 || GLEW_EXT_texture3D;
+    c.textures3D = GLEW_VERSION_1_2;
 }
 
 // Only limits the context knows of: asking for others would leave an error.
