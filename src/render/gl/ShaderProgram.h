@@ -13,8 +13,8 @@ public:
     ShaderProgram(ShaderProgram&& other) noexcept;
     ShaderProgram& operator=(ShaderProgram&& other) noexcept;
 
-    // Compiles both shaders and links them in the current context,
-    // replacing any program held. False with GL's info log in `log` (the
+    // Compiles both shaders and links them in the current context, which
+    // must offer GLSL (GLCapabilities::glsl), replacing any program held. False with GL's info log in `log` (the
     // failing shader's, or the link's), holding nothing.
     bool build(const std::string& vertexSource, const std::string& fragmentSource, std::string& log);
     void reset();
