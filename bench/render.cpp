@@ -13,6 +13,7 @@
 #include "data/RandomFrame.h"
 #include "render/SceneRenderer.h"
 #include "render/SetAllToSpheres.h"
+#include "render/gl/GLObjects.h"
 #include "render/ShapeLibrary.h"
 
 #include <chrono>
@@ -64,18 +65,16 @@ public:
         for (int i = 0; i < system.particleCount(); ++i)
             points.push_back(system.record(i).position(0));
         count_ = static_cast<GLsizei>(points.size());
-        glGenBuffers(1, &buffer_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Vec3)), points.data(),
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    ~PointFloor() { glDeleteBuffers(1, &buffer_); }
 
     void draw() const
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
         glDrawArrays(GL_POINTS, 0, count_);
@@ -84,7 +83,7 @@ public:
     }
 
 private:
-    GLuint buffer_ = 0;
+    Buffer buffer_ = makeBuffer();
     GLsizei count_ = 0;
 };
 
@@ -100,7 +99,7 @@ int main(int argc, char** argv)
         return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     GLListBackend lists(*surface);
     ShapeLibrary library(&lists);
-    BuildMarkerCrossLists();
+    MarkerCrossLists crosses;
     DataLock lock;
     ParticleSystem system(lock);
     generateRandomFrame(system, particles, false);

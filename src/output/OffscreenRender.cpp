@@ -41,7 +41,7 @@ bool drawAndCapture(OffscreenView& view, OffscreenTarget& target, int width, int
 bool renderOffscreen(OffscreenView& view, int width, int height, int samples, std::string& error)
 {
     OffscreenTarget target;
-    if (target.create(width, height, samples, error) && drawAndCapture(view, target, width, height, error))
+    if (target.create(view.limits, width, height, samples, error) && drawAndCapture(view, target, width, height, error))
         return true;
     std::cerr << "Render Frame Offscreen: " << error << "\n";
     return false;

@@ -10,6 +10,7 @@ inline constexpr int kMaxPictureSide = 16384;
 
 class FrameImageWriter;
 struct CaptureFlags;
+struct GLCapabilities;
 
 // What the view lends to one off-screen picture.
 struct OffscreenView {
@@ -19,6 +20,8 @@ struct OffscreenView {
     std::function<void()> draw;
     CaptureFlags& capture;
     FrameImageWriter& imageSaver;
+    // The context's limits, which the picture's size must keep to.
+    const GLCapabilities& limits;
 };
 
 // Draws one picture of width x height with `samples` per pixel (0 for none)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "render/gl/Framebuffer.h"
+
 #include <string>
+
+struct GLCapabilities;
 
 // An off-screen picture in the current GL context, so the context's display
 // lists and textures serve it: a colour and depth frame buffer, multisampled
@@ -14,8 +18,8 @@ public:
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
     // False with the reason when the size or sample count is beyond the
-    // driver's limits or GL cannot make the buffers. samples = 0 for none.
-    bool create(int width, int height, int samples, std::string& error);
+    // context's limits or GL cannot make the buffers. samples = 0 for none.
+    bool create(const GLCapabilities& limits, int width, int height, int samples, std::string& error);
     // Draws go into the picture; the viewport covers it.
     void bind();
     // Makes the finished picture the read buffer, viewport unchanged, so a
@@ -23,16 +27,9 @@ public:
     void resolve();
 
 private:
-    bool makeBuffers(std::string& error);
     void release();
 
-    int width_ = 0;
-    int height_ = 0;
-    int samples_ = 0;
-    // Drawn into; with samples, resolved into the single-sample one.
-    unsigned drawFramebuffer_ = 0;
-    unsigned readFramebuffer_ = 0;
-    unsigned renderbuffers_[3] = {};
+    Framebuffer framebuffer_;
     int previousDraw_ = 0;
     int previousRead_ = 0;
     int previousViewport_[4] = {};

@@ -23,14 +23,13 @@ bool GLFont::create(const std::string& face, double height, bool outline, std::s
 {
     // Outlines are read unscaled: only bitmaps use the cell height.
     std::unique_ptr<FontFace> font = FontFace::open(face, outline ? 100 : int(height), error);
-    GLuint base = font ? glGenLists(kListedChars) : 0;
-    if (base == 0) {
+    ListRange lists = font ? ListRange::make(kListedChars) : ListRange();
+    if (!lists) {
         if (font)
             error = "No display lists for the font";
         return false;
     }
-    if (ready_)
-        glDeleteLists(listBase_, kListedChars);
+    const GLuint base = lists.first();
     metrics_.clear();
     for (int i = 0; i < kListedChars; ++i) {
         if (outline) {
@@ -46,9 +45,8 @@ bool GLFont::create(const std::string& face, double height, bool outline, std::s
         size = height;
     else
         compileBitmapGlyphs(*font, base, kFirstListedChar, kListedChars);
-    listBase_ = base;
+    lists_ = std::move(lists);
     outline_ = outline;
-    ready_ = true;
     return true;
 }
 
@@ -62,7 +60,7 @@ double GLFont::widthOf(const std::string& text) const
 
 void GLFont::draw(const std::string& text, double x, double y, double z, int alignment) const
 {
-    if (!ready_)
+    if (!lists_)
         return;
     std::string shown = listedCharacters(text);
     double xScale = 1;
@@ -85,7 +83,7 @@ void GLFont::draw(const std::string& text, double x, double y, double z, int ali
         glBitmap(0, 0, 0, 0, static_cast<GLfloat>(-dx), static_cast<GLfloat>(-dy), nullptr);
     }
     glPushAttrib(GL_LIST_BIT);
-    glListBase(listBase_ - kFirstListedChar);
+    glListBase(lists_.first() - kFirstListedChar);
     glCallLists(GLsizei(shown.size()), GL_UNSIGNED_BYTE, shown.data());
     glPopAttrib();
     glPopMatrix();

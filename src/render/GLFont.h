@@ -1,10 +1,13 @@
 #pragma once
 
+#include "render/gl/GLObjects.h"
+
 #include <string>
 #include <vector>
 
 // Display-list text in a system font, as bitmaps at the raster position or
-// as filled outlines in model space, aligned around the given point.
+// as filled outlines in model space, aligned around the given point. The
+// lists go with the font, in the context that must then be current.
 class GLFont {
 public:
     // Alignment: low four bits 2 = right of x ends at x, 3 = centred on x,
@@ -21,7 +24,7 @@ public:
     // Bitmaps at the raster position (x, y, z); outlines translated there and
     // scaled by size and aspect. Other characters than 32..127 are left out.
     void draw(const std::string& text, double x, double y, double z, int alignment) const;
-    bool ready() const { return ready_; }
+    bool ready() const { return bool(lists_); }
 
     // Outline glyph height in scene units, and width-to-height ratio.
     double size = 0;
@@ -35,8 +38,7 @@ private:
 
     double widthOf(const std::string& text) const;
 
-    unsigned listBase_ = 0;
+    ListRange lists_;
     std::vector<Metrics> metrics_;
     bool outline_ = false;
-    bool ready_ = false;
 };

@@ -54,6 +54,14 @@ private:
 
 }
 
+GLListBackend::~GLListBackend()
+{
+    // Without their context the lists are gone with it: nothing to delete.
+    if (!lists_.empty() && !surface_.makeCurrent())
+        for (auto& [first, lists] : lists_)
+            lists.release();
+}
+
 bool GLListBackend::makeCurrent()
 {
     return surface_.makeCurrent();
@@ -61,7 +69,11 @@ bool GLListBackend::makeCurrent()
 
 int GLListBackend::reserveLists(int n)
 {
-    return static_cast<int>(glGenLists(n));
+    ListRange lists = ListRange::make(n);
+    const int first = static_cast<int>(lists.first());
+    if (lists)
+        lists_.emplace(first, std::move(lists));
+    return first;
 }
 
 void GLListBackend::compileList(int name, const RetainedGeometry& geometry, int unitSpheres)
@@ -72,7 +84,7 @@ void GLListBackend::compileList(int name, const RetainedGeometry& geometry, int 
     glEndList();
 }
 
-void GLListBackend::deleteLists(int first, int n)
+void GLListBackend::deleteLists(int first, int)
 {
-    glDeleteLists(static_cast<GLuint>(first), n);
+    lists_.erase(first);
 }

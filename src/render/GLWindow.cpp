@@ -20,12 +20,19 @@ void printMessage(const std::string& text)
 
 GLWindow::GLWindow(GLSurface& surface) : showMessage(printMessage), surface(surface) {}
 
+GLWindow::~GLWindow()
+{
+    if (fontLists_ && !surface.makeCurrent())
+        fontLists_.release();
+}
+
 bool GLWindow::InitGL()
 {
     if (!surface.makeCurrent()) {
         showMessage("Error acquiring device context.");
         return false;
     }
+    capabilities_ = GLCapabilities::query();
     glClearColor(0, 0, 0, 0);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -112,19 +119,19 @@ bool GLWindow::BuildBitmapFont(int height)
     surface.makeCurrent();
     std::string error;
     std::unique_ptr<FontFace> font = FontFace::open("Verdana", height, error);
-    GLuint base = font ? glGenLists(kListedChars) : 0;
-    if (base == 0) {
+    ListRange lists = font ? ListRange::make(kListedChars) : ListRange();
+    if (!lists) {
         showMessage(font ? "No display lists for the font" : error);
         return false;
     }
-    compileBitmapGlyphs(*font, base, kFirstListedChar, kListedChars);
-    fontListBase = base;
+    compileBitmapGlyphs(*font, lists.first(), kFirstListedChar, kListedChars);
+    fontLists_ = std::move(lists);
     return true;
 }
 
 void GLWindow::DrawText2D(const std::string& text, double x, double y, double z)
 {
-    if (fontListBase == 0)
+    if (!fontLists_)
         return;
     std::string shown = listedCharacters(text);
     glDisable(GL_DEPTH_TEST);
@@ -137,7 +144,7 @@ void GLWindow::DrawText2D(const std::string& text, double x, double y, double z)
     glLoadIdentity();
     glRasterPos3d(x, y, z);
     glPushAttrib(GL_LIST_BIT);
-    glListBase(fontListBase - kFirstListedChar);
+    glListBase(fontLists_.first() - kFirstListedChar);
     glCallLists(GLsizei(shown.size()), GL_UNSIGNED_BYTE, shown.data());
     glPopAttrib();
     glMatrixMode(GL_PROJECTION);
@@ -156,8 +163,7 @@ bool GLWindow::LoadBitmapTexture(const std::string& path, unsigned textureName)
         showMessage("Error: bitmap must be 24 bit");
         return false;
     }
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int largest = capabilities_.maxTextureSize;
     if (result == BmpResult::Unreadable || image.width > largest || image.height > largest) {
         showMessage("Error: unable to load bitmap file: " + path);
         return false;

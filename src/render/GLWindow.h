@@ -1,6 +1,8 @@
 #pragma once
 
 #include "render/MouseButton.h"
+#include "render/gl/GLCapabilities.h"
+#include "render/gl/GLObjects.h"
 
 #include <chrono>
 #include <functional>
@@ -15,10 +17,14 @@ class GLSurface;
 class GLWindow {
 public:
     explicit GLWindow(GLSurface& surface);
-    virtual ~GLWindow() = default;
+    // Makes the surface current so that the font goes with its context.
+    virtual ~GLWindow();
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
 
-    // One-time GL state set-up; the platform calls it once the surface's
-    // context exists. False when the context cannot be made current.
+    // One-time GL state set-up, which reads the context's capabilities; the
+    // platform calls it once the surface's context exists and GLEW is
+    // loaded. False when the context cannot be made current.
     virtual bool InitGL();
     // Draws one picture; the base draws a rotating white X.
     virtual void DrawScene();
@@ -42,6 +48,11 @@ public:
     // when the file cannot be used, leaving the texture as it was.
     bool LoadBitmapTexture(const std::string& path, unsigned textureName);
 
+    // The first of the font's lists; 0 without a font.
+    unsigned fontListBase() const { return fontLists_.first(); }
+    // Read by InitGL.
+    const GLCapabilities& capabilities() const { return capabilities_; }
+
     // Where error messages go: the platform shows them in a message box.
     // Standard error until set.
     std::function<void(const std::string&)> showMessage;
@@ -55,7 +66,6 @@ public:
     bool rightDown = false;
     // Set by Redraw; the scene drawer clears it when a picture is finished.
     bool drawing = false;
-    unsigned fontListBase = 0;
     // The performance counter's reading at construction.
     std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
 
@@ -66,4 +76,6 @@ private:
     bool& buttonFlag(MouseButton button);
 
     int testFrames_ = 0;
+    GLCapabilities capabilities_;
+    ListRange fontLists_;
 };

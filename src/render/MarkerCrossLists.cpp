@@ -39,14 +39,18 @@ void drawCross()
 
 }
 
-int BuildMarkerCrossLists()
+MarkerCrossLists::MarkerCrossLists() : lists_(ListRange::make(kLists))
 {
-    GLuint base = glGenLists(kLists);
-    for (int i = 0; base != 0 && i < kLists; ++i) {
-        glNewList(base + i, GL_COMPILE);
+    for (int i = 0; lists_ && i < kLists; ++i) {
+        glNewList(lists_.first() + i, GL_COMPILE);
         drawCross();
         glEndList();
     }
-    markerCrossLists = int(base);
-    return int(base);
+    markerCrossLists = base();
+}
+
+MarkerCrossLists::~MarkerCrossLists()
+{
+    if (markerCrossLists == base())
+        markerCrossLists = 0;
 }

@@ -1,6 +1,21 @@
 #pragma once
 
-// Builds the five identical marker-cross lists in the current context and
-// makes them the shape lists of every particle record made from now on.
-// Returns their base (0 when no lists could be had).
-int BuildMarkerCrossLists();
+#include "render/gl/GLObjects.h"
+
+// The five identical marker-cross lists, built in the current context and
+// made the shape lists of every particle record made while they live.
+class MarkerCrossLists {
+public:
+    MarkerCrossLists();
+    // Records made afterwards get no cross lists; the lists' context must
+    // be current.
+    ~MarkerCrossLists();
+    MarkerCrossLists(const MarkerCrossLists&) = delete;
+    MarkerCrossLists& operator=(const MarkerCrossLists&) = delete;
+
+    // Their first name; 0 when GL gave no lists.
+    int base() const { return static_cast<int>(lists_.first()); }
+
+private:
+    ListRange lists_;
+};

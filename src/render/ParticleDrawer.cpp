@@ -47,12 +47,6 @@ void drawStaticObject(const ParticleSystem& system)
 
 }
 
-ParticleDrawer::~ParticleDrawer()
-{
-    if (coneList_)
-        glDeleteLists(coneList_, 1);
-}
-
 void ParticleDrawer::setUpMaterial(const ParticleSystem& system) const
 {
     enable(GL_TEXTURE_2D, system.getOption(kUseTextures));
@@ -134,9 +128,9 @@ void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& e
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(1, 0, 0, static_cast<float>(2 * system.transparencyAlpha));
         glCullFace(GL_FRONT);
-        glCallList(coneList_);
+        glCallList(coneList_.first());
         glCullFace(GL_BACK);
-        glCallList(coneList_);
+        glCallList(coneList_.first());
     }
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -191,8 +185,8 @@ void ParticleDrawer::updateCone(const ParticleSystem& system)
         return;
     std::copy(key, key + 8, coneKey_);
     if (!coneList_)
-        coneList_ = glGenLists(1);
-    glNewList(coneList_, GL_COMPILE);
+        coneList_ = ListRange::make(1);
+    glNewList(coneList_.first(), GL_COMPILE);
     glBegin(GL_TRIANGLE_FAN);
     for (const ConeVertex& v : sprayConeFan(r.conePosition, r.coneTarget, system.coneAngle, r.coneDrumRadius,
                                             geometryQuality)) {

@@ -2,6 +2,7 @@
 
 #include "render/FrameBatches.h"
 #include "render/VertexStore.h"
+#include "render/gl/GLObjects.h"
 
 class ParticleSystem;
 
@@ -11,7 +12,6 @@ class ParticleSystem;
 class ParticleDrawer {
 public:
     ParticleDrawer() = default;
-    ~ParticleDrawer();
     ParticleDrawer(const ParticleDrawer&) = delete;
     ParticleDrawer& operator=(const ParticleDrawer&) = delete;
 
@@ -36,6 +36,6 @@ private:
     int fieldFrame_ = -1;
     int lastFrame_ = -2;
     int lastParticleCount_ = -2;
-    unsigned coneList_ = 0;
+    ListRange coneList_;
     float coneKey_[8] = {};
 };

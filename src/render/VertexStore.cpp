@@ -4,12 +4,6 @@
 
 #include <cstddef>
 
-VertexStore::~VertexStore()
-{
-    if (buffer_)
-        glDeleteBuffers(1, &buffer_);
-}
-
 void VertexStore::upload(const LineVertices& lines)
 {
     count_ = lines.size() & ~std::size_t(1);
@@ -17,8 +11,8 @@ void VertexStore::upload(const LineVertices& lines)
     if (!GLEW_VERSION_1_5)
         return;
     if (!buffer_)
-        glGenBuffers(1, &buffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        buffer_ = makeBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex)),
                  lines.vertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -30,7 +24,7 @@ void VertexStore::drawLines() const
         return;
     const char* base = nullptr;
     if (buffer_) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
     } else {
         base = reinterpret_cast<const char*>(source_->vertices().data());
     }

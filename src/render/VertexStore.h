@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/LineVertices.h"
+#include "render/gl/GLObjects.h"
 
 // Line vertices on their way to GL: in buffer objects where the driver has
 // them (uploaded once per change, drawn again as they are), else drawn from
@@ -8,7 +9,6 @@
 class VertexStore {
 public:
     VertexStore() = default;
-    ~VertexStore();
     VertexStore(const VertexStore&) = delete;
     VertexStore& operator=(const VertexStore&) = delete;
 
@@ -18,7 +18,7 @@ public:
     void drawLines() const;
 
 private:
-    unsigned buffer_ = 0;
+    Buffer buffer_;
     std::size_t count_ = 0;
     const LineVertices* source_ = nullptr;  // for the client-array fallback
 };

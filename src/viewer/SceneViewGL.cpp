@@ -26,6 +26,10 @@ struct SceneView::GLParts {
         : window(w), lists(surface), library(&lists), renderer(view.particleSystem)
     {
     }
+    // Everything below goes with the context current.
+    ~GLParts() { lists.makeCurrent(); }
+    GLParts(const GLParts&) = delete;
+    GLParts& operator=(const GLParts&) = delete;
 
     GLWindow& window;
     GLListBackend lists;
@@ -33,7 +37,8 @@ struct SceneView::GLParts {
     SceneRenderer renderer;
     GLFont font;
     TextLines labels{font};
-    unsigned bandTexture = 0;
+    Texture bandTexture = makeTexture();
+    MarkerCrossLists crosses;
 };
 
 void SceneView::InitGL(GLWindow& window, GLSurface& surface)
@@ -50,7 +55,7 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // The window's own set-up may have built it already.
-    if (window.fontListBase == 0)
+    if (window.fontListBase() == 0)
         window.BuildBitmapFont(20);
     shapeLibrary = &gl->library;
     std::string error;
@@ -58,7 +63,6 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
         window.showMessage(error);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    BuildMarkerCrossLists();
     RequestRedraw();
     fpsText = "FPS";
     fps = 0.0;
@@ -67,9 +71,8 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
 // The band is one of the program's files, found wherever it was started from.
 void SceneView::loadBandTexture()
 {
-    glGenTextures(1, &gl->bandTexture);
-    gl->window.LoadBitmapTexture(resourcePath("band.bmp").string(), gl->bandTexture);
-    glBindTexture(GL_TEXTURE_2D, gl->bandTexture);
+    gl->window.LoadBitmapTexture(resourcePath("band.bmp").string(), gl->bandTexture.get());
+    glBindTexture(GL_TEXTURE_2D, gl->bandTexture.get());
 }
 
 bool SceneView::DrawScene()
@@ -102,9 +105,9 @@ void SceneView::drawPicture()
 
 bool SceneView::LoadTextureMap(const std::string& path)
 {
-    if (!gl || !gl->window.LoadBitmapTexture(path, gl->bandTexture))
+    if (!gl || !gl->window.LoadBitmapTexture(path, gl->bandTexture.get()))
         return false;
-    glBindTexture(GL_TEXTURE_2D, gl->bandTexture);
+    glBindTexture(GL_TEXTURE_2D, gl->bandTexture.get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -118,7 +121,7 @@ bool SceneView::RenderOffscreen(int width, int height, int samples)
     if (!gl)
         return false;
     CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
-    OffscreenView target{camera.aspect, [this] { drawPicture(); }, flags, imageSaver};
+    OffscreenView target{camera.aspect, [this] { drawPicture(); }, flags, imageSaver, gl->window.capabilities()};
     std::string error;
     bool done = renderOffscreen(target, width, height, samples, error);
     RequestRedraw();

@@ -2,6 +2,7 @@
 
 #include "render/FontFace.h"
 #include "render/GLWindow.h"
+#include "render/GlyphLists.h"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ TEST(FontFace, GlyphsAreBitsWithAdvances)
 TEST_F(BitmapFontTest, TextAppearsAtItsPositionOnly)
 {
     ASSERT_TRUE(window->InitGL());
-    ASSERT_NE(window->fontListBase, 0u);
+    ASSERT_NE(window->fontListBase(), 0u);
     drawText("X");
     save("bitmap-font-x");
     // The X stands on the baseline, right of the raster position.
@@ -118,7 +119,7 @@ TEST_F(BitmapFontTest, OnlyTheFontsOwnListsAreCalled)
     EXPECT_EQ(countLit(0, 0, kSize, kSize, true), 0);
 
     ASSERT_TRUE(window->InitGL());
-    ASSERT_EQ(window->fontListBase, before + 40);
+    ASSERT_EQ(window->fontListBase(), before + 40);
     redLists(200);
     drawText("X");
     std::vector<unsigned char> plain = pixels;
@@ -126,4 +127,20 @@ TEST_F(BitmapFontTest, OnlyTheFontsOwnListsAreCalled)
     // above 127 those after it.
     drawText(std::string("\x01\x1fX\x80\xff", 5));
     EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(BitmapFontTest, TheFontGoesWithTheWindow)
+{
+    ASSERT_TRUE(window->InitGL());
+    const GLuint first = window->fontListBase();
+    ASSERT_TRUE(glIsList(first));
+    ASSERT_TRUE(window->BuildBitmapFont(12));
+    const GLuint second = window->fontListBase();
+    ASSERT_TRUE(glIsList(second));
+    // Built again, the old font's lists go.
+    for (GLuint list : {first, first + kListedChars - 1})
+        EXPECT_FALSE(glIsList(list)) << list;
+    window.reset();
+    for (GLuint list : {second, second + kListedChars - 1})
+        EXPECT_FALSE(glIsList(list)) << list;
 }

@@ -13,17 +13,22 @@ protected:
         GLTest::SetUp();
         window = std::make_unique<GLWindow>(*surface);
         window->showMessage = [this](const std::string& text) { messages.push_back(text); };
-        glGenTextures(1, &texture);
+        // Reads the largest texture size the context takes.
+        ASSERT_TRUE(window->InitGL());
+        texture = makeTexture();
     }
 
     // The texture over the whole picture, its first row at the top.
     void drawTexture(GLint minFilter = GL_NEAREST)
     {
-        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindTexture(GL_TEXTURE_2D, texture.get());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glEnable(GL_TEXTURE_2D);
+        // The window's set-up tests depth and blends.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(0, 1, 0, 1, -1, 1);
@@ -51,7 +56,7 @@ protected:
     TempDir dir;
     std::unique_ptr<GLWindow> window;
     std::vector<std::string> messages;
-    GLuint texture = 0;
+    Texture texture;
 };
 
 }
@@ -60,7 +65,7 @@ TEST_F(BitmapTextureTest, PaddedRowsLoadUprightInTheirColours)
 {
     std::string path = dir.file("quarters.bmp");
     writeFile(path, bmpBytes(6, 4, 24, quarters()));
-    ASSERT_TRUE(window->LoadBitmapTexture(path, texture));
+    ASSERT_TRUE(window->LoadBitmapTexture(path, texture.get()));
     EXPECT_TRUE(messages.empty());
     drawTexture();
     save("bitmap-texture");
@@ -76,7 +81,7 @@ TEST_F(BitmapTextureTest, RefusedFilesSayWhyAndLeaveTheTexture)
 {
     std::string good = dir.file("quarters.bmp");
     writeFile(good, bmpBytes(6, 4, 24, quarters()));
-    ASSERT_TRUE(window->LoadBitmapTexture(good, texture));
+    ASSERT_TRUE(window->LoadBitmapTexture(good, texture.get()));
 
     std::string bytes = bmpBytes(6, 4, 24, quarters());
     std::string truncated = dir.file("truncated.bmp");
@@ -99,7 +104,7 @@ TEST_F(BitmapTextureTest, RefusedFilesSayWhyAndLeaveTheTexture)
     };
     for (const auto& [path, message] : cases) {
         messages.clear();
-        EXPECT_FALSE(window->LoadBitmapTexture(path, texture)) << path;
+        EXPECT_FALSE(window->LoadBitmapTexture(path, texture.get())) << path;
         EXPECT_EQ(messages, std::vector<std::string>{message});
     }
     drawTexture();

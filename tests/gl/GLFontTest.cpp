@@ -1,6 +1,7 @@
 #include "GLTest.h"
 
 #include "render/GLFont.h"
+#include "render/GlyphLists.h"
 
 namespace {
 
@@ -122,4 +123,24 @@ TEST_F(GLFontTest, AFontThatCannotBeFoundDrawsNothing)
     clear(true);
     font.draw("XX", 32, 20, 0, 0);
     EXPECT_EQ(lit().count, 0);
+}
+
+TEST_F(GLFontTest, TheListsGoWithTheFont)
+{
+    // GL hands list names out in order: the font's come after this one.
+    const GLuint probe = ListRange::make(1).first();
+    ASSERT_NE(probe, 0u);
+    const GLuint first = probe + 1;
+    const GLuint last = probe + kListedChars;
+    {
+        GLFont font;
+        std::string error;
+        ASSERT_TRUE(font.create("Courier New", 20, false, error)) << error;
+        ASSERT_TRUE(glIsList(first) && glIsList(last));
+        // Made again, as outlines, the bitmap lists go.
+        ASSERT_TRUE(font.create("Courier New", 1, true, error)) << error;
+        EXPECT_FALSE(glIsList(first) || glIsList(last));
+        ASSERT_TRUE(glIsList(last + 1) && glIsList(last + kListedChars));
+    }
+    EXPECT_FALSE(glIsList(last + 1) || glIsList(last + kListedChars));
 }

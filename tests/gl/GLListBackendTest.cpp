@@ -31,3 +31,28 @@ TEST_F(GLListBackendTest, SphereTypeDrawsADisc)
     for (auto [x, y] : {std::pair{12, 32}, {52, 32}, {32, 12}, {32, 52}, {18, 18}, {46, 46}})
         EXPECT_EQ(at(x, y), kBlack) << x << "," << y;
 }
+
+// The library deletes the lists of its types when it goes; lists it never
+// handed back go with the backend.
+TEST_F(GLListBackendTest, ListsGoWithTheLibraryOrTheBackend)
+{
+    auto backend = std::make_unique<GLListBackend>(*surface);
+    auto library = std::make_unique<ShapeLibrary>(backend.get());
+    ParticleType type{0, 1, false, 0, 0, false, {ShapeElement{}}};
+    type.elements[0].params[0] = 0.5;
+    const int typeLists = library->buildType(type);
+    const int unitSpheres = library->unitSphereLists();
+    ASSERT_GT(typeLists, 0);
+    ASSERT_GT(unitSpheres, 0);
+    const int kept = backend->reserveLists(5);
+    ASSERT_GT(kept, 0);
+    for (int first : {typeLists, unitSpheres, kept})
+        EXPECT_TRUE(glIsList(GLuint(first)) && glIsList(GLuint(first + 4))) << first;
+
+    library.reset();
+    for (int first : {typeLists, unitSpheres})
+        EXPECT_FALSE(glIsList(GLuint(first)) || glIsList(GLuint(first + 4))) << first;
+    EXPECT_TRUE(glIsList(GLuint(kept)));
+    backend.reset();
+    EXPECT_FALSE(glIsList(GLuint(kept)) || glIsList(GLuint(kept + 4)));
+}

@@ -4,6 +4,7 @@
 
 #include "platform/headless/HeadlessSurface.h"
 #include "output/PngFile.h"
+#include "render/gl/GLObjects.h"
 
 #include <algorithm>
 #include <array>
@@ -22,18 +23,14 @@ class DarkTexture {
 public:
     DarkTexture()
     {
-        glGenTextures(1, &name_);
-        glBindTexture(GL_TEXTURE_2D, name_);
+        glBindTexture(GL_TEXTURE_2D, texture_.get());
         const unsigned char darkBlue[3] = {20, 30, 100};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, darkBlue);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     }
-    ~DarkTexture() { glDeleteTextures(1, &name_); }
-    DarkTexture(const DarkTexture&) = delete;
-    DarkTexture& operator=(const DarkTexture&) = delete;
 
 private:
-    GLuint name_ = 0;
+    Texture texture_ = makeTexture();
 };
 
 // A fresh headless surface per test, and pixel look-ups in picture

@@ -4,6 +4,8 @@
 #include "render/MarkerCrosses.h"
 #include "data/ParticleRecord.h"
 
+#include <memory>
+
 namespace {
 
 const Rgb kBlue{0, 0, 255};
@@ -35,7 +37,8 @@ using MarkerCrossTest = GLTest;
 
 TEST_F(MarkerCrossTest, FiveListsOfBlueRedGreenAxes)
 {
-    int base = BuildMarkerCrossLists();
+    MarkerCrossLists lists;
+    int base = lists.base();
     ASSERT_GT(base, 0);
     EXPECT_EQ(markerCrossLists, base);
     EXPECT_EQ(ParticleRecord(nullptr, 1.0f, 0).shapeLists, base);
@@ -61,11 +64,25 @@ TEST_F(MarkerCrossTest, FiveListsOfBlueRedGreenAxes)
     }
 }
 
+TEST_F(MarkerCrossTest, TheListsGoWithTheirOwner)
+{
+    auto lists = std::make_unique<MarkerCrossLists>();
+    const int base = lists->base();
+    ASSERT_GT(base, 0);
+    lists.reset();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(glIsList(static_cast<GLuint>(base + i))) << i;
+    // Records made from now on do not call the deleted lists.
+    EXPECT_EQ(markerCrossLists, 0);
+    EXPECT_EQ(ParticleRecord(nullptr, 1.0f, 0).shapeLists, 0);
+}
+
 // The arrays that stand in for the lists draw the very same picture, lit
 // and turned: every particle's point in its colour, the axes in theirs.
 TEST_F(MarkerCrossTest, ArraysDrawWhatTheListsDraw)
 {
-    int base = BuildMarkerCrossLists();
+    MarkerCrossLists lists;
+    int base = lists.base();
     ASSERT_GT(base, 0);
     struct Particle {
         Vec3 position;
@@ -123,7 +140,8 @@ TEST_F(MarkerCrossTest, ArraysDrawWhatTheListsDraw)
 // texturing is on again afterwards for whatever is drawn next.
 TEST_F(MarkerCrossTest, TexturingLeavesTheCrossesTheirColours)
 {
-    int base = BuildMarkerCrossLists();
+    MarkerCrossLists lists;
+    int base = lists.base();
     ASSERT_GT(base, 0);
     DarkTexture texture;
     for (bool byList : {true, false}) {

@@ -9,6 +9,7 @@
 #include "output/FrameCapture.h"
 #include "output/FrameImageWriter.h"
 #include "output/OffscreenRender.h"
+#include "render/gl/GLCapabilities.h"
 
 #include "data/TestFiles.h"
 
@@ -48,6 +49,7 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
+        limits = surface->capabilities();
         // White at the centre, red above it.
         install({{{{0, 0, 0}, {0, 0, 0}}, {{0, 1.2f, 0}, {0, 0, 0}}}});
         system.record(1).setPatternColor(1, 0, 0);
@@ -65,7 +67,9 @@ protected:
     TempDir dir;
     FrameImageWriter writer;
     CaptureFlags flags;
-    OffscreenView view{camera.aspect, [this] { renderer->drawFrame(0, true, camera.PrepareView()); }, flags, writer};
+    // Filled once the surface exists.
+    GLCapabilities limits;
+    OffscreenView view{camera.aspect, [this] { renderer->drawFrame(0, true, camera.PrepareView()); }, flags, writer, limits};
     std::string error;
 };
 

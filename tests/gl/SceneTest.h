@@ -31,7 +31,7 @@ protected:
         saved = renderSettings;
         lists = std::make_unique<GLListBackend>(*surface);
         library = std::make_unique<ShapeLibrary>(lists.get());
-        BuildMarkerCrossLists();
+        crosses = std::make_unique<MarkerCrossLists>();
         camera.SetViewDefaults();
         camera.SetDistance(5);
         camera.minZ = 0.1;
@@ -64,6 +64,7 @@ protected:
     RenderSettings saved;
     std::unique_ptr<GLListBackend> lists;
     std::unique_ptr<ShapeLibrary> library;
+    std::unique_ptr<MarkerCrossLists> crosses;
     DataLock lock;
     ParticleSystem system{lock};
     OrbitCamera camera;

@@ -4,6 +4,7 @@
 
 #include "DecodedPng.h"
 
+#include "data/ParticleRecord.h"
 #include "render/GLWindow.h"
 #include "viewer/SceneViewSupport.h"
 
@@ -152,3 +153,32 @@ TEST_F(SceneViewDrawTest, RenderFrameOffscreenCancelledOrTooLarge)
 }
 
 }  // namespace
+
+// The band texture, the marker-cross lists and the fonts go with the view
+// and the window that made them, while the surface's context lives.
+TEST(SceneViewGLObjects, GoWithTheViewAndTheWindow)
+{
+    DisplayDefaults defaults;
+    std::string error;
+    auto surface = HeadlessSurface::create(64, 64, 0, error);
+    ASSERT_TRUE(surface) << error;
+    auto window = std::make_unique<GLWindow>(*surface);
+    ASSERT_TRUE(window->InitGL());
+    ScriptedPlatform platform;
+    auto view = std::make_unique<SceneView>(platform);
+    view->InitGL(*window, *surface);
+    GLint band = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &band);
+    const GLuint crosses = static_cast<GLuint>(markerCrossLists);
+    const GLuint font = window->fontListBase();
+    ASSERT_TRUE(glIsTexture(static_cast<GLuint>(band)));
+    ASSERT_TRUE(glIsList(crosses) && glIsList(font));
+
+    view.reset();
+    EXPECT_FALSE(glIsTexture(static_cast<GLuint>(band)));
+    EXPECT_FALSE(glIsList(crosses));
+    EXPECT_EQ(markerCrossLists, 0);
+    EXPECT_TRUE(glIsList(font));
+    window.reset();
+    EXPECT_FALSE(glIsList(font));
+}

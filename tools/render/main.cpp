@@ -133,7 +133,7 @@ int main(int argc, char** argv)
         return std::cerr << "granulux-render: " << error << "\n", 1;
     GLListBackend lists(*surface);
     ShapeLibrary library(&lists);
-    BuildMarkerCrossLists();
+    MarkerCrossLists crosses;
     geometryQuality = o.quality;
 
     DataLock lock;

@@ -73,22 +73,9 @@ bool loadEntryPointsOnce(std::string& error)
     return loaded;
 }
 
-void storage(unsigned renderbuffer, int samples, GLenum format, int width, int height)
+bool sizeSupported(const GLCapabilities& limits, int width, int height, std::string& error)
 {
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
-}
-
-bool complete(unsigned framebuffer)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-
-bool sizeSupported(int width, int height, std::string& error)
-{
-    GLint limit = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limit);
+    const int limit = limits.maxRenderbufferSize;
     if (width > 0 && height > 0 && width <= limit && height <= limit)
         return true;
     error = "Unsupported frame buffer size ";
@@ -98,10 +85,9 @@ bool sizeSupported(int width, int height, std::string& error)
     return false;
 }
 
-bool samplesSupported(int samples, std::string& error)
+bool samplesSupported(const GLCapabilities& limits, int samples, std::string& error)
 {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int most = limits.maxSamples;
     if (samples <= most)
         return true;
     error = std::to_string(samples);
@@ -131,7 +117,10 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height, 
         error = eglFailure("Error accessing GL context");
         return nullptr;
     }
-    if (!loadEntryPointsOnce(error) || !samplesSupported(samples, error) || !surface->resize(width, height, error))
+    if (!loadEntryPointsOnce(error))
+        return nullptr;
+    surface->capabilities_ = GLCapabilities::query();
+    if (!samplesSupported(surface->capabilities_, samples, error) || !surface->resize(width, height, error))
         return nullptr;
     return surface;
 }
@@ -139,8 +128,12 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height, 
 HeadlessSurface::~HeadlessSurface()
 {
     EGLContext previous = eglGetCurrentContext();
+    // The frame buffer goes before its context; a context that cannot be
+    // made current takes its objects with it.
     if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
-        deleteFramebuffers();
+        framebuffer_.reset();
+    else
+        framebuffer_.forget();
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
     // Another surface's context stays current for its owner.
@@ -152,7 +145,7 @@ bool HeadlessSurface::makeCurrent()
 {
     if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.drawName());
     return true;
 }
 
@@ -167,68 +160,28 @@ bool HeadlessSurface::swapBuffers()
 
 bool HeadlessSurface::resize(int width, int height, std::string& error)
 {
-    if (!makeCurrent() || !sizeSupported(width, height, error))
+    if (!makeCurrent() || !sizeSupported(capabilities_, width, height, error))
         return false;
-    int oldWidth = width_;
-    int oldHeight = height_;
-    deleteFramebuffers();
+    // The old frame buffer stays in use when the new one cannot be made.
+    Framebuffer resized;
+    if (!resized.create(width, height, samples_)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.drawName());
+        error = "The frame buffer is incomplete";
+        return false;
+    }
+    framebuffer_ = std::move(resized);
     width_ = width;
     height_ = height;
-    if (makeFramebuffers(error))
-        return true;
-    // Keep a usable surface at the old size.
-    deleteFramebuffers();
-    width_ = oldWidth;
-    height_ = oldHeight;
-    std::string ignored;
-    if (width_ > 0)
-        makeFramebuffers(ignored);
-    return false;
-}
-
-bool HeadlessSurface::makeFramebuffers(std::string& error)
-{
-    glGenRenderbuffers(3, renderbuffers_);
-    storage(renderbuffers_[0], samples_, GL_RGBA8, width_, height_);
-    storage(renderbuffers_[1], samples_, GL_DEPTH_COMPONENT24, width_, height_);
-    glGenFramebuffers(1, &drawFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
-    bool ok = complete(drawFramebuffer_);
-    resolveFramebuffer_ = drawFramebuffer_;
-    if (samples_ > 0) {
-        storage(renderbuffers_[2], 0, GL_RGBA8, width_, height_);
-        glGenFramebuffers(1, &resolveFramebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[2]);
-        ok = ok && complete(resolveFramebuffer_);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glViewport(0, 0, width_, height_);
-    if (!ok)
-        error = "The frame buffer is incomplete";
-    return ok;
-}
-
-void HeadlessSurface::deleteFramebuffers()
-{
-    if (resolveFramebuffer_ != drawFramebuffer_)
-        glDeleteFramebuffers(1, &resolveFramebuffer_);
-    glDeleteFramebuffers(1, &drawFramebuffer_);
-    glDeleteRenderbuffers(3, renderbuffers_);
-    drawFramebuffer_ = resolveFramebuffer_ = 0;
-    std::memset(renderbuffers_, 0, sizeof renderbuffers_);
+    return true;
 }
 
 void HeadlessSurface::resolve()
 {
-    if (resolveFramebuffer_ == drawFramebuffer_)
+    if (samples_ == 0)
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    framebuffer_.resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.drawName());
 }
 
 std::vector<unsigned char> HeadlessSurface::readPixels()
@@ -240,9 +193,9 @@ std::vector<unsigned char> HeadlessSurface::readPixels()
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.readName());
     glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.drawName());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     // GL reads the bottom row first.
     size_t row = static_cast<size_t>(width_) * 3;

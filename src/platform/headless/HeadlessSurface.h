@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/GLSurface.h"
+#include "render/gl/Framebuffer.h"
+#include "render/gl/GLCapabilities.h"
 
 #include <EGL/egl.h>
 
@@ -26,6 +28,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     int samples() const { return samples_; }
+    const GLCapabilities& capabilities() const { return capabilities_; }
 
     // Recreates the frame buffer at the new size; the old picture is lost.
     bool resize(int width, int height, std::string& error);
@@ -34,8 +37,6 @@ public:
 
 private:
     HeadlessSurface(EGLDisplay display, EGLContext context, int samples);
-    bool makeFramebuffers(std::string& error);
-    void deleteFramebuffers();
     void resolve();
 
     EGLDisplay display_;
@@ -43,8 +44,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     int samples_;
-    // Drawn into; with samples, resolved into the single-sample pair.
-    unsigned drawFramebuffer_ = 0;
-    unsigned resolveFramebuffer_ = 0;
-    unsigned renderbuffers_[3] = {};
+    GLCapabilities capabilities_;
+    Framebuffer framebuffer_;
 };
