@@ -70,7 +70,7 @@ double waitForLoad(ViewerApp& app, GLSurface& surface)
 {
     auto start = Clock::now();
     int drawn = 0;
-    while (app.view.dataLoader || app.view.descriptorParser)
+    while (app.view.jobs.dataLoader || app.view.jobs.descriptorParser)
         if (!pass(app, surface, drawn))
             return -1;
     return std::chrono::duration<double>(Clock::now() - start).count();

@@ -126,18 +126,18 @@ private:
     {
         SceneView& view = *view_;
         view.StartLoad(batch_.inputFile, false);
-        if (!view.dataLoader) {
-            log_ << "granulux: cannot load \"" << batch_.inputFile << "\": " << view.loadFailure << "\n";
+        if (!view.jobs.dataLoader) {
+            log_ << "granulux: cannot load \"" << batch_.inputFile << "\": " << view.jobs.loadFailure << "\n";
             return false;
         }
         BatchProgress progress(log_);
-        while (!view.dataLoader->finished) {
-            progress.loading(batch_.inputFile, view.particleSystem.frameCount(), view.dataLoader->bytesRead(),
-                             view.dataLoader->fileSize());
+        while (!view.jobs.dataLoader->finished) {
+            progress.loading(batch_.inputFile, view.particleSystem.frameCount(), view.jobs.dataLoader->bytesRead(),
+                             view.jobs.dataLoader->fileSize());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::string failure = view.dataLoader->failure();
-        view.dataLoader.reset();
+        std::string failure = view.jobs.dataLoader->failure();
+        view.jobs.dataLoader.reset();
         int frames = view.particleSystem.frameCount();
         if (failure.empty() && frames > 0)
             return true;
@@ -229,7 +229,7 @@ private:
     {
         SceneView& view = *view_;
         Clock::time_point start = Clock::now();
-        view.currentFrame = frame;
+        view.playback.currentFrame = frame;
         view.RequestRedraw();
         view.DrawScene();
         glFinish();

@@ -42,7 +42,7 @@ void applyVectors(SceneView& view, const VectorToggles& vectors)
 void applyDescriptor(SceneView& view, const CommandLineRequest& request, const std::string& file)
 {
     if (request.inputFile)
-        view.descriptorAfterLoad = file;
+        view.jobs.descriptorAfterLoad = file;
     else
         view.StartDescriptor(file);
 }

@@ -12,8 +12,7 @@ ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings) : view
 
 void ViewerApp::start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request)
 {
-    view.recentFiles = readRecentFiles(settings_, SceneView::kRecentFiles);
-    view.lastLoad = readLastLoad(settings_);
+    view.recent.load(settings_);
     view.InitGL(window, surface);
     if (!request.processed)
         return;
@@ -48,7 +47,7 @@ void ViewerApp::openDroppedFile(const std::string& path)
 {
     if (!path.ends_with("xml"))
         view.StartLoad(path, false);
-    else if (view.descriptorParser)
+    else if (view.jobs.descriptorParser)
         view.ShowMessage("Already parsing an XML file.");
     else
         view.StartDescriptor(path);

@@ -73,11 +73,11 @@ void ControlPanel::refresh()
         speedText = text;
     }
     int frames = view_.particleSystem.frameCount();
-    std::snprintf(text, sizeof text, "Frame %d/%d", view_.currentFrame, std::max(frames - 1, 0));
+    std::snprintf(text, sizeof text, "Frame %d/%d", view_.playback.currentFrame, std::max(frames - 1, 0));
     positionText = text;
     positionMax = frames - 1;
-    position = view_.currentFrame;
-    if (!view_.paused)
+    position = view_.playback.currentFrame;
+    if (!view_.playback.paused)
         startText = "Stop";
     else
         startText = view_.options.recordFrames ? "Record" : "Start";

@@ -7,7 +7,7 @@ namespace {
 void viewAlong(SceneView& view, int axis)
 {
     view.camera.target = Vec3d{0, 0, 0};
-    view.camera.StartViewAlongAxis(axis, static_cast<int>(view.fps));
+    view.camera.StartViewAlongAxis(axis, static_cast<int>(view.playback.fps));
 }
 
 void autoSetSceneOptions(SceneView& view)
@@ -29,7 +29,7 @@ std::vector<Command> editCommands()
         {137, m, "&Mark Particle for Tracking\tp"},
         {32812, m, "Mark Particle to &Hide\th"},
         {32844, m, "Mark Particle by &ID\ti"},
-        {32793, m, "&Follow Particle\tf", {}, [](const SceneView& v) { return v.followIndex != -1; }},
+        {32793, m, "&Follow Particle\tf", {}, [](const SceneView& v) { return v.marks.followIndex != -1; }},
         {32883, m, "&Visibility Selector"},
         {144, m, "&Unmark All Marked Particles", [](SceneView& v) { v.particleSystem.clearMarks(); }},
         {153, m, "View along &X-Axis\tF2", [](SceneView& v) { viewAlong(v, 0); }},

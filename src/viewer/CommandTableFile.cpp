@@ -22,7 +22,7 @@ void openDatafile(SceneView& view)
 
 void openDescriptor(SceneView& view)
 {
-    if (view.descriptorParser) {
+    if (view.jobs.descriptorParser) {
         view.ShowMessage("Parsing already in progress.  Please wait for process to complete.");
         return;
     }
@@ -48,7 +48,7 @@ void loadColorMapFile(SceneView& view, bool persistent)
         return;
     if (!loadColorMap(view.particleSystem, path, persistent))
         view.ShowMessage("The colour map could not be read completely.");
-    view.currentFrame = 0;
+    view.playback.currentFrame = 0;
     view.RequestRedraw();
     frameCacheValid = false;
 }
@@ -62,7 +62,7 @@ void loadTextureMap(SceneView& view)
 
 void generateBenchmarkFrame(SceneView& view)
 {
-    if (view.dataLoader) {
+    if (view.jobs.dataLoader) {
         view.ShowMessage("Cannot generate frame: file loading already in progress.");
         return;
     }
@@ -71,7 +71,7 @@ void generateBenchmarkFrame(SceneView& view)
     if (count < 1)
         return;
     generateRandomFrame(view.particleSystem, static_cast<int>(count), true);
-    view.currentFrame = 0;
+    view.playback.currentFrame = 0;
     frameCacheValid = false;
 }
 

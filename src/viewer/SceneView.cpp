@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 
 SceneView::SceneView(PlatformServices& platformServices) : platform(platformServices)
@@ -29,89 +28,56 @@ SceneView::SceneView(PlatformServices& platformServices) : platform(platformServ
 SceneView::~SceneView()
 {
     // The jobs stop before the particles they fill go away.
-    dataLoader.reset();
-    descriptorParser.reset();
+    jobs.dataLoader.reset();
+    jobs.descriptorParser.reset();
     if (g_particleSystem == &particleSystem)
         g_particleSystem = nullptr;
 }
 
 void SceneView::ShowMessage(const std::string& text, int milliseconds)
 {
-    statusMessage = text;
-    platform.startTimer(kMessageTimer, milliseconds);
+    status.show(text, milliseconds);
 }
 
 void SceneView::OnTimer(int id)
 {
-    if (id == kMessageTimer) {
-        statusMessage.clear();
-        platform.stopTimer(kMessageTimer);
-        platform.stopTimer(kBlinkOnTimer);
-        platform.stopTimer(kBlinkOffTimer);
-    } else if (id == kBlinkOnTimer) {
-        statusMessage = "TABLET CAM";
-        platform.startTimer(kBlinkOffTimer, kBlinkTime);
-        platform.stopTimer(kBlinkOnTimer);
-    } else if (id == kBlinkOffTimer) {
-        statusMessage.clear();
-        platform.startTimer(kBlinkOnTimer, kBlinkTime);
-        platform.stopTimer(kBlinkOffTimer);
-    }
+    status.onTimer(id);
 }
 
 void SceneView::StartLoad(const std::string& path, bool append)
 {
-    if (dataLoader) {
+    if (jobs.dataLoader) {
         ShowMessage("File loading already in progress.  Please wait for process to complete.");
         return;
     }
-    followIndex = -1;
-    dataLoader = makeDataReader(dataLock, path);
-    lastTickTime = Clock::now();
-    bool started = append ? dataLoader->startAdditionalLoad(particleSystem, path)
-                          : dataLoader->startFreshLoad(particleSystem, path);
+    marks.followIndex = -1;
+    jobs.dataLoader = makeDataReader(dataLock, path);
+    playback.lastTickTime = Clock::now();
+    bool started = append ? jobs.dataLoader->startAdditionalLoad(particleSystem, path)
+                          : jobs.dataLoader->startFreshLoad(particleSystem, path);
     if (!started) {
         // Nothing runs, so nothing is left to report completion of.
-        loadFailure = dataLoader->failure();
-        dataLoader.reset();
+        jobs.loadFailure = jobs.dataLoader->failure();
+        jobs.dataLoader.reset();
         // It was meant for this run's particles, not for the next run's.
-        descriptorAfterLoad.clear();
-        ShowMessage("File loading failed.", kLoadStartTime);
+        jobs.descriptorAfterLoad.clear();
+        ShowMessage("File loading failed.", StatusLine::kLoadStartTime);
         return;
     }
-    loadStartTime = Clock::now();
-    currentFrame = 0;
+    jobs.loadStartTime = Clock::now();
+    playback.currentFrame = 0;
     RequestRedraw();
-    rememberFile(path);
-    ShowMessage(append ? "Started additional file load." : "Started file loading.", kLoadStartTime);
-}
-
-// Kept whole, so that a recent file opens from any working folder.
-void SceneView::rememberFile(const std::string& name)
-{
-    std::error_code failed;
-    std::string path = std::filesystem::absolute(name, failed).lexically_normal().string();
-    if (failed)
-        path = name;
-    lastLoad = path;
-    std::erase(recentFiles, path);
-    recentFiles.insert(recentFiles.begin(), path);
-    if (recentFiles.size() > kRecentFiles)
-        recentFiles.resize(kRecentFiles);
-    if (settingsStore) {
-        writeLastLoad(*settingsStore, path);
-        writeRecentFiles(*settingsStore, recentFiles);
-        settingsStore->flush();
-    }
+    recent.remember(path, settingsStore);
+    ShowMessage(append ? "Started additional file load." : "Started file loading.", StatusLine::kLoadStartTime);
 }
 
 void SceneView::StartDescriptor(const std::string& path)
 {
-    descriptorParser = std::make_unique<DescriptorReader>(dataLock);
-    if (!descriptorParser->parseDescriptor(particleSystem, *this, shapeLibrary, path)) {
+    jobs.descriptorParser = std::make_unique<DescriptorReader>(dataLock);
+    if (!jobs.descriptorParser->parseDescriptor(particleSystem, *this, shapeLibrary, path)) {
         std::string text = "Descriptor not applied: ";
-        text += descriptorParser->failure();
-        descriptorParser.reset();
+        text += jobs.descriptorParser->failure();
+        jobs.descriptorParser.reset();
         ShowMessage(text);
     }
     RequestRedraw();
@@ -126,50 +92,50 @@ void SceneView::PollJobs(Clock::time_point now)
 // The first tick that sees the job done says so; the next one reports it.
 void SceneView::pollLoad(Clock::time_point now)
 {
-    if (!dataLoader || !dataLoader->finished)
+    if (!jobs.dataLoader || !jobs.dataLoader->finished)
         return;
     ShowMessage("Reticulating splines...");
-    if (!loadFinishPending) {
-        loadFinishPending = true;
+    if (!jobs.loadFinishPending) {
+        jobs.loadFinishPending = true;
         return;
     }
-    loadFinishPending = false;
-    std::string failure = dataLoader->failure();
+    jobs.loadFinishPending = false;
+    std::string failure = jobs.dataLoader->failure();
     // A file that could not be read at all left the old particles in place.
-    bool particlesAreThisRuns = failure.empty() || dataLoader->bytesRead() > 0;
-    dataLoader.reset();
+    bool particlesAreThisRuns = failure.empty() || jobs.dataLoader->bytesRead() > 0;
+    jobs.dataLoader.reset();
     if (!failure.empty()) {
         std::string text = "File loading failed: ";
         text += failure;
         ShowMessage(text);
     } else {
-        double seconds = std::chrono::duration<double>(now - loadStartTime).count();
+        double seconds = std::chrono::duration<double>(now - jobs.loadStartTime).count();
         char text[160];
         std::snprintf(text, sizeof text, "File load completed in %.1f seconds.  Loaded %d particles, %d frames.",
                       seconds, particleSystem.particleCount(), particleSystem.frameCount());
         ShowMessage(text);
     }
-    std::string descriptor = std::exchange(descriptorAfterLoad, {});
+    std::string descriptor = std::exchange(jobs.descriptorAfterLoad, {});
     if (!descriptor.empty() && particlesAreThisRuns && particleSystem.particleCount() > 0)
         StartDescriptor(descriptor);
 }
 
 void SceneView::pollDescriptor()
 {
-    if (!descriptorParser || !descriptorParser->finished)
+    if (!jobs.descriptorParser || !jobs.descriptorParser->finished)
         return;
     ShowMessage("XML Parsing complete.");
-    descriptorParser.reset();
+    jobs.descriptorParser.reset();
 }
 
 void SceneView::TerminateFileProcesses()
 {
-    if (dataLoader) {
-        dataLoader->requestCancel();
+    if (jobs.dataLoader) {
+        jobs.dataLoader->requestCancel();
         ShowMessage("File loading terminated.");
     }
-    if (descriptorParser) {
-        descriptorParser->requestCancel();
+    if (jobs.descriptorParser) {
+        jobs.descriptorParser->requestCancel();
         ShowMessage("Parser file processes terminated.");
     }
 }
@@ -195,7 +161,7 @@ void SceneView::SyncMenuChecks()
 
 bool SceneView::AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path)
 {
-    return platform.askOpenFile(title, filters, dialogFolder(lastLoad), path);
+    return platform.askOpenFile(title, filters, dialogFolder(recent.lastLoad), path);
 }
 
 void SceneView::RequestRedraw()
@@ -220,5 +186,5 @@ void SceneView::setDrawAxes(bool on)
 
 void SceneView::addMarkedParticle(int particle)
 {
-    markedParticles.push_back(particle);
+    marks.markedParticles.push_back(particle);
 }

@@ -10,10 +10,12 @@
 #include "data/ParticleSystem.h"
 #include "scene/SceneControls.h"
 #include "render/SceneLight.h"
+#include "viewer/Playback.h"
+#include "viewer/RecentFiles.h"
+#include "viewer/StatusLine.h"
 #include "viewer/ViewOptions.h"
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +28,27 @@ class SettingsStore;
 class ShapeLibrary;
 class ViewController;
 
+// The background jobs the view runs: a particle-data load and a descriptor
+// with the surface map it may name.
+struct LoadJobs {
+    std::unique_ptr<ParticleDataReader> dataLoader;
+    std::unique_ptr<DescriptorReader> descriptorParser;
+    // The load is done and the next picture reports it.
+    bool loadFinishPending = false;
+    std::chrono::steady_clock::time_point loadStartTime;
+    // Why the last load could not start.
+    std::string loadFailure;
+    // A descriptor for the particles of the running load, applied once
+    // they are all read.
+    std::string descriptorAfterLoad;
+};
+
+// Marked particles in marking order, and the one the camera follows (-1: none).
+struct Marks {
+    std::vector<int> markedParticles;
+    int followIndex = -1;
+};
+
 // The main view's toolkit-free core: its state, the message line and its
 // timers, the background jobs it starts, and the commands it receives. The
 // GUI shell forwards events here; tests drive it with a scripted platform.
@@ -33,25 +56,13 @@ class SceneView : public SceneControls {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Timer ids: the message line, and the two halves of the follow blink.
-    static constexpr int kMessageTimer = 1;
-    static constexpr int kBlinkOnTimer = 2;
-    static constexpr int kBlinkOffTimer = 3;
-    // How long messages stay, in milliseconds.
-    static constexpr int kMessageTime = 6000;
-    static constexpr int kPickPromptTime = 1500;
-    static constexpr int kFollowBannerTime = 3500;
-    static constexpr int kLoadStartTime = 10000;
-    static constexpr int kBlinkTime = 500;
-    static constexpr std::size_t kRecentFiles = 5;
-
     explicit SceneView(PlatformServices& platform);
     ~SceneView() override;
     SceneView(const SceneView&) = delete;
     SceneView& operator=(const SceneView&) = delete;
 
     // The newest message replaces the old one and gets its full time.
-    void ShowMessage(const std::string& text, int milliseconds = kMessageTime);
+    void ShowMessage(const std::string& text, int milliseconds = StatusLine::kMessageTime);
     void OnTimer(int id);
 
     // Starts a fresh load, or with `append` adds the file's frames.
@@ -127,27 +138,20 @@ public:
     DataLock dataLock;
     ParticleSystem particleSystem{dataLock};
     OrbitCamera camera;
-    std::unique_ptr<ParticleDataReader> dataLoader;
-    std::unique_ptr<DescriptorReader> descriptorParser;
     // What descriptors build their types with; the renderer's, made by InitGL.
     ShapeLibrary* shapeLibrary = nullptr;
     ViewOptions options;
 
-    int currentFrame = 0;
+    // The parts the view owns.
+    StatusLine status{platform};
+    Playback playback;
+    LoadJobs jobs;
+    Marks marks;
+    RecentFiles recent;
+
     int interactionMode = 1;  // navigate
-    int followIndex = -1;
-    std::string statusMessage;
-    bool paused = true;
     bool saveFrameRequest = false;
-    double minFramePeriod = 0.0;
-    double fps = 0.0;
-    std::string fpsText = "FPS";
-    // Times of the last drawn pictures, at most kFpsWindow.
-    std::deque<Clock::time_point> fpsWindow;
-    static constexpr std::size_t kFpsWindow = 100;
-    Clock::time_point tickTime, lastTickTime, lastFpsTime;
     int spinRate = 0;
-    bool loadFinishPending = false;
     // Made by the application at start-up; absent in batch runs.
     std::unique_ptr<PlaybackPanel> controlDialog;
     bool controlDialogLive = true;
@@ -155,21 +159,9 @@ public:
     bool redrawRequested = false;
 
     bool showOverlay = true;
-    bool pickForFollow = false;
     bool regionSelectionActive = false;
     int surfaceMapScale = 0;  // 0 linear, 1 logarithmic, 2 square root
-    // In marking order.
-    std::vector<int> markedParticles;
 
-    // The last loaded file, and the recent ones newest first.
-    std::string lastLoad;
-    std::vector<std::string> recentFiles;
-    Clock::time_point loadStartTime;
-    // Why the last load could not start.
-    std::string loadFailure;
-    // A descriptor for the particles of the running load, applied once
-    // they are all read.
-    std::string descriptorAfterLoad;
     FrameImageWriter imageSaver;
     // Where settings and the last loaded files are kept; none in tests.
     SettingsStore* settingsStore = nullptr;
@@ -187,12 +179,10 @@ public:
     std::unique_ptr<ViewController> viewController;
 
 private:
-    void rememberFile(const std::string& path);
     void pickPress();
     void releaseRegion(int x, int y);
     void pollLoad(Clock::time_point now);
     void pollDescriptor();
-    void measureDrawingRate();
     void followParticle();
     void refreshPanel();
     void hidePanelWhileRecording();

@@ -64,8 +64,8 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     RequestRedraw();
-    fpsText = "FPS";
-    fps = 0.0;
+    playback.fpsText = "FPS";
+    playback.fps = 0.0;
 }
 
 // The band is one of the program's files, found wherever it was started from.
@@ -100,7 +100,7 @@ bool SceneView::DrawScene()
 void SceneView::drawPicture()
 {
     std::copy(std::begin(lights), std::end(lights), std::begin(gl->renderer.lights));
-    gl->renderer.drawFrame(currentFrame, true, camera.PrepareView());
+    gl->renderer.drawFrame(playback.currentFrame, true, camera.PrepareView());
 }
 
 bool SceneView::LoadTextureMap(const std::string& path)
@@ -148,11 +148,11 @@ void SceneView::drawOverlayLayer()
     state.showOverlay = showOverlay;
     state.showFrameInfo = options.showFrameInfo;
     state.showFps = options.showFps;
-    state.frame = currentFrame;
-    state.fpsText = fpsText;
-    state.status = statusMessage;
+    state.frame = playback.currentFrame;
+    state.fpsText = playback.fpsText;
+    state.status = status.text;
     state.spinRate = spinRate;
-    state.markedParticles = &markedParticles;
+    state.markedParticles = &marks.markedParticles;
     state.regionDrag = interactionMode == ModeSelectRegion && dragging && viewController->dragStartX != -1;
     state.regionStartX = viewController->dragStartX;
     state.regionStartY = viewController->dragStartY;

@@ -54,7 +54,7 @@ void SceneView::MouseDown(MouseButton button, int x, int y)
 void SceneView::pickPress()
 {
     viewController->SetInteractionMode(ModeNavigate);
-    followIndex = -1;
+    marks.followIndex = -1;
 }
 
 void SceneView::MouseMove(int x, int y)

@@ -8,14 +8,14 @@ void SceneView::FirstFrame()
 
 void SceneView::StepBack()
 {
-    paused = true;
+    playback.paused = true;
     StepFrame(-1);
     refreshPanel();
 }
 
 void SceneView::StartStop()
 {
-    paused = !paused;
+    playback.paused = !playback.paused;
     if (options.recordFrames)
         ShowMessage("Press 'ESC' or 'C' to halt recording.");
     refreshPanel();
@@ -23,7 +23,7 @@ void SceneView::StartStop()
 
 void SceneView::StepForward()
 {
-    paused = true;
+    playback.paused = true;
     StepFrame(1);
     refreshPanel();
 }

@@ -32,7 +32,7 @@ void ViewController::SetInteractionMode(int mode)
     view_.interactionMode = mode;
     switch (mode) {
     case ModeNavigate:
-        view_.followIndex = -1;
+        view_.marks.followIndex = -1;
         break;
     case ModeMoveConePosition:
     case ModeMoveConeTarget:

@@ -37,7 +37,7 @@ bool ViewController::cameraKey(int code)
 {
     OrbitCamera& camera = view_.camera;
     // Recorded films advance at a fixed rate, so the fly-over takes a fixed number of pictures.
-    int rate = view_.options.recordFrames ? 30 : static_cast<int>(view_.fps);
+    int rate = view_.options.recordFrames ? 30 : static_cast<int>(view_.playback.fps);
     switch (code) {
     case Key::PageUp: ++view_.spinRate; break;
     case Key::PageDown: --view_.spinRate; break;
@@ -97,8 +97,8 @@ void ViewController::escape()
     view_.platform.leaveFullScreen();
     view_.camera.orbit = true;
     SetInteractionMode(ModeNavigate);
-    if (view_.options.recordFrames && !view_.paused)
-        view_.paused = true;
+    if (view_.options.recordFrames && !view_.playback.paused)
+        view_.playback.paused = true;
 }
 
 void ViewController::nextSurfaceMapScale()

@@ -60,7 +60,7 @@ TEST_F(ViewerAppTest, EachPictureIsShownRightBeforeTheNextIsDrawn)
     // With a speed limit only a requested picture is due, and what was not
     // drawn is not shown.
     app.view.SetMaxSpeed(0.001);
-    app.view.lastTickTime = SceneView::Clock::now();
+    app.view.playback.lastTickTime = SceneView::Clock::now();
     app.view.RequestRedraw();
     EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Drawn);
     EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
@@ -84,7 +84,7 @@ TEST_F(ViewerAppTest, CommandLineLoadsNamesImagesAndSizesTheWindow)
 {
     std::string data = dir.write("run.dat", particleRun(2, 3));
     start({"-f", data, "-o", dir.file("shots/run"), "-noascii", "-x", "640", "-cam", "1", "2", "3", "0", "0", "0"});
-    EXPECT_TRUE(app.view.dataLoader);
+    EXPECT_TRUE(app.view.jobs.dataLoader);
     EXPECT_EQ(app.view.imageSaver.baseName(), dir.file("shots/run"));
     EXPECT_FALSE(app.view.imageSaver.asciiDump());
     EXPECT_EQ(platform.resizes, (std::vector<std::pair<int, int>>{{640, 768}}));
@@ -98,10 +98,10 @@ TEST_F(ViewerAppTest, ADescriptorGivenWithARunIsAppliedOnceTheRunIsRead)
                                 "<scene><particleset><particle count=\"3\"><sphere><radius>0.5</radius></sphere>"
                                 "</particle></particleset></scene>");
     start({"-d", xml, "-f", data});
-    EXPECT_TRUE(app.view.statusMessage.empty() || app.view.statusMessage == "Started file loading.");
-    while (app.view.dataLoader)
+    EXPECT_TRUE(app.view.status.text.empty() || app.view.status.text == "Started file loading.");
+    while (app.view.jobs.dataLoader)
         app.view.PollJobs();
-    EXPECT_EQ(app.view.statusMessage, "XML Parsing complete.");
+    EXPECT_EQ(app.view.status.text, "XML Parsing complete.");
     EXPECT_NE(app.view.particleSystem.record(2).shapeLists, markerCrossLists);
 }
 
@@ -109,8 +109,8 @@ TEST_F(ViewerAppTest, AnIncompleteCommandLineKeepsItsEarlierOptionsOnly)
 {
     std::string data = dir.write("run.dat", particleRun(2, 3));
     start({"-f", data, "-vector", "1", "-cam", "1", "2", "3"});
-    EXPECT_FALSE(app.view.dataLoader);
-    EXPECT_EQ(app.view.statusMessage, "-cam: needs 6 values");
+    EXPECT_FALSE(app.view.jobs.dataLoader);
+    EXPECT_EQ(app.view.status.text, "-cam: needs 6 values");
     EXPECT_TRUE(platform.resizes.empty());
     EXPECT_NE(app.view.particleSystem.getOption(kDrawTransVectors), 0);
 }
@@ -129,7 +129,7 @@ TEST_F(ViewerAppTest, RecentFilesAndSettingsOutliveTheProgram)
     ViewerApp next{otherPlatform, reread};
     app.view.camera.SetDistance(1);
     next.start(*window, *surface, parseCommandLine(std::vector<std::string>{}));
-    EXPECT_EQ(next.view.recentFiles, std::vector<std::string>{data});
+    EXPECT_EQ(next.view.recent.files, std::vector<std::string>{data});
     EXPECT_NEAR(next.view.camera.distance, 123, 1e-9);
 }
 
@@ -140,23 +140,23 @@ namespace {
 TEST_F(ViewerAppTest, ADroppedNameEndingInXmlIsADescriptorAnythingElseALoad)
 {
     start({"-f", dir.write("first.dat", particleRun(1, 2))});
-    while (app.view.dataLoader)
+    while (app.view.jobs.dataLoader)
         app.view.PollJobs();
     std::string xml = dir.write("scene.xml", "<scene><axes>TRUE</axes></scene>");
     app.openDroppedFile(xml);
-    EXPECT_FALSE(app.view.dataLoader);
-    ASSERT_TRUE(app.view.descriptorParser) << app.view.statusMessage;
+    EXPECT_FALSE(app.view.jobs.dataLoader);
+    ASSERT_TRUE(app.view.jobs.descriptorParser) << app.view.status.text;
     // Upper case is data, as is a folder named xml.
     for (const char* name : {"scene.XML", "xml/run.dat"}) {
         std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
         std::string data = dir.write(name, particleRun(1, 2));
         app.openDroppedFile(data);
-        ASSERT_TRUE(app.view.dataLoader) << name;
-        app.view.dataLoader.reset();
+        ASSERT_TRUE(app.view.jobs.dataLoader) << name;
+        app.view.jobs.dataLoader.reset();
     }
     // The first descriptor is not reported done yet.
     app.openDroppedFile(xml);
-    EXPECT_EQ(app.view.statusMessage, "Already parsing an XML file.");
+    EXPECT_EQ(app.view.status.text, "Already parsing an XML file.");
 }
 
 }  // namespace
@@ -168,23 +168,23 @@ TEST_F(ViewerAppTest, RecentFilesAreKeptWholeAndAHeldDescriptorDiesWithItsLoad)
     std::string data = dir.write("run.dat", particleRun(1, 2));
     std::string xml = dir.write("scene.xml", "<scene><axes>TRUE</axes></scene>");
     start({"-f", data});
-    while (app.view.dataLoader)
+    while (app.view.jobs.dataLoader)
         app.view.PollJobs();
     // The held descriptor is for the run that cannot be read, not for the
     // particles already there.
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.file(""));
-    app.view.descriptorAfterLoad = xml;
+    app.view.jobs.descriptorAfterLoad = xml;
     app.openDocumentFile("missing.dat");
     std::filesystem::current_path(previous);
-    while (app.view.dataLoader)
+    while (app.view.jobs.dataLoader)
         app.view.PollJobs();
-    EXPECT_EQ(app.view.statusMessage.rfind("File loading failed: ", 0), 0u) << app.view.statusMessage;
-    EXPECT_FALSE(app.view.descriptorParser);
-    EXPECT_TRUE(app.view.descriptorAfterLoad.empty());
-    ASSERT_FALSE(app.view.recentFiles.empty());
-    EXPECT_EQ(app.view.recentFiles.front(), std::filesystem::path(dir.file("missing.dat")).lexically_normal().string());
-    EXPECT_EQ(app.view.lastLoad, app.view.recentFiles.front());
+    EXPECT_EQ(app.view.status.text.rfind("File loading failed: ", 0), 0u) << app.view.status.text;
+    EXPECT_FALSE(app.view.jobs.descriptorParser);
+    EXPECT_TRUE(app.view.jobs.descriptorAfterLoad.empty());
+    ASSERT_FALSE(app.view.recent.files.empty());
+    EXPECT_EQ(app.view.recent.files.front(), std::filesystem::path(dir.file("missing.dat")).lexically_normal().string());
+    EXPECT_EQ(app.view.recent.lastLoad, app.view.recent.files.front());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ protected:
     }
 
     ControlPanel& panel() { return *panel_; }
-    bool picture(int ms) { return view.PrepareScene(view.loadStartTime + Ms(ms), 10, 10); }
+    bool picture(int ms) { return view.PrepareScene(view.jobs.loadStartTime + Ms(ms), 10, 10); }
 
 private:
     ControlPanel* panel_ = nullptr;
@@ -56,18 +56,18 @@ TEST_F(ControlPanelTest, PlaybackButtons)
         {P::kForward, 2, false, 3, true, "Start"}, {P::kForward, 3, true, 3, true, "Start"},
         {P::kStart, 1, true, 1, false, "Stop"},   {P::kStart, 1, false, 1, true, "Start"},
     };
-    view.statusMessage.clear();
+    view.status.text.clear();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " from " << c.start << " paused " << c.paused);
-        view.currentFrame = c.start;
-        view.paused = c.paused;
+        view.playback.currentFrame = c.start;
+        view.playback.paused = c.paused;
         EXPECT_TRUE(panel().onButton(c.button));
-        EXPECT_EQ(view.currentFrame, c.frame);
-        EXPECT_EQ(view.paused, c.pausedAfter);
+        EXPECT_EQ(view.playback.currentFrame, c.frame);
+        EXPECT_EQ(view.playback.paused, c.pausedAfter);
         EXPECT_EQ(panel().startText, c.startText);
         EXPECT_EQ(panel().position, c.frame);
     }
-    EXPECT_TRUE(view.statusMessage.empty());
+    EXPECT_TRUE(view.status.text.empty());
 }
 
 TEST_F(ControlPanelTest, OtherButtonsAndUnknownControls)
@@ -76,14 +76,14 @@ TEST_F(ControlPanelTest, OtherButtonsAndUnknownControls)
     panel().refresh();
     EXPECT_EQ(panel().startText, "Record");
     panel().onButton(ControlPanel::kStart);
-    EXPECT_EQ(view.statusMessage, "Press 'ESC' or 'C' to halt recording.");
-    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
+    EXPECT_EQ(view.status.text, "Press 'ESC' or 'C' to halt recording.");
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 6000);
     EXPECT_EQ(panel().startText, "Stop");
 
-    view.statusMessage.clear();
+    view.status.text.clear();
     panel().onButton(ControlPanel::kMarkParticle);
     EXPECT_EQ(view.interactionMode, 4);
-    EXPECT_TRUE(view.statusMessage.empty());
+    EXPECT_TRUE(view.status.text.empty());
     panel().onButton(ControlPanel::kSaveFrame);
     EXPECT_TRUE(view.saveFrameRequest);
 
@@ -114,21 +114,21 @@ TEST_F(ControlPanelTest, SpeedSlider)
     for (const Case& c : cases) {
         EXPECT_TRUE(panel().onSlider(ControlPanel::kSpeedSlider, c.position));
         EXPECT_EQ(panel().speedText, c.text);
-        EXPECT_DOUBLE_EQ(view.minFramePeriod, c.period) << c.position;
+        EXPECT_DOUBLE_EQ(view.playback.minFramePeriod, c.period) << c.position;
     }
 }
 
 TEST_F(ControlPanelTest, PositionSliderWhilePlaying)
 {
-    view.paused = false;
+    view.playback.paused = false;
     panel().onSlider(ControlPanel::kPositionSlider, 9);
-    EXPECT_EQ(view.currentFrame, 3);
+    EXPECT_EQ(view.playback.currentFrame, 3);
     panel().onSlider(ControlPanel::kPositionSlider, 1);
     EXPECT_EQ(panel().positionText, "Frame 1/3");
     ASSERT_TRUE(picture(1000));
-    EXPECT_EQ(view.currentFrame, 2);
+    EXPECT_EQ(view.playback.currentFrame, 2);
     EXPECT_EQ(panel().position, 2);
-    EXPECT_FALSE(view.paused);
+    EXPECT_FALSE(view.playback.paused);
 }
 
 TEST_F(SceneViewTest, PanelWithNoFrames)
@@ -141,7 +141,7 @@ TEST_F(SceneViewTest, PanelWithNoFrames)
 TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
 {
     view.options.recordFrames = true;
-    view.paused = false;
+    view.playback.paused = false;
     ASSERT_TRUE(picture(1000));
     EXPECT_FALSE(platform.dialogs.at(DialogId::Control));
     EXPECT_FALSE(view.controlDialogLive);
@@ -149,7 +149,7 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
     EXPECT_EQ(panel().position, 0);
 
     // Paused with a save still pending: stays hidden.
-    view.paused = true;
+    view.playback.paused = true;
     ASSERT_TRUE(picture(1001));
     EXPECT_FALSE(platform.dialogs.at(DialogId::Control));
 
@@ -162,7 +162,7 @@ TEST_F(ControlPanelTest, HiddenWhileRecordingFramesAreMade)
 
     // Playing without recording never hides it.
     view.options.recordFrames = false;
-    view.paused = false;
+    view.playback.paused = false;
     platform.dialogs.clear();
     ASSERT_TRUE(picture(1003));
     EXPECT_TRUE(platform.dialogs.empty());
@@ -179,7 +179,7 @@ TEST_F(ControlPanelTest, RefusedPictureStillRefreshesThePanel)
 {
     view.SetMaxSpeed(1);
     ASSERT_TRUE(picture(1000));
-    view.currentFrame = 2;
+    view.playback.currentFrame = 2;
     EXPECT_FALSE(picture(1100));
     EXPECT_EQ(panel().positionText, "Frame 2/3");
 }

@@ -33,11 +33,11 @@ protected:
     void drawUntilLoaded()
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (view.dataLoader && std::chrono::steady_clock::now() < deadline) {
+        while (view.jobs.dataLoader && std::chrono::steady_clock::now() < deadline) {
             view.DrawScene();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_FALSE(view.dataLoader) << "the load was not reported";
+        ASSERT_FALSE(view.jobs.dataLoader) << "the load was not reported";
     }
 
     // Bright pixels in the bottom-left corner, where the overlay writes.
@@ -63,17 +63,17 @@ TEST_F(SceneViewDrawTest, LoadsPlaysAndSavesWithoutTheOverlay)
     EXPECT_EQ(view.camera.distance, 600);
     view.StartLoad(dir.write("run.dat", particleRun(3, 2)), false);
     drawUntilLoaded();
-    EXPECT_EQ(view.statusMessage.rfind("File load completed in ", 0), 0u) << view.statusMessage;
+    EXPECT_EQ(view.status.text.rfind("File load completed in ", 0), 0u) << view.status.text;
     EXPECT_EQ(view.camera.aspect, 2.0);
 
-    view.paused = false;
+    view.playback.paused = false;
     ASSERT_TRUE(view.DrawScene());
-    EXPECT_EQ(view.currentFrame, 1);
+    EXPECT_EQ(view.playback.currentFrame, 1);
 
     view.imageSaver.setBaseName(dir.file("shot"));
     view.saveFrameRequest = true;
     ASSERT_TRUE(view.DrawScene());
-    EXPECT_EQ(view.currentFrame, 2);
+    EXPECT_EQ(view.playback.currentFrame, 2);
     EXPECT_FALSE(view.saveFrameRequest);
     ASSERT_TRUE(surface->swapBuffers());
     std::vector<unsigned char> shown = surface->readPixels();
@@ -94,17 +94,17 @@ TEST_F(SceneViewDrawTest, AFrameThatCannotBeSavedSaysWhy)
     view.imageSaver.setBaseName(dir.file("gone/shot"));
     view.saveFrameRequest = true;
     ASSERT_TRUE(view.DrawScene());
-    EXPECT_NE(view.statusMessage.find("gone/shot000001.png"), std::string::npos) << view.statusMessage;
+    EXPECT_NE(view.status.text.find("gone/shot000001.png"), std::string::npos) << view.status.text;
     EXPECT_EQ(view.imageSaver.fileNumber(), 1);
 }
 
 TEST_F(SceneViewDrawTest, SuspendedOrTooSoonDrawsNothing)
 {
     view.options.suspendDrawing = true;
-    view.paused = false;
+    view.playback.paused = false;
     EXPECT_TRUE(view.DrawScene());
-    EXPECT_EQ(view.currentFrame, 0);
-    EXPECT_TRUE(view.fpsWindow.empty());
+    EXPECT_EQ(view.playback.currentFrame, 0);
+    EXPECT_TRUE(view.playback.fpsWindow.empty());
 
     view.options.suspendDrawing = false;
     view.SetMaxSpeed(1);

@@ -83,7 +83,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
     EXPECT_FALSE(platform.checks.count(32917));
     EXPECT_FALSE(platform.checks.at(32801));
 
-    view.followIndex = 7;
+    view.marks.followIndex = 7;
     view.SyncMenuChecks();
     EXPECT_TRUE(platform.checks.at(32793));
 }
@@ -111,7 +111,7 @@ TEST_F(SceneViewTest, CommandIdsAreUnique)
 
 TEST_F(SceneViewTest, OpenDatafileStartsInTheLastFolderAndLoads)
 {
-    view.lastLoad = "/data/runs/old.dat";
+    view.recent.lastLoad = "/data/runs/old.dat";
     std::string path = dir.write("run.dat", particleRun(1, 2));
     platform.fileAnswers.push_back(path);
     ASSERT_TRUE(view.OnCommand(130));
@@ -119,22 +119,22 @@ TEST_F(SceneViewTest, OpenDatafileStartsInTheLastFolderAndLoads)
     EXPECT_EQ(platform.filePrompts[0].title, "Open Input File");
     EXPECT_EQ(platform.filePrompts[0].folder, "/data/runs");
     EXPECT_EQ(platform.filePrompts[0].filters.front().description, "All Files");
-    EXPECT_EQ(view.statusMessage, "Started file loading.");
-    EXPECT_EQ(view.lastLoad, path);
+    EXPECT_EQ(view.status.text, "Started file loading.");
+    EXPECT_EQ(view.recent.lastLoad, path);
 }
 
 TEST_F(SceneViewTest, CancelledPromptsChangeNothing)
 {
-    view.lastLoad = "plain.dat";
+    view.recent.lastLoad = "plain.dat";
     for (int id : {130, 32811, 32851, 32794, 32856}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(view.OnCommand(id));
         // No folder part: the platform's own starting folder.
         EXPECT_EQ(platform.filePrompts.back().folder, "");
     }
-    EXPECT_FALSE(view.dataLoader);
-    EXPECT_FALSE(view.descriptorParser);
-    EXPECT_EQ(view.statusMessage, "");
+    EXPECT_FALSE(view.jobs.dataLoader);
+    EXPECT_FALSE(view.jobs.descriptorParser);
+    EXPECT_EQ(view.status.text, "");
 }
 
 TEST_F(SceneViewTest, ArbitrarySizeNeedsBothNumbersPositive)
@@ -153,7 +153,7 @@ TEST_F(SceneViewTest, ArbitrarySizeNeedsBothNumbersPositive)
                  {{16384, 16384}, true, ""}};
     for (const Case& c : cases) {
         platform.resizes.clear();
-        view.statusMessage.clear();
+        view.status.text.clear();
         platform.numberAnswers.assign(c.answers.begin(), c.answers.end());
         ASSERT_TRUE(view.OnCommand(32896));
         EXPECT_EQ(platform.numberPrompts.back(), "Window Height");
@@ -161,7 +161,7 @@ TEST_F(SceneViewTest, ArbitrarySizeNeedsBothNumbersPositive)
             EXPECT_EQ(platform.resizes.size(), 1u);
         else
             EXPECT_TRUE(platform.resizes.empty());
-        EXPECT_EQ(view.statusMessage, c.message);
+        EXPECT_EQ(view.status.text, c.message);
     }
     platform.numberAnswers = {640.9, 480};
     view.OnCommand(32896);
@@ -173,10 +173,10 @@ TEST_F(SceneViewTest, ArbitrarySizeNeedsBothNumbersPositive)
 TEST_F(SceneViewTest, FullScreenHintOnlyWhenEntering)
 {
     ASSERT_TRUE(view.OnCommand(164));
-    EXPECT_EQ(view.statusMessage, "Press Escape to exit fullscreen mode.");
-    view.statusMessage.clear();
+    EXPECT_EQ(view.status.text, "Press Escape to exit fullscreen mode.");
+    view.status.text.clear();
     ASSERT_TRUE(view.OnCommand(164));
-    EXPECT_EQ(view.statusMessage, "");
+    EXPECT_EQ(view.status.text, "");
 }
 
 TEST_F(SceneViewTest, BenchmarkFrameFromTheNumberPrompt)
@@ -194,7 +194,7 @@ TEST_F(SceneViewTest, BenchmarkFrameFromTheNumberPrompt)
     view.StartLoad(dir.write("run.dat", particleRun(1, 2)), false);
     platform.numberPrompts.clear();
     ASSERT_TRUE(view.OnCommand(172));
-    EXPECT_EQ(view.statusMessage, "Cannot generate frame: file loading already in progress.");
+    EXPECT_EQ(view.status.text, "Cannot generate frame: file loading already in progress.");
     EXPECT_TRUE(platform.numberPrompts.empty());
 }
 

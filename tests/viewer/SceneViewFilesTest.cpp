@@ -8,18 +8,18 @@ TEST_F(SceneViewTest, DescriptorAppliesToTheViewAndIsReportedOnTheNextTick)
     EXPECT_EQ(platform.filePrompts.back().title, "Open XML Particle Descriptor");
     EXPECT_EQ(view.camera.projection, 1);
     EXPECT_TRUE(renderSettings.drawAxes);
-    EXPECT_EQ(view.markedParticles, std::vector<int>{1});
-    ASSERT_TRUE(view.descriptorParser);
+    EXPECT_EQ(view.marks.markedParticles, std::vector<int>{1});
+    ASSERT_TRUE(view.jobs.descriptorParser);
 
     // Until that tick a second descriptor is refused without a prompt.
     std::size_t prompts = platform.filePrompts.size();
     ASSERT_TRUE(view.OnCommand(32811));
-    EXPECT_EQ(view.statusMessage, "Parsing already in progress.  Please wait for process to complete.");
+    EXPECT_EQ(view.status.text, "Parsing already in progress.  Please wait for process to complete.");
     EXPECT_EQ(platform.filePrompts.size(), prompts);
 
     view.PollJobs();
-    EXPECT_EQ(view.statusMessage, "XML Parsing complete.");
-    EXPECT_FALSE(view.descriptorParser);
+    EXPECT_EQ(view.status.text, "XML Parsing complete.");
+    EXPECT_FALSE(view.jobs.descriptorParser);
 }
 
 TEST_F(SceneViewTest, DescriptorThatCannotApplySaysWhy)
@@ -37,9 +37,9 @@ TEST_F(SceneViewTest, DescriptorThatCannotApplySaysWhy)
         if (c.loaded)
             loadToEnd(dir.write("run.dat", particleRun(1, 3)));
         view.StartDescriptor(dir.write("scene.xml", c.xml));
-        EXPECT_EQ(view.statusMessage.rfind("Descriptor not applied: ", 0), 0u) << view.statusMessage;
-        EXPECT_NE(view.statusMessage.find(c.why), std::string::npos) << view.statusMessage;
-        EXPECT_FALSE(view.descriptorParser);
+        EXPECT_EQ(view.status.text.rfind("Descriptor not applied: ", 0), 0u) << view.status.text;
+        EXPECT_NE(view.status.text.find(c.why), std::string::npos) << view.status.text;
+        EXPECT_FALSE(view.jobs.descriptorParser);
     }
 }
 
@@ -56,20 +56,20 @@ TEST_F(SceneViewTest, UnreadableAuxiliaryFilesAreReported)
         SCOPED_TRACE(c.id);
         platform.fileAnswers = {dir.file("missing.dat")};
         ASSERT_TRUE(view.OnCommand(c.id));
-        EXPECT_EQ(view.statusMessage, c.message);
+        EXPECT_EQ(view.status.text, c.message);
     }
 }
 
 TEST_F(SceneViewTest, ColourMapRestartsAtTheFirstFrame)
 {
     loadToEnd(dir.write("run.dat", particleRun(2, 3)));
-    view.currentFrame = 1;
-    view.statusMessage.clear();
+    view.playback.currentFrame = 1;
+    view.status.text.clear();
     platform.fileAnswers = {dir.write("colours.dat", "0 0 255 0 0\n2 1 0 0 255\n")};
     ASSERT_TRUE(view.OnCommand(32794));
     EXPECT_EQ(platform.filePrompts.back().title, "Open Colormap File");
-    EXPECT_EQ(view.statusMessage, "");
-    EXPECT_EQ(view.currentFrame, 0);
+    EXPECT_EQ(view.status.text, "");
+    EXPECT_EQ(view.playback.currentFrame, 0);
     EXPECT_TRUE(view.particleSystem.colorMapLoaded);
 
     ASSERT_TRUE(view.OnCommand(179));

@@ -35,11 +35,11 @@ TEST_F(SceneViewInputTest, EscapeLeavesFullScreenAndPausesARecordingInOnePress)
 {
     platform.fullScreen = true;
     view.options.recordFrames = true;
-    view.paused = false;
+    view.playback.paused = false;
     view.interactionMode = ModeMoveLight1;
     view.KeyDown(Key::Escape);
     EXPECT_FALSE(platform.fullScreen);
-    EXPECT_TRUE(view.paused);
+    EXPECT_TRUE(view.playback.paused);
     EXPECT_EQ(view.interactionMode, ModeNavigate);
 }
 
@@ -105,7 +105,7 @@ TEST_F(SceneViewInputTest, RegionModeMarksTheDraggedRectangleAndReturnsToNavigat
     EXPECT_EQ(view.regionEndX, 110);
     EXPECT_EQ(view.regionEndY, 80);
     EXPECT_TRUE(view.regionSelectionActive);
-    EXPECT_EQ(view.statusMessage, "Region marked.");
+    EXPECT_EQ(view.status.text, "Region marked.");
     EXPECT_EQ(view.interactionMode, ModeNavigate);
 }
 
@@ -116,11 +116,11 @@ TEST_F(SceneViewInputTest, APickModeLastsOnePressAndStartsNoDrag)
     view.MouseDown(MouseButton::Left, 5, 5);
     EXPECT_EQ(view.interactionMode, ModeNavigate);
     EXPECT_FALSE(view.dragging);
-    view.followIndex = 3;
+    view.marks.followIndex = 3;
     view.interactionMode = ModePickMark;
     view.MouseDown(MouseButton::Left, 5, 5);
     EXPECT_EQ(view.interactionMode, ModeNavigate);
-    EXPECT_EQ(view.followIndex, -1);
+    EXPECT_EQ(view.marks.followIndex, -1);
     EXPECT_FALSE(view.dragging);
 }
 

@@ -3,36 +3,36 @@
 
 TEST_F(SceneViewTest, LoadReportsStartThenCompletionOverTwoTicks)
 {
-    view.currentFrame = 3;
-    view.followIndex = 2;
+    view.playback.currentFrame = 3;
+    view.marks.followIndex = 2;
     view.StartLoad(dir.write("run.dat", particleRun(2, 3)), false);
-    EXPECT_EQ(view.statusMessage, "Started file loading.");
-    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 10000);
-    EXPECT_EQ(view.currentFrame, 0);
-    EXPECT_EQ(view.followIndex, -1);
+    EXPECT_EQ(view.status.text, "Started file loading.");
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 10000);
+    EXPECT_EQ(view.playback.currentFrame, 0);
+    EXPECT_EQ(view.marks.followIndex, -1);
 
     waitForLoad();
     view.PollJobs();
-    EXPECT_EQ(view.statusMessage, "Reticulating splines...");
-    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
-    ASSERT_TRUE(view.dataLoader);
+    EXPECT_EQ(view.status.text, "Reticulating splines...");
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 6000);
+    ASSERT_TRUE(view.jobs.dataLoader);
 
-    view.PollJobs(view.loadStartTime + std::chrono::milliseconds(2460));
-    EXPECT_EQ(view.statusMessage, "File load completed in 2.5 seconds.  Loaded 3 particles, 2 frames.");
-    EXPECT_FALSE(view.dataLoader);
-    EXPECT_FALSE(view.loadFinishPending);
+    view.PollJobs(view.jobs.loadStartTime + std::chrono::milliseconds(2460));
+    EXPECT_EQ(view.status.text, "File load completed in 2.5 seconds.  Loaded 3 particles, 2 frames.");
+    EXPECT_FALSE(view.jobs.dataLoader);
+    EXPECT_FALSE(view.jobs.loadFinishPending);
 }
 
 TEST_F(SceneViewTest, AdditionalLoadAppendsFrames)
 {
     loadToEnd(dir.write("a.dat", particleRun(2, 3)));
     view.StartLoad(dir.write("b.dat", particleRun(3, 3)), true);
-    EXPECT_EQ(view.statusMessage, "Started additional file load.");
+    EXPECT_EQ(view.status.text, "Started additional file load.");
     waitForLoad();
     view.PollJobs();
     view.PollJobs();
     // "%.1f" seconds between the fixed parts.
-    const std::string& m = view.statusMessage;
+    const std::string& m = view.status.text;
     const std::string head = "File load completed in ", tail = " seconds.  Loaded 3 particles, 5 frames.";
     ASSERT_TRUE(m.starts_with(head) && m.ends_with(tail)) << m;
     std::string seconds = m.substr(head.size(), m.size() - head.size() - tail.size());
@@ -47,31 +47,31 @@ TEST_F(SceneViewTest, SecondLoadIsRefusedUntilTheFirstIsReported)
     waitForLoad();
     view.PollJobs();  // done, but not yet reported
 
-    ParticleDataReader* running = view.dataLoader.get();
-    view.followIndex = 2;
-    view.currentFrame = 1;
+    ParticleDataReader* running = view.jobs.dataLoader.get();
+    view.marks.followIndex = 2;
+    view.playback.currentFrame = 1;
     view.StartLoad(dir.write("other.dat", particleRun(1, 1)), false);
-    EXPECT_EQ(view.followIndex, 2);
-    EXPECT_EQ(view.currentFrame, 1);
-    EXPECT_EQ(view.statusMessage, "File loading already in progress.  Please wait for process to complete.");
-    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
-    EXPECT_EQ(view.dataLoader.get(), running);
-    EXPECT_EQ(view.recentFiles, std::vector<std::string>{first});
+    EXPECT_EQ(view.marks.followIndex, 2);
+    EXPECT_EQ(view.playback.currentFrame, 1);
+    EXPECT_EQ(view.status.text, "File loading already in progress.  Please wait for process to complete.");
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 6000);
+    EXPECT_EQ(view.jobs.dataLoader.get(), running);
+    EXPECT_EQ(view.recent.files, std::vector<std::string>{first});
 }
 
 TEST_F(SceneViewTest, FailuresAreReported)
 {
     // A job that cannot start leaves nothing behind to report on.
     view.StartLoad("", false);
-    EXPECT_EQ(view.statusMessage, "File loading failed.");
-    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 10000);
-    EXPECT_FALSE(view.dataLoader);
-    EXPECT_TRUE(view.lastLoad.empty());
+    EXPECT_EQ(view.status.text, "File loading failed.");
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 10000);
+    EXPECT_FALSE(view.jobs.dataLoader);
+    EXPECT_TRUE(view.recent.lastLoad.empty());
 
     // One that fails on its way says why once it is done.
     loadToEnd(dir.file("missing.dat"));
-    EXPECT_EQ(view.statusMessage.rfind("File loading failed: ", 0), 0u) << view.statusMessage;
-    EXPECT_FALSE(view.dataLoader);
+    EXPECT_EQ(view.status.text.rfind("File loading failed: ", 0), 0u) << view.status.text;
+    EXPECT_FALSE(view.jobs.dataLoader);
 }
 
 TEST_F(SceneViewTest, ReaderChosenByGzAnywhereInTheName)
@@ -83,8 +83,8 @@ TEST_F(SceneViewTest, ReaderChosenByGzAnywhereInTheName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view.StartLoad(dir.writeGz(c.name, particleRun(1, 2)), false);
-        ASSERT_TRUE(view.dataLoader);
-        EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(view.dataLoader.get()) != nullptr, c.gzip);
+        ASSERT_TRUE(view.jobs.dataLoader);
+        EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(view.jobs.dataLoader.get()) != nullptr, c.gzip);
         waitForLoad();
         view.PollJobs();
         view.PollJobs();
@@ -95,8 +95,8 @@ TEST_F(SceneViewTest, RecentFilesKeepTheFiveNewest)
 {
     for (const char* name : {"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "3.dat"})
         loadToEnd(dir.file(name));
-    EXPECT_EQ(view.lastLoad, dir.file("3.dat"));
-    EXPECT_EQ(view.recentFiles, (std::vector<std::string>{dir.file("3.dat"), dir.file("6.dat"), dir.file("5.dat"),
+    EXPECT_EQ(view.recent.lastLoad, dir.file("3.dat"));
+    EXPECT_EQ(view.recent.files, (std::vector<std::string>{dir.file("3.dat"), dir.file("6.dat"), dir.file("5.dat"),
                                                           dir.file("4.dat"), dir.file("2.dat")}));
 }
 
@@ -104,13 +104,13 @@ TEST_F(SceneViewTest, TerminateStopsTheRunningLoad)
 {
     view.StartLoad(dir.write("run.dat", particleRun(2, 3)), false);
     EXPECT_TRUE(view.OnCommand(175));
-    EXPECT_EQ(view.statusMessage, "File loading terminated.");
+    EXPECT_EQ(view.status.text, "File loading terminated.");
     waitForLoad();
 
     platform.timers.clear();
-    view.dataLoader.reset();
-    view.statusMessage.clear();
+    view.jobs.dataLoader.reset();
+    view.status.text.clear();
     EXPECT_TRUE(view.OnCommand(175));
-    EXPECT_EQ(view.statusMessage, "");
-    EXPECT_FALSE(platform.timers.count(SceneView::kMessageTimer));
+    EXPECT_EQ(view.status.text, "");
+    EXPECT_FALSE(platform.timers.count(StatusLine::kMessageTimer));
 }

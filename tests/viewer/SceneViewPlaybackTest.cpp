@@ -12,7 +12,7 @@ protected:
     void SetUp() override { loadToEnd(dir.write("run.dat", particleRun(4, 3))); }
 
     // A picture `ms` after the load started, on a 200 x 100 view.
-    bool picture(int ms) { return view.PrepareScene(view.loadStartTime + Ms(ms), 200, 100); }
+    bool picture(int ms) { return view.PrepareScene(view.jobs.loadStartTime + Ms(ms), 200, 100); }
 };
 
 TEST_F(PlaybackTest, DirectionAndRepeatAtTheEnds)
@@ -30,15 +30,15 @@ TEST_F(PlaybackTest, DirectionAndRepeatAtTheEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " reverse " << c.reverse << " repeat " << c.repeat);
-        view.paused = c.paused;
+        view.playback.paused = c.paused;
         view.options.reversePlay = c.reverse;
         view.options.repeatPlay = c.repeat;
-        view.currentFrame = c.start;
+        view.playback.currentFrame = c.start;
         for (int expected : c.frames) {
             EXPECT_TRUE(view.AdvanceFrame());
-            EXPECT_EQ(view.currentFrame, expected);
+            EXPECT_EQ(view.playback.currentFrame, expected);
         }
-        EXPECT_EQ(view.paused, c.paused);
+        EXPECT_EQ(view.playback.paused, c.paused);
         EXPECT_FALSE(view.saveFrameRequest);
     }
 }
@@ -57,22 +57,22 @@ TEST_F(PlaybackTest, RecordingSavesEachNewFrameOnce)
         {true, true, 0, {false, true, true}},    // wrapped to 3, 2, 1
     };
     view.options.recordFrames = true;
-    view.paused = false;
+    view.playback.paused = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " reverse " << c.reverse << " repeat " << c.repeat);
         view.options.reversePlay = c.reverse;
         view.options.repeatPlay = c.repeat;
-        view.currentFrame = c.start;
+        view.playback.currentFrame = c.start;
         for (bool save : c.saves) {
             view.AdvanceFrame();
-            EXPECT_EQ(view.saveFrameRequest, save) << "at frame " << view.currentFrame;
+            EXPECT_EQ(view.saveFrameRequest, save) << "at frame " << view.playback.currentFrame;
             view.saveFrameRequest = false;
         }
     }
     // Not recording: a save asked for by hand survives playback.
     view.options.recordFrames = false;
     view.saveFrameRequest = true;
-    view.currentFrame = 3;
+    view.playback.currentFrame = 3;
     view.AdvanceFrame();
     EXPECT_TRUE(view.saveFrameRequest);
 }
@@ -85,7 +85,7 @@ TEST_F(PlaybackTest, SpeedLimit)
     } speeds[] = {{100, 0}, {10, 0.1}, {1, 1}, {99, 1 / 99.0}};
     for (const Case& c : speeds) {
         view.SetMaxSpeed(c.speed);
-        EXPECT_DOUBLE_EQ(view.minFramePeriod, c.period) << c.speed;
+        EXPECT_DOUBLE_EQ(view.playback.minFramePeriod, c.period) << c.speed;
     }
 
     // At 10 frames a second: (milliseconds, redraw requested) -> drawn, frame.
@@ -99,23 +99,23 @@ TEST_F(PlaybackTest, SpeedLimit)
         {1099, false, false, 1}, {1160, false, true, 2}, {1200, false, false, 2},
     };
     view.SetMaxSpeed(10);
-    view.paused = false;
-    view.currentFrame = 0;
+    view.playback.paused = false;
+    view.playback.currentFrame = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.ms);
         view.redrawRequested = s.redraw;
         EXPECT_EQ(picture(s.ms), s.drawn);
-        EXPECT_EQ(view.currentFrame, s.frame);
+        EXPECT_EQ(view.playback.currentFrame, s.frame);
         // A drawn picture answers the request; a refused one keeps nothing.
         EXPECT_FALSE(view.redrawRequested && s.drawn);
     }
 
     // Unlimited: every picture advances.
     view.SetMaxSpeed(100);
-    view.currentFrame = 0;
+    view.playback.currentFrame = 0;
     for (int i = 1; i <= 3; ++i) {
         EXPECT_TRUE(picture(1200 + i));
-        EXPECT_EQ(view.currentFrame, i);
+        EXPECT_EQ(view.playback.currentFrame, i);
     }
 }
 
@@ -132,45 +132,45 @@ TEST_F(PlaybackTest, StepsAndJumpsClampToTheLoadedFrames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << (c.step ? " step " : " set ") << c.n);
-        view.currentFrame = c.start;
+        view.playback.currentFrame = c.start;
         c.step ? view.StepFrame(c.n) : view.SetFrame(c.n);
-        EXPECT_EQ(view.currentFrame, c.frame);
+        EXPECT_EQ(view.playback.currentFrame, c.frame);
     }
 
     // A jump to the end during playback keeps playing there.
-    view.paused = false;
-    view.currentFrame = 1;
+    view.playback.paused = false;
+    view.playback.currentFrame = 1;
     view.StepFrame(4);
     view.AdvanceFrame();
-    EXPECT_EQ(view.currentFrame, 3);
-    EXPECT_FALSE(view.paused);
+    EXPECT_EQ(view.playback.currentFrame, 3);
+    EXPECT_FALSE(view.playback.paused);
     // A jump while playing goes on from there at the next picture.
     view.SetFrame(1);
     view.AdvanceFrame();
-    EXPECT_EQ(view.currentFrame, 2);
+    EXPECT_EQ(view.playback.currentFrame, 2);
 }
 
 TEST_F(SceneViewTest, WithNoFramesTheClampsMeetAtMinusOneOrZero)
 {
     view.StepFrame(1);
-    EXPECT_EQ(view.currentFrame, -1);
-    view.currentFrame = 0;
+    EXPECT_EQ(view.playback.currentFrame, -1);
+    view.playback.currentFrame = 0;
     view.SetFrame(0);
-    EXPECT_EQ(view.currentFrame, -1);
+    EXPECT_EQ(view.playback.currentFrame, -1);
 
     // Playing from -1 lands on 0 either way, which draws no particles.
-    view.paused = false;
+    view.playback.paused = false;
     for (bool repeat : {false, true}) {
         view.options.repeatPlay = repeat;
-        view.currentFrame = -1;
+        view.playback.currentFrame = -1;
         EXPECT_TRUE(view.AdvanceFrame());
-        EXPECT_EQ(view.currentFrame, 0) << repeat;
+        EXPECT_EQ(view.playback.currentFrame, 0) << repeat;
     }
 }
 
 TEST_F(PlaybackTest, DrawingRateTextChangesAtMostOnceASecond)
 {
-    EXPECT_EQ(view.fpsText, "FPS");
+    EXPECT_EQ(view.playback.fpsText, "FPS");
     // (milliseconds, rate, text)
     struct Step {
         int ms;
@@ -186,8 +186,8 @@ TEST_F(PlaybackTest, DrawingRateTextChangesAtMostOnceASecond)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.ms);
         ASSERT_TRUE(picture(s.ms));
-        EXPECT_DOUBLE_EQ(view.fps, s.fps);
-        EXPECT_EQ(view.fpsText, s.text);
+        EXPECT_DOUBLE_EQ(view.playback.fps, s.fps);
+        EXPECT_EQ(view.playback.fpsText, s.text);
     }
 }
 
@@ -195,17 +195,17 @@ TEST_F(PlaybackTest, DrawingRateOverTheLastHundredPictures)
 {
     for (int i = 0; i < 150; ++i)
         picture(1000 + 10 * i);
-    EXPECT_EQ(view.fpsWindow.size(), 100u);
-    EXPECT_DOUBLE_EQ(view.fps, 100 / 0.99);
-    EXPECT_EQ(view.fpsText, "101.01 FPS");
+    EXPECT_EQ(view.playback.fpsWindow.size(), 100u);
+    EXPECT_DOUBLE_EQ(view.playback.fps, 100 / 0.99);
+    EXPECT_EQ(view.playback.fpsText, "101.01 FPS");
 }
 
 TEST_F(PlaybackTest, CameraBeforeThePicture)
 {
     view.spinRate = -4;
     view.camera.azimuth = 1.0;
-    view.followIndex = 2;
-    view.currentFrame = 2;
+    view.marks.followIndex = 2;
+    view.playback.currentFrame = 2;
     ASSERT_TRUE(picture(1000));
     EXPECT_DOUBLE_EQ(view.camera.azimuth, 1.0 - 4 * 0.0025);
     EXPECT_DOUBLE_EQ(view.camera.aspect, 2.0);
@@ -215,7 +215,7 @@ TEST_F(PlaybackTest, CameraBeforeThePicture)
     EXPECT_FALSE(view.saveFrameRequest);
 
     // A particle that is not loaded leaves the target where it was.
-    view.followIndex = 7;
+    view.marks.followIndex = 7;
     view.camera.SetTarget(0.5, 0.5, 0.5);
     ASSERT_TRUE(picture(1001));
     EXPECT_DOUBLE_EQ(view.camera.target[0], 0.5);
@@ -244,11 +244,11 @@ TEST_F(SceneViewTest, PictureReportsAFinishedLoadOverTwoPictures)
 {
     view.StartLoad(dir.write("run.dat", particleRun(2, 3)), false);
     waitForLoad();
-    auto now = view.loadStartTime;
+    auto now = view.jobs.loadStartTime;
     EXPECT_TRUE(view.PrepareScene(now, 10, 10));
-    EXPECT_EQ(view.statusMessage, "Reticulating splines...");
+    EXPECT_EQ(view.status.text, "Reticulating splines...");
     EXPECT_TRUE(view.PrepareScene(now + Ms(1500), 10, 10));
-    EXPECT_EQ(view.statusMessage, "File load completed in 1.5 seconds.  Loaded 3 particles, 2 frames.");
+    EXPECT_EQ(view.status.text, "File load completed in 1.5 seconds.  Loaded 3 particles, 2 frames.");
 }
 
 
@@ -266,11 +266,11 @@ TEST_F(PlaybackTest, ButtonsWorkWithoutAPanel)
         {&SceneView::LastFrame, 1, false, 3, false},
     };
     for (const Case& c : cases) {
-        view.currentFrame = c.start;
-        view.paused = c.paused;
+        view.playback.currentFrame = c.start;
+        view.playback.paused = c.paused;
         (view.*c.button)();
-        EXPECT_EQ(view.currentFrame, c.frame) << c.start;
-        EXPECT_EQ(view.paused, c.pausedAfter) << c.start;
+        EXPECT_EQ(view.playback.currentFrame, c.frame) << c.start;
+        EXPECT_EQ(view.playback.paused, c.pausedAfter) << c.start;
     }
 }
 
@@ -280,8 +280,8 @@ TEST_F(SceneViewTest, SpeedLimitCountsFromTheLoadStart)
     view.SetMaxSpeed(1);
     loadToEnd(dir.write("run.dat", particleRun(2, 1)));
     view.redrawRequested = false;
-    EXPECT_FALSE(view.PrepareScene(view.loadStartTime + Ms(500), 10, 10));
-    EXPECT_TRUE(view.PrepareScene(view.loadStartTime + Ms(1000), 10, 10));
+    EXPECT_FALSE(view.PrepareScene(view.jobs.loadStartTime + Ms(500), 10, 10));
+    EXPECT_TRUE(view.PrepareScene(view.jobs.loadStartTime + Ms(1000), 10, 10));
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 TEST_F(SceneViewTest, StartsWithItsDefaults)
 {
     EXPECT_EQ(g_particleSystem, &view.particleSystem);
-    EXPECT_EQ(view.currentFrame, 0);
+    EXPECT_EQ(view.playback.currentFrame, 0);
     EXPECT_EQ(view.interactionMode, 1);
-    EXPECT_EQ(view.followIndex, -1);
-    EXPECT_TRUE(view.paused);
+    EXPECT_EQ(view.marks.followIndex, -1);
+    EXPECT_TRUE(view.playback.paused);
     EXPECT_TRUE(view.showOverlay);
-    EXPECT_TRUE(view.statusMessage.empty());
-    EXPECT_TRUE(view.markedParticles.empty());
-    EXPECT_FALSE(view.dataLoader);
+    EXPECT_TRUE(view.status.text.empty());
+    EXPECT_TRUE(view.marks.markedParticles.empty());
+    EXPECT_FALSE(view.jobs.dataLoader);
     EXPECT_FALSE(renderSettings.drawAxes);
     EXPECT_FALSE(renderSettings.drawCameraCone);
     EXPECT_NEAR(length(renderSettings.coneTarget), 1.0f, 1e-6f);
@@ -42,29 +42,29 @@ TEST_F(SceneViewTest, ViewOptionsByNumber)
 TEST_F(SceneViewTest, MessageStaysItsTimeThenClears)
 {
     view.ShowMessage("first");
-    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 6000);
-    view.ShowMessage("pick one", SceneView::kPickPromptTime);
-    EXPECT_EQ(view.statusMessage, "pick one");
-    EXPECT_EQ(platform.timers.at(SceneView::kMessageTimer), 1500);
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 6000);
+    view.ShowMessage("pick one", StatusLine::kPickPromptTime);
+    EXPECT_EQ(view.status.text, "pick one");
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 1500);
 
-    view.OnTimer(SceneView::kMessageTimer);
-    EXPECT_TRUE(view.statusMessage.empty());
+    view.OnTimer(StatusLine::kMessageTimer);
+    EXPECT_TRUE(view.status.text.empty());
     EXPECT_TRUE(platform.timers.empty());
 }
 
 TEST_F(SceneViewTest, FollowBannerBlinksUntilTheMessageTimerEnds)
 {
-    platform.startTimer(SceneView::kBlinkOffTimer, SceneView::kBlinkTime);
-    view.OnTimer(SceneView::kBlinkOffTimer);
-    EXPECT_EQ(view.statusMessage, "");
-    EXPECT_EQ(platform.timers, (std::map<int, int>{{SceneView::kBlinkOnTimer, 500}}));
+    platform.startTimer(StatusLine::kBlinkOffTimer, StatusLine::kBlinkTime);
+    view.OnTimer(StatusLine::kBlinkOffTimer);
+    EXPECT_EQ(view.status.text, "");
+    EXPECT_EQ(platform.timers, (std::map<int, int>{{StatusLine::kBlinkOnTimer, 500}}));
 
-    view.OnTimer(SceneView::kBlinkOnTimer);
-    EXPECT_EQ(view.statusMessage, "TABLET CAM");
-    EXPECT_EQ(platform.timers, (std::map<int, int>{{SceneView::kBlinkOffTimer, 500}}));
+    view.OnTimer(StatusLine::kBlinkOnTimer);
+    EXPECT_EQ(view.status.text, "TABLET CAM");
+    EXPECT_EQ(platform.timers, (std::map<int, int>{{StatusLine::kBlinkOffTimer, 500}}));
 
-    platform.startTimer(SceneView::kMessageTimer, SceneView::kFollowBannerTime);
-    view.OnTimer(SceneView::kMessageTimer);
-    EXPECT_EQ(view.statusMessage, "");
+    platform.startTimer(StatusLine::kMessageTimer, StatusLine::kFollowBannerTime);
+    view.OnTimer(StatusLine::kMessageTimer);
+    EXPECT_EQ(view.status.text, "");
     EXPECT_TRUE(platform.timers.empty());
 }

@@ -47,7 +47,7 @@ protected:
     void waitForLoad()
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (view.dataLoader && !view.dataLoader->finished) {
+        while (view.jobs.dataLoader && !view.jobs.dataLoader->finished) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the load did not finish";
                 return;

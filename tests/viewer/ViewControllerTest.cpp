@@ -106,7 +106,7 @@ TEST_F(ViewControllerTest, FunctionKeysViewAlongAnAxisKeepingTheTarget)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        view.fps = 10.4;
+        view.playback.fps = 10.4;
         view.options.recordFrames = c.recording;
         view.camera.polar = 1.0;
         view.camera.target = Vec3d{1, 2, 3};
@@ -214,7 +214,7 @@ TEST_F(ViewControllerTest, GCyclesTheSurfaceMapScaleWithMessages)
 {
     for (const char* text : {"Log Scale.", "Quadratic Scale.", "Linear Scale."}) {
         EXPECT_TRUE(controller.KeyDown('G'));
-        EXPECT_EQ(view.statusMessage, text);
+        EXPECT_EQ(view.status.text, text);
     }
     EXPECT_EQ(view.surfaceMapScale, 0);
 }
@@ -228,15 +228,15 @@ TEST_F(ViewControllerTest, EscapeEndsModesAndPausesRecordedPlayback)
     for (const Case& c : {Case{true, true}, Case{false, false}}) {
         SCOPED_TRACE(c.recording);
         view.options.recordFrames = c.recording;
-        view.paused = false;
+        view.playback.paused = false;
         view.camera.orbit = false;
-        view.followIndex = 2;
+        view.marks.followIndex = 2;
         controller.SetInteractionMode(ModeMoveLight1);
         EXPECT_TRUE(controller.KeyDown(Key::Escape));
         EXPECT_EQ(view.interactionMode, ModeNavigate);
-        EXPECT_EQ(view.followIndex, -1);
+        EXPECT_EQ(view.marks.followIndex, -1);
         EXPECT_TRUE(view.camera.orbit);
-        EXPECT_EQ(view.paused, c.pausedAfter);
+        EXPECT_EQ(view.playback.paused, c.pausedAfter);
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(ViewControllerTest, SemicolonStartsARegionSelection)
     controller.dragStartY = 50;
     EXPECT_FALSE(controller.KeyDown(Key::Semicolon));
     EXPECT_EQ(view.interactionMode, ModeSelectRegion);
-    EXPECT_EQ(view.statusMessage, "Select region for marking.");
+    EXPECT_EQ(view.status.text, "Select region for marking.");
     EXPECT_EQ(controller.dragStartX, -1);
     EXPECT_EQ(controller.dragStartY, -1);
 }
@@ -280,12 +280,12 @@ TEST_F(ViewControllerTest, PositionerModesShowTheMovedPoint)
 TEST_F(ViewControllerTest, OnlyNavigateEndsFollowing)
 {
     for (int mode : {ModePickMark, ModeMoveConePosition, ModePickHide, ModeSelectRegion}) {
-        view.followIndex = 2;
+        view.marks.followIndex = 2;
         controller.SetInteractionMode(mode);
-        EXPECT_EQ(view.followIndex, 2) << mode;
+        EXPECT_EQ(view.marks.followIndex, 2) << mode;
     }
     controller.SetInteractionMode(ModeNavigate);
-    EXPECT_EQ(view.followIndex, -1);
+    EXPECT_EQ(view.marks.followIndex, -1);
 }
 
 TEST_F(ViewControllerTest, KeyOTogglesTheCone)
@@ -385,22 +385,22 @@ TEST_F(ViewControllerTest, PanelKeysPlayPauseStepAndJump)
     view.controlDialog = std::make_unique<CountingPanel>(refreshes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        view.currentFrame = 2;
-        view.paused = false;
+        view.playback.currentFrame = 2;
+        view.playback.paused = false;
         int before = refreshes;
         EXPECT_TRUE(controller.KeyDown(c.code));
-        EXPECT_EQ(view.currentFrame, c.frame);
-        EXPECT_EQ(view.paused, c.paused);
+        EXPECT_EQ(view.playback.currentFrame, c.frame);
+        EXPECT_EQ(view.playback.paused, c.paused);
         EXPECT_GT(refreshes, before) << "the panel still shows the old state";
     }
     view.controlDialog.reset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        view.currentFrame = 2;
-        view.paused = false;
+        view.playback.currentFrame = 2;
+        view.playback.paused = false;
         EXPECT_TRUE(controller.KeyDown(c.code));
-        EXPECT_EQ(view.currentFrame, 2);
-        EXPECT_FALSE(view.paused);
+        EXPECT_EQ(view.playback.currentFrame, 2);
+        EXPECT_FALSE(view.playback.paused);
     }
 }
 
@@ -410,6 +410,6 @@ TEST_F(ViewControllerTest, CWhileRecordingSaysHowToHalt)
     view.controlDialog = std::make_unique<CountingPanel>(refreshes);
     view.options.recordFrames = true;
     controller.KeyDown('C');
-    EXPECT_FALSE(view.paused);
-    EXPECT_EQ(view.statusMessage, "Press 'ESC' or 'C' to halt recording.");
+    EXPECT_FALSE(view.playback.paused);
+    EXPECT_EQ(view.status.text, "Press 'ESC' or 'C' to halt recording.");
 }

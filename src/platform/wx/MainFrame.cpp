@@ -139,11 +139,11 @@ void MainFrame::showState()
     SceneView& view = app_->view;
     if (panel_ && panel_->IsShown())
         panel_->showValues();
-    menus_.showRecentFiles(view.recentFiles);
+    menus_.showRecentFiles(view.recent.files);
     wxString status;
-    if (view.dataLoader)
-        status = loadProgressText(view.particleSystem.frameCount(), view.dataLoader->bytesRead(),
-                                  view.dataLoader->fileSize());
+    if (view.jobs.dataLoader)
+        status = loadProgressText(view.particleSystem.frameCount(), view.jobs.dataLoader->bytesRead(),
+                                  view.jobs.dataLoader->fileSize());
     if (status != statusShown_) {
         SetStatusText(status);
         statusShown_ = status;

@@ -13,7 +13,7 @@ void MainFrame::onMenu(wxCommandEvent& event)
     if (!started_)
         return;
     if (int recent = menus_.recentFileIndex(event.GetId()); recent >= 0) {
-        app_->openDocumentFile(app_->view.recentFiles.at(static_cast<std::size_t>(recent)));
+        app_->openDocumentFile(app_->view.recent.files.at(static_cast<std::size_t>(recent)));
         return;
     }
     int id = menus_.commandOf(event.GetId());

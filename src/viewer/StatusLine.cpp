@@ -1,0 +1,27 @@
+#include "viewer/StatusLine.h"
+
+#include "platform/PlatformServices.h"
+
+void StatusLine::show(const std::string& message, int milliseconds)
+{
+    text = message;
+    platform_.startTimer(kMessageTimer, milliseconds);
+}
+
+void StatusLine::onTimer(int id)
+{
+    if (id == kMessageTimer) {
+        text.clear();
+        platform_.stopTimer(kMessageTimer);
+        platform_.stopTimer(kBlinkOnTimer);
+        platform_.stopTimer(kBlinkOffTimer);
+    } else if (id == kBlinkOnTimer) {
+        text = "TABLET CAM";
+        platform_.startTimer(kBlinkOffTimer, kBlinkTime);
+        platform_.stopTimer(kBlinkOnTimer);
+    } else if (id == kBlinkOffTimer) {
+        text.clear();
+        platform_.startTimer(kBlinkOnTimer, kBlinkTime);
+        platform_.stopTimer(kBlinkOffTimer);
+    }
+}
