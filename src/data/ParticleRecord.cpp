@@ -7,8 +7,8 @@
 
 int markerCrossLists = 0;
 
-ParticleRecord::ParticleRecord(FrameStore* store, float radius, int index)
-    : radius(radius), frameStore(store), shapeLists(markerCrossLists), index(index)
+ParticleRecord::ParticleRecord(FrameStore* store, float particleRadius, int particleIndex)
+    : radius(particleRadius), frameStore(store), shapeLists(markerCrossLists), index(particleIndex)
 {
 }
 

@@ -69,7 +69,7 @@ void GLFont::draw(const std::string& text, double x, double y, double z, int ali
         xScale = aspect > 1 ? size : size / aspect;
         yScale = aspect > 1 ? aspect * size : size;
     }
-    double firstHeight = shown.empty() ? 0 : metrics_[(unsigned char)shown[0] - kFirstListedChar].height;
+    double firstHeight = shown.empty() ? 0 : metrics_[static_cast<unsigned char>(shown[0]) - kFirstListedChar].height;
     double dx = anchorShift(alignment & 15, kRight, kCentre, widthOf(shown) * xScale);
     double dy = anchorShift(alignment / 16 * 16, kTop, kMiddle, firstHeight * yScale);
     glPushMatrix();

@@ -18,7 +18,7 @@ void printMessage(const std::string& text)
 
 }
 
-GLWindow::GLWindow(GLSurface& surface) : showMessage(printMessage), surface(surface) {}
+GLWindow::GLWindow(GLSurface& target) : showMessage(printMessage), surface(target) {}
 
 GLWindow::~GLWindow()
 {

@@ -166,7 +166,7 @@ int ShapeLibrary::buildType(const ParticleType& type)
         d.staticLists = base;
         d.staticColour = row.colour;
     } else if (type.count > 0) {
-        d.ranges.push_back({type.first, (long long)type.first + type.count, row});
+        d.ranges.push_back({type.first, static_cast<long long>(type.first) + type.count, row});
     }
     return base;
 }

@@ -14,10 +14,10 @@ struct Command {
     using Handler = std::function<void(SceneView&)>;
     using CheckRule = std::function<bool(const SceneView&)>;
 
-    Command(int id, Menu menu, const char* text, Handler handler = {}, CheckRule checked = {},
-            const char* accelerators = "")
-        : id(id), menu(menu), text(text), handler(std::move(handler)), checked(std::move(checked)),
-          accelerators(accelerators)
+    Command(int commandId, Menu inMenu, const char* label, Handler run = {}, CheckRule checkRule = {},
+            const char* keys = "")
+        : id(commandId), menu(inMenu), text(label), handler(std::move(run)), checked(std::move(checkRule)),
+          accelerators(keys)
     {
     }
 

@@ -31,7 +31,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, DataFile, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "gzip" : "plain"; });
+                         [](const auto& test) { return test.param ? "gzip" : "plain"; });
 
 TEST_P(DataFile, LoadsFramesTimesAndTheBodyOfEveryLine)
 {

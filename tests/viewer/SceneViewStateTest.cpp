@@ -19,12 +19,12 @@ TEST_F(SceneViewTest, StartsWithItsDefaults)
 
 TEST_F(SceneViewTest, ViewOptionsByNumber)
 {
-    const bool defaults[8] = {true, false, false, false, false, true, false, false};
+    const bool initial[8] = {true, false, false, false, false, true, false, false};
     for (int n = 0; n < 8; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(view.GetViewOption(n), defaults[n]);
-        view.SetViewOption(n, !defaults[n]);
-        EXPECT_EQ(view.GetViewOption(n), !defaults[n]);
+        EXPECT_EQ(view.GetViewOption(n), initial[n]);
+        view.SetViewOption(n, !initial[n]);
+        EXPECT_EQ(view.GetViewOption(n), !initial[n]);
     }
     EXPECT_TRUE(view.options.recordFrames);
     EXPECT_FALSE(view.options.showFrameInfo);

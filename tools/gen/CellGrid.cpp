@@ -12,12 +12,12 @@ int cellCount(double extent, double cellSize)
 
 } // namespace
 
-CellGrid::CellGrid(const Vec3d& lower, const Vec3d& upper, double cellSize)
-    : lower(lower),
+CellGrid::CellGrid(const Vec3d& low, const Vec3d& upper, double cellSize)
+    : lower(low),
       inverseSize(1.0 / cellSize),
-      nx(cellCount(upper.x - lower.x, cellSize)),
-      ny(cellCount(upper.y - lower.y, cellSize)),
-      nz(cellCount(upper.z - lower.z, cellSize)),
+      nx(cellCount(upper.x - low.x, cellSize)),
+      ny(cellCount(upper.y - low.y, cellSize)),
+      nz(cellCount(upper.z - low.z, cellSize)),
       start(static_cast<size_t>(nx) * ny * nz + 1)
 {
 }

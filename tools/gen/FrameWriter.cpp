@@ -22,8 +22,8 @@ char* writeVec(char* out, const Vec3d& v)
 
 } // namespace
 
-FrameWriter::FrameWriter(Sink& sink, int columns)
-    : sink(sink), columns(columns), buffer(kBufferSize)
+FrameWriter::FrameWriter(Sink& out, int columnCount)
+    : sink(out), columns(columnCount), buffer(kBufferSize)
 {
 }
 

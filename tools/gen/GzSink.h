@@ -8,7 +8,7 @@
 class GzSink : public Sink {
 public:
     // level: 0 (stored) to 9 (smallest).
-    explicit GzSink(int level) : level(level) {}
+    explicit GzSink(int gzipLevel) : level(gzipLevel) {}
     ~GzSink() override;
     bool open(const std::string& path) override;
     bool write(const char* data, std::size_t size) override;

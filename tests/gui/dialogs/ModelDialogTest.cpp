@@ -90,8 +90,8 @@ void press(wxWindow& dialog, int id)
 void tabOrder(wxWindow& parent, std::vector<int>& ids, std::vector<wxString>& groups)
 {
     for (wxWindow* child : parent.GetChildren()) {
-        if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
-            tabOrder(*box, ids, groups);
+        if (auto* group = dynamic_cast<wxStaticBox*>(child)) {
+            tabOrder(*group, ids, groups);
         } else if (!dynamic_cast<wxStaticText*>(child) && child->GetId() >= 1000 && child->GetId() < wxID_LOWEST) {
             ids.push_back(child->GetId());
             auto* box = dynamic_cast<wxStaticBox*>(&parent);
