@@ -46,8 +46,10 @@ BatchTiming batch(const std::string& data, const fs::path& out, bool overlap, co
 {
     fs::remove_all(out);
     fs::create_directories(out);
-    std::vector<std::string> args = {"-bf", data, "-o", (out / "f").string(),
-                                     "-x", std::to_string(settings.width), "-y", std::to_string(settings.height)};
+    std::vector<std::string> args = {"-bf", data,
+                                     "-o",  (out / "f").string(),
+                                     "-x",  std::to_string(settings.width),
+                                     "-y",  std::to_string(settings.height)};
     if (!settings.ascii)
         args.push_back("-noascii");
     args.insert(args.end(), framing.camera.begin(), framing.camera.end());

@@ -3,11 +3,11 @@
 // passes as the window, with no swap to a screen. bench/window.sh sets it
 // against the window under Xvfb.
 
-#include "platform/headless/ConsolePlatform.h"
 #include "app/FileSettingsStore.h"
-#include "render/GLWindow.h"
-#include "platform/headless/HeadlessSurface.h"
 #include "app/ViewerApp.h"
+#include "platform/headless/ConsolePlatform.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "render/GLWindow.h"
 
 #include <chrono>
 #include <cstdio>
@@ -101,8 +101,8 @@ int run(const Options& options)
     double rate = measure(app, *surface, options.seconds);
     if (rate == 0)
         return std::fprintf(stderr, "the idle loop stopped\n"), 1;
-    std::printf("headless: %.2f pictures/s at %dx%d over %.0f s (load %.1f s, %d particles)\n", rate, kWidth,
-                kHeight, options.seconds, loadSeconds, app.view.particleSystem.particleCount());
+    std::printf("headless: %.2f pictures/s at %dx%d over %.0f s (load %.1f s, %d particles)\n", rate, kWidth, kHeight,
+                options.seconds, loadSeconds, app.view.particleSystem.particleCount());
     return 0;
 }
 

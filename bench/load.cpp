@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -132,8 +132,7 @@ double inspect(const std::string& tool, const std::string& name)
     while (out && std::fgets(line, sizeof line, out))
         if (std::sscanf(line, "Load time: %lf", &seconds) == 1)
             break;
-    while (out && std::fgets(line, sizeof line, out)) {
-    }
+    while (out && std::fgets(line, sizeof line, out)) {}
     if (!out || pclose(out) != 0)
         return -1;
     return seconds;
@@ -165,7 +164,7 @@ void run(const std::string& command)
     }
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -196,11 +195,12 @@ int main(int argc, char** argv)
 
     double textMB = fs::file_size(plain) / 1e6, gzMB = fs::file_size(gz) / 1e6;
     double frameMB = 64.0 * particles * frames / 1e6;
-    std::printf("run: %d particles x %d frames; text %.1f MB, gzip %.1f MB; frame data %.1f MB\n", particles,
-                frames, textMB, gzMB, frameMB);
+    std::printf("run: %d particles x %d frames; text %.1f MB, gzip %.1f MB; frame data %.1f MB\n", particles, frames,
+                textMB, gzMB, frameMB);
 
-    auto results = best(runs, {[&] { return parseFloor(plain); }, [&] { return inflateFloor(gz); },
-                               [&] { return inspect(tool, plain); }, [&] { return inspect(tool, gz); }});
+    auto results = best(runs,
+                        {[&] { return parseFloor(plain); }, [&] { return inflateFloor(gz); },
+                         [&] { return inspect(tool, plain); }, [&] { return inspect(tool, gz); }});
     Result fc = results[0], inf = results[1], lp = results[2], lg = results[3];
 
     double memLimit = 1.15 * frameMB + 50;

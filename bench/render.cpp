@@ -4,17 +4,17 @@
 
 #include <GL/glew.h>
 
+#include "data/ParticleSystem.h"
+#include "data/RandomFrame.h"
+#include "platform/headless/HeadlessSurface.h"
 #include "render/FrameBatches.h"
 #include "render/GLListBackend.h"
 #include "render/MarkerCrossLists.h"
-#include "platform/headless/HeadlessSurface.h"
-#include "viewer/OrbitCamera.h"
-#include "data/ParticleSystem.h"
-#include "data/RandomFrame.h"
 #include "render/SceneRenderer.h"
 #include "render/SetAllToSpheres.h"
-#include "render/gl/GLObjects.h"
 #include "render/ShapeLibrary.h"
+#include "render/gl/GLObjects.h"
+#include "viewer/OrbitCamera.h"
 
 #include <chrono>
 #include <cstdio>
@@ -51,7 +51,8 @@ double timeBatchRebuild(ParticleSystem& system)
         auto start = std::chrono::steady_clock::now();
         system.classifyParticles(0);
         batches.rebuild(system, 0, geometryQuality);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -87,7 +88,7 @@ private:
     GLsizei count_ = 0;
 };
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
         geometryQuality = quality;
         // Pictures at the higher qualities take seconds on a software renderer.
         int rounds = quality == 0 ? 3 : 1, pictures = quality == 0 ? 5 : quality == 2 ? 2 : 1;
-        double cached = timePictures(*surface, rounds, pictures, [&] { renderer.drawFrame(0, true, camera.PrepareView()); });
+        double cached =
+            timePictures(*surface, rounds, pictures, [&] { renderer.drawFrame(0, true, camera.PrepareView()); });
         double rebuilt = timePictures(*surface, rounds, pictures, [&] {
             frameCacheValid = false;
             renderer.drawFrame(0, true, camera.PrepareView());

@@ -38,7 +38,7 @@ double clampUnit(double v)
     return v >= 0.0 ? v : 0.0;
 }
 
-} // namespace
+}  // namespace
 
 void Gradient::clear()
 {
@@ -146,8 +146,7 @@ Vec3 Gradient::lookup(double value) const
         index = colourCount_ - 1;
     else if (scaled > 0.0)
         index = static_cast<int>(scaled);
-    return {static_cast<float>(red_[index]), static_cast<float>(green_[index]),
-            static_cast<float>(blue_[index])};
+    return {static_cast<float>(red_[index]), static_cast<float>(green_[index]), static_cast<float>(blue_[index])};
 }
 
 void Gradient::setPreset(GradientPreset preset)

@@ -5,14 +5,14 @@
 
 #include "app/BatchProgress.h"
 #include "app/CommandLineApply.h"
-#include "platform/headless/ConsolePlatform.h"
-#include "scene/DescriptorReader.h"
 #include "app/FileSettingsStore.h"
 #include "output/FrameCapture.h"
+#include "output/PngWriteQueue.h"
+#include "platform/headless/ConsolePlatform.h"
+#include "platform/headless/HeadlessSurface.h"
 #include "render/GLWindow.h"
 #include "render/RenderSettings.h"
-#include "platform/headless/HeadlessSurface.h"
-#include "output/PngWriteQueue.h"
+#include "scene/DescriptorReader.h"
 #include "viewer/SceneView.h"
 
 #include <unistd.h>

@@ -54,7 +54,7 @@ CommandLineRequest process(const std::vector<std::string>& args)
     return request;
 }
 
-}
+}  // namespace
 
 CommandLineRequest parseCommandLine(const std::vector<std::string>& args)
 {
@@ -105,7 +105,7 @@ void addInteractive(const CommandLineRequest& r, std::vector<CommandLineAction>&
         actions.push_back(SizeWindow{r.width, r.height});
 }
 
-}
+}  // namespace
 
 std::vector<CommandLineAction> finalActions(const CommandLineRequest& r)
 {

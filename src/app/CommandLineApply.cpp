@@ -1,7 +1,7 @@
 #include "app/CommandLineApply.h"
 
-#include "viewer/CommandLineHelp.h"
 #include "render/RenderSettings.h"
+#include "viewer/CommandLineHelp.h"
 #include "viewer/SceneView.h"
 #include "viewer/ViewController.h"
 

@@ -198,6 +198,7 @@ bool printVersion(CommandLineRequest& request, OptionValues)
     return false;
 }
 
+// clang-format off
 constexpr CommandLineOption kOptions[] = {
     {"-b", 0, background},
     {"-bf", 1, backgroundFile},
@@ -221,8 +222,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--help", 0, printHelp},
     {"--version", 0, printVersion},
 };
+// clang-format on
 
-}
+}  // namespace
 
 std::span<const CommandLineOption> commandLineOptions()
 {
@@ -252,7 +254,7 @@ bool readWhole(std::string_view token, T& out)
     return true;
 }
 
-}
+}  // namespace
 
 bool readInteger(std::string_view token, int& out)
 {

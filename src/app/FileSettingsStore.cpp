@@ -183,7 +183,7 @@ std::optional<SettingsEntry> parseValue(const std::string& value)
 }  // namespace
 
 const SettingsEntry* findEntry(const std::vector<SettingsEntry>& entries, const std::string& section,
-    const std::string& key)
+                               const std::string& key)
 {
     for (const SettingsEntry& e : entries) {
         if (e.section == section && e.key == key)
@@ -210,8 +210,8 @@ bool validSectionName(const std::string& name)
 
 bool validKeyName(const std::string& name)
 {
-    return !name.empty() && name.find_first_of("=\n\r") == std::string::npos && name[0] != '[' && name[0] != '#'
-        && name[0] != ';';
+    return !name.empty() && name.find_first_of("=\n\r") == std::string::npos && name[0] != '[' && name[0] != '#' &&
+        name[0] != ';';
 }
 
 std::vector<SettingsEntry> parseSettings(const std::string& text)
@@ -300,7 +300,7 @@ std::filesystem::path FileSettingsStore::defaultFolder()
 }
 
 std::optional<SettingsStore::Bytes> FileSettingsStore::readBinary(const std::string& section,
-    const std::string& key) const
+                                                                  const std::string& key) const
 {
     const SettingsEntry* e = findEntry(entries_, section, key);
     if (!e || !e->binary)

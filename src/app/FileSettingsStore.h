@@ -27,7 +27,7 @@ struct SettingsEntry {
 
 // Null when the key is not there.
 const SettingsEntry* findEntry(const std::vector<SettingsEntry>& entries, const std::string& section,
-    const std::string& key);
+                               const std::string& key);
 // Replaces the value of the same section and key, or appends.
 void putEntry(std::vector<SettingsEntry>& entries, SettingsEntry entry);
 

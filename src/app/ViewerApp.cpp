@@ -2,8 +2,8 @@
 
 #include "app/CommandLineApply.h"
 #include "platform/GLSurface.h"
-#include "viewer/Settings.h"
 #include "platform/SettingsStore.h"
+#include "viewer/Settings.h"
 
 ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings) : view(platform), settings_(settings)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/CommandLine.h"
 
 // The interactive program: main window, menus, control panel and the idle
 // loop, until the user quits. Returns the process's exit code. Implemented

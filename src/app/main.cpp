@@ -3,9 +3,8 @@
 
 #include "app/BatchRender.h"
 #include "app/CommandLine.h"
-#include "viewer/CommandLineHelp.h"
-#include "app/CommandLine.h"
 #include "app/WindowedApp.h"
+#include "viewer/CommandLineHelp.h"
 
 #include <iostream>
 #include <string>

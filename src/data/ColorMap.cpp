@@ -1,7 +1,7 @@
 #include "data/ColorMap.h"
 
-#include "data/ParticleDataReader.h"
 #include "data/NumberParse.h"
+#include "data/ParticleDataReader.h"
 #include "data/ParticleSystem.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ float colorComponent(float value)
 {
     return std::clamp(value / 255.0f, 0.0f, 1.0f);
 }
-}
+}  // namespace
 
 void clearColorMaps(ParticleSystem& system)
 {

@@ -25,7 +25,7 @@ void raise(std::atomic<float>& maximum, const Vec3& v)
             maximum.store(len, std::memory_order_relaxed);
     }
 }
-}
+}  // namespace
 
 void raiseDataMaxima(const Vec3& position, const Vec3& velocity, const Vec3& angularVelocity)
 {

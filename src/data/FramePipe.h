@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
-#include <new>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 // Two frame buffers handed between the thread that parses a data file and

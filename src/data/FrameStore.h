@@ -40,8 +40,8 @@ public:
 
     // Appends zero-filled blocks until `frame` exists, then writes the
     // particle's column. False (nothing written) when memory runs out.
-    bool setParticleState(int frame, int column, const Vec3& position, const float orientation[4],
-                          const Vec3& velocity, const Vec3& angularVelocity);
+    bool setParticleState(int frame, int column, const Vec3& position, const float orientation[4], const Vec3& velocity,
+                          const Vec3& angularVelocity);
 
 private:
     explicit FrameStore(int particleCount);

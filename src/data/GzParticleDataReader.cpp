@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kInflateBlock = 1 << 20;
 constexpr std::size_t kBlocksAhead = 4;
 constexpr unsigned kGzInputBuffer = 1 << 18;
-}
+}  // namespace
 
 bool isGzipName(const std::string& name)
 {

@@ -53,7 +53,7 @@ T slowValue(const char* p, const char* end)
         return magnitude(p, end) > 0 ? std::numeric_limits<T>::max() : T(0);
     return value;
 }
-}
+}  // namespace
 
 float slowFloat(const char* p, const char* end)
 {
@@ -65,4 +65,4 @@ double slowDouble(const char* p, const char* end)
     return slowValue<double>(p, end);
 }
 
-}
+}  // namespace number_detail

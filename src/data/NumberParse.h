@@ -57,7 +57,8 @@ inline std::uint64_t digitsValue(std::uint64_t bytes, unsigned n)
     std::uint64_t v = (bytes ^ 0x3030303030303030u) << (8 * (8 - n));
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
-         (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+         (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+        32;
     return v;
 }
 
@@ -110,9 +111,8 @@ inline Decimal scan(const char* p, const char* end)
 }
 
 inline constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-inline constexpr double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Correctly rounded without a library call when the digits allow it: the
 // product or quotient of two exactly held numbers is rounded once.
@@ -181,7 +181,7 @@ inline const char* parseNumber(const char* p, const char* end, T& out)
     return d.end;
 }
 
-}
+}  // namespace number_detail
 
 inline const char* parseFloat(const char* p, const char* end, float& out)
 {

@@ -15,9 +15,9 @@
 #include <new>
 #include <numbers>
 #include <semaphore>
-#include <system_error>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -72,7 +72,7 @@ int countTokens(std::string_view line)
     }
     return tokens;
 }
-}
+}  // namespace
 
 ParticleDataReader::ParticleDataReader(DataLock& lock) : dataLock(lock) {}
 
@@ -173,8 +173,8 @@ void ParticleDataReader::readLine()
         std::size_t available = end_ - begin_;
         const char* start = buffer_.data() + begin_;
         const char* lf = available > 0
-                             ? static_cast<const char*>(std::memchr(start, '\n', std::min(available, limit + 1)))
-                             : nullptr;
+            ? static_cast<const char*>(std::memchr(start, '\n', std::min(available, limit + 1)))
+            : nullptr;
         std::size_t length;
         if (lf) {
             length = static_cast<std::size_t>(lf - start);
@@ -342,8 +342,7 @@ bool ParticleDataReader::readFrameLines(int n, int columns, float* values)
     return true;
 }
 
-bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quaternions, double time,
-                                     const float* values)
+bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quaternions, double time, const float* values)
 {
     if (!system.appendFrameTime(time))
         return false;
@@ -353,16 +352,15 @@ bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quatern
         Vec3 position{r[0], r[1], r[2]};
         int written;
         if (quaternions) {
-            double norm = std::sqrt(double(r[3]) * r[3] + double(r[4]) * r[4] + double(r[5]) * r[5] +
-                                    double(r[6]) * r[6]);
+            double norm =
+                std::sqrt(double(r[3]) * r[3] + double(r[4]) * r[4] + double(r[5]) * r[5] + double(r[6]) * r[6]);
             float q[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a zero quaternion reads as no rotation
             if (norm > 0)
                 for (int c = 0; c < 4; ++c)
                     q[c] = static_cast<float>(r[3 + c] / norm);
             written = record.appendFrame(position, q, {r[7], r[8], r[9]}, {r[10], r[11], r[12]});
         } else {
-            written = record.appendFrameEuler(position, {r[3], r[4], r[5]}, {r[6], r[7], r[8]},
-                                              {r[9], r[10], r[11]});
+            written = record.appendFrameEuler(position, {r[3], r[4], r[5]}, {r[6], r[7], r[8]}, {r[9], r[10], r[11]});
         }
         if (written < 0)
             return false;
@@ -415,8 +413,7 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
     try {
         storer = std::thread([&] {
             lowerThreadPriority();
-            while (storeNext()) {
-            }
+            while (storeNext()) {}
         });
     } catch (const std::system_error&) {
         // No thread to be had: this one stores each frame after parsing it.

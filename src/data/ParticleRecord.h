@@ -33,11 +33,9 @@ public:
 
     // Stores frame frameCount from a quaternion (w, x, y, z); returns the
     // frame written, or -1 when the store cannot grow.
-    int appendFrame(const Vec3& position, const float quaternion[4], const Vec3& velocity,
-                    const Vec3& angularVelocity);
+    int appendFrame(const Vec3& position, const float quaternion[4], const Vec3& velocity, const Vec3& angularVelocity);
     // Angles in radians: about x, then y, then z.
-    int appendFrameEuler(const Vec3& position, const Vec3& angles, const Vec3& velocity,
-                         const Vec3& angularVelocity);
+    int appendFrameEuler(const Vec3& position, const Vec3& angles, const Vec3& velocity, const Vec3& angularVelocity);
 
     Vec3 position(int frame) const;
     Orientation orientation(int frame) const;

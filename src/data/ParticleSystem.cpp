@@ -17,7 +17,7 @@ bool isOptionNumber(int n)
 {
     return n >= 0 && n < kOptionCount && n != 12;
 }
-}
+}  // namespace
 
 ParticleSystem::ParticleSystem(DataLock& lock)
     : dataLock_(lock), staticStore_(FrameStore::create(1)),
@@ -69,13 +69,13 @@ void ParticleSystem::setMarkState(int i, int state)
 bool ParticleSystem::isDrawn(int i) const
 {
     return i >= 0 && static_cast<std::size_t>(i) < drawFlags_.size() && i < particleCount() &&
-           drawFlags_[static_cast<std::size_t>(i)] != 0;
+        drawFlags_[static_cast<std::size_t>(i)] != 0;
 }
 
 bool ParticleSystem::isOpaque(int i) const
 {
     return i >= 0 && static_cast<std::size_t>(i) < opaqueFlags_.size() && i < particleCount() &&
-           opaqueFlags_[static_cast<std::size_t>(i)] != 0;
+        opaqueFlags_[static_cast<std::size_t>(i)] != 0;
 }
 
 void ParticleSystem::clearMarks()
@@ -154,8 +154,8 @@ void ParticleSystem::classifyParticles(int frame)
         else if (r.markState == kHidden)
             drawn = 0;
         drawFlags_[static_cast<std::size_t>(i)] = drawn;
-        bool translucent = transparent && r.markState == kUnmarked && r.allowTransparency &&
-                           (!boundedTransparent || out);
+        bool translucent =
+            transparent && r.markState == kUnmarked && r.allowTransparency && (!boundedTransparent || out);
         opaqueFlags_[static_cast<std::size_t>(i)] = translucent ? 0 : 1;
     }
 }
@@ -222,8 +222,7 @@ void ParticleSystem::writeFrameText(int frame, std::ostream& out) const
         float w = static_cast<float>(std::cos(h));
         const Vec3& v = a.velocities[i];
         const Vec3& av = a.angularVelocities[i];
-        out << p.x << ' ' << p.y << ' ' << p.z << ' ' << w << ' ' << o[1] * s << ' ' << o[2] * s << ' '
-            << o[3] * s << ' ' << v.x << ' ' << v.y << ' ' << v.z << ' ' << av.x << ' ' << av.y << ' '
-            << av.z << '\n';
+        out << p.x << ' ' << p.y << ' ' << p.z << ' ' << w << ' ' << o[1] * s << ' ' << o[2] * s << ' ' << o[3] * s
+            << ' ' << v.x << ' ' << v.y << ' ' << v.z << ' ' << av.x << ' ' << av.y << ' ' << av.z << '\n';
     }
 }

@@ -38,7 +38,7 @@ Vec3 randomPosition(Draw& draw, bool normal)
     double f = std::sqrt(-2 * std::log(s) / s);
     return {static_cast<float>(0.25 * u * f), static_cast<float>(0.25 * v * f), static_cast<float>(0.25 * w * f)};
 }
-}
+}  // namespace
 
 void generateRandomFrame(ParticleSystem& system, int n, bool normal)
 {

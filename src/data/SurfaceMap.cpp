@@ -41,7 +41,7 @@ int startFrame(const ParticleSystem& system, double t0)
                 start = f;
     return start;
 }
-}
+}  // namespace
 
 void addMapValue(ParticleRecord& record, int frame, int cell, float value)
 {

@@ -12,7 +12,7 @@ std::size_t mappedLength(std::size_t bytes)
 {
     return (bytes + 4095) & ~std::size_t(4095);
 }
-}
+}  // namespace
 
 void* allocateZeroed(std::size_t bytes)
 {

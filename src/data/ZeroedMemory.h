@@ -14,10 +14,7 @@ template <typename T>
 class ZeroedArray {
 public:
     ZeroedArray() = default;
-    explicit ZeroedArray(std::size_t n)
-        : data_(static_cast<T*>(allocateZeroed(n * sizeof(T)))), size_(data_ ? n : 0)
-    {
-    }
+    explicit ZeroedArray(std::size_t n) : data_(static_cast<T*>(allocateZeroed(n * sizeof(T)))), size_(data_ ? n : 0) {}
     ~ZeroedArray() { freeZeroed(data_, size_ * sizeof(T)); }
     ZeroedArray(ZeroedArray&& o) noexcept : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
     ZeroedArray& operator=(ZeroedArray&& o) noexcept

@@ -10,7 +10,7 @@ namespace {
 // The interaction mode that marks the next picked particle.
 constexpr int kModePickMark = 4;
 
-}
+}  // namespace
 
 ControlPanel::ControlPanel(SceneView& view) : view_(view)
 {

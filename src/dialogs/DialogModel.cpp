@@ -4,9 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-DialogModel::DialogModel(std::vector<DialogControl> controls) : controls_(std::move(controls))
-{
-}
+DialogModel::DialogModel(std::vector<DialogControl> controls) : controls_(std::move(controls)) {}
 
 std::size_t DialogModel::indexOf(int id, std::initializer_list<ControlKind> kinds) const
 {

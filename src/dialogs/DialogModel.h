@@ -11,9 +11,9 @@ enum class ControlKind {
     Edit,      // one line of typed text
     ReadOnly,  // text that can be selected but not changed, without a frame
     Check,
-    Radio,     // radios next to each other in the table form one set
+    Radio,  // radios next to each other in the table form one set
     Slider,
-    Button,    // acts at once
+    Button,  // acts at once
 };
 
 // One control of a dialog. Tables list them in reading order with

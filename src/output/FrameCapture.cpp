@@ -26,7 +26,7 @@ void flipRows(std::vector<unsigned char>& rgb, int width, int height)
                          rgb.begin() + bottom * rowBytes);
 }
 
-}
+}  // namespace
 
 bool readViewport(int& width, int& height, std::vector<unsigned char>& rgbTopRowFirst)
 {
@@ -36,8 +36,7 @@ bool readViewport(int& width, int& height, std::vector<unsigned char>& rgbTopRow
     height = viewport[3];
     // Earlier errors belong to the drawing, not to this read; bounded in
     // case there is no context to clear them.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
     rgbTopRowFirst.assign(static_cast<std::size_t>(width) * height * 3, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glFinish();

@@ -6,7 +6,7 @@ class FrameImageWriter;
 
 // The view's save flags that decide what happens to a drawn frame.
 struct CaptureFlags {
-    bool saveFrameRequest = false; // one-shot
+    bool saveFrameRequest = false;  // one-shot
     bool saveImageFiles = true;
 };
 

@@ -6,7 +6,7 @@
 // One captured picture and the files it goes to.
 struct FrameFiles {
     std::string pngPath;
-    std::string dumpPath; // empty: no grey-level dump
+    std::string dumpPath;  // empty: no grey-level dump
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgbTopRowFirst;

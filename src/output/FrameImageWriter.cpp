@@ -27,8 +27,7 @@ std::string FrameImageWriter::fileName(const char* extension) const
 
 bool FrameImageWriter::saveImage(int width, int height, std::vector<unsigned char> rgbTopRowFirst)
 {
-    FrameFiles frame{pngName(), asciiDump_ ? dumpName() : std::string(), width, height,
-                     std::move(rgbTopRowFirst)};
+    FrameFiles frame{pngName(), asciiDump_ ? dumpName() : std::string(), width, height, std::move(rgbTopRowFirst)};
     bool saved = queue_ ? queue_->push(std::move(frame), error_) : writeFrameFiles(frame, error_);
     if (saved)
         ++fileNumber_;

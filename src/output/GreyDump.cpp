@@ -26,10 +26,9 @@ void describe(const std::string& path, int failure, std::string& error)
     error += std::strerror(failure);
 }
 
-}
+}  // namespace
 
-DumpResult writeGreyDump(const std::string& path, int width, int height, const unsigned char* rgb,
-                         std::string& error)
+DumpResult writeGreyDump(const std::string& path, int width, int height, const unsigned char* rgb, std::string& error)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {

@@ -8,5 +8,4 @@ enum class DumpResult { written, notCreated, failed };
 // text: "%d, " between pixels and "%d\r\n" at the end of a row, rows in the
 // order given. Unless written, `error` says why; a write that fails part
 // way removes the partial file.
-DumpResult writeGreyDump(const std::string& path, int width, int height, const unsigned char* rgb,
-                         std::string& error);
+DumpResult writeGreyDump(const std::string& path, int width, int height, const unsigned char* rgb, std::string& error);

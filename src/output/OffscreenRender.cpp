@@ -34,7 +34,7 @@ bool drawAndCapture(OffscreenView& view, OffscreenTarget& target, int width, int
     return false;
 }
 
-}
+}  // namespace
 
 // The target lives in the view's own context, so the clear colour, display
 // lists, textures and GL state are the window's already: nothing to copy.

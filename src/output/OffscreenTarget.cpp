@@ -21,14 +21,14 @@ bool withinLimits(const GLCapabilities& limits, int width, int height, int sampl
         return false;
     }
     if (samples < 0 || samples > limits.maxSamples) {
-        error = std::to_string(samples) + " samples per pixel asked for, at most " +
-                std::to_string(limits.maxSamples) + " offered";
+        error = std::to_string(samples) + " samples per pixel asked for, at most " + std::to_string(limits.maxSamples) +
+            " offered";
         return false;
     }
     return true;
 }
 
-}
+}  // namespace
 
 OffscreenTarget::~OffscreenTarget()
 {
@@ -47,7 +47,7 @@ bool OffscreenTarget::create(const GLCapabilities& limits, int width, int height
     if (framebuffer_.create(width, height, samples))
         return true;
     error = "Cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " frame buffer with " +
-            std::to_string(samples) + " samples";
+        std::to_string(samples) + " samples";
     release();
     return false;
 }

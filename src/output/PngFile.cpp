@@ -42,8 +42,8 @@ bool writeRows(std::FILE* file, int width, int height, const unsigned char* rgb,
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
@@ -52,10 +52,9 @@ bool writeRows(std::FILE* file, int width, int height, const unsigned char* rgb,
     return true;
 }
 
-}
+}  // namespace
 
-bool writePng(const std::string& path, int width, int height, const unsigned char* rgbTopRowFirst,
-              std::string& error)
+bool writePng(const std::string& path, int width, int height, const unsigned char* rgbTopRowFirst, std::string& error)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {

@@ -10,7 +10,7 @@ void line(float x0, float y0, float z0, float x1, float y1, float z1)
     glVertex3f(x1, y1, z1);
 }
 
-}
+}  // namespace
 
 void drawAxes(float a, float alpha)
 {

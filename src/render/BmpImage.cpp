@@ -78,7 +78,7 @@ void copyRows(const std::vector<unsigned char>& file, const Layout& layout, BmpI
     }
 }
 
-}
+}  // namespace
 
 BmpResult readBmp24(const std::string& path, BmpImage& image)
 {

@@ -41,7 +41,7 @@ void multiply(Matrix3& r, const Matrix3& b)
             r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
 }
 
-}
+}  // namespace
 
 Matrix4 elementTransform(const ShapeElement& element)
 {

@@ -1,5 +1,5 @@
-#include "scene/ObjMesh.h"
 #include "render/Tessellation.h"
+#include "scene/ObjMesh.h"
 
 #include <fstream>
 
@@ -18,7 +18,7 @@ bool hasVertices(const ObjMesh& mesh, const std::int32_t* triangle)
     return true;
 }
 
-}
+}  // namespace
 
 std::vector<float> readTriangleFile(const std::string& name)
 {

@@ -17,8 +17,8 @@ const char* standIn(const std::string& family)
 {
     return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(family.c_str()),
                               reinterpret_cast<const FcChar8*>("Verdana")) == 0
-               ? "DejaVu Sans"
-               : nullptr;
+        ? "DejaVu Sans"
+        : nullptr;
 }
 
 bool sameFamily(const FcChar8* a, const char* b)
@@ -139,7 +139,7 @@ bool findFont(const std::string& family, FontFile& file, std::string& error)
     return false;
 }
 
-}
+}  // namespace
 
 std::unique_ptr<FontFace> FontFace::open(const std::string& family, int cellHeight, std::string& error)
 {
@@ -221,8 +221,8 @@ GlyphOutline FontFace::outline(unsigned code) const
         face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return outline;
     OutlineWalk walk{&outline};
-    const FT_Outline_Funcs funcs = {OutlineWalk::moveTo, OutlineWalk::lineTo, OutlineWalk::conicTo,
-                                    OutlineWalk::cubicTo, 0, 0};
+    const FT_Outline_Funcs funcs = {
+        OutlineWalk::moveTo, OutlineWalk::lineTo, OutlineWalk::conicTo, OutlineWalk::cubicTo, 0, 0};
     FT_Outline_Decompose(&face_->glyph->outline, &funcs, &walk);
     FT_BBox box;
     FT_Outline_Get_CBox(&face_->glyph->outline, &box);

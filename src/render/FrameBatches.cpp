@@ -1,8 +1,8 @@
 #include "render/FrameBatches.h"
 
+#include "analysis/Gradient.h"
 #include "data/ColorMap.h"
 #include "data/DataMaxima.h"
-#include "analysis/Gradient.h"
 #include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
 #include "render/VectorGlyphs.h"
@@ -25,11 +25,12 @@ std::size_t pathCapacity(const ParticleSystem& system, int marked)
     std::size_t frames = static_cast<std::size_t>(system.frameCount());
     std::size_t particles = static_cast<std::size_t>(system.particleCount());
     std::size_t base = std::max(4 * frames + 256, frames + 32 * particles + 256);
-    std::size_t needed = 2 * static_cast<std::size_t>(marked) * static_cast<std::size_t>(std::max(0, renderSettings.pathLength));
+    std::size_t needed =
+        2 * static_cast<std::size_t>(marked) * static_cast<std::size_t>(std::max(0, renderSettings.pathLength));
     return std::max(base, needed);
 }
 
-}
+}  // namespace
 
 ColorSource colorSourceOf(const ParticleSystem& system)
 {
@@ -73,7 +74,8 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     int marked = 0;
     for (int i = 0; i < n; ++i)
         marked += system.record(i).markState == kMarked;
-    vectors.setCapacity(std::min(kVectorVerticesPerParticle * static_cast<std::size_t>(std::max(n, 0)), kMaxVectorVertices));
+    vectors.setCapacity(
+        std::min(kVectorVerticesPerParticle * static_cast<std::size_t>(std::max(n, 0)), kMaxVectorVertices));
     paths.setCapacity(pathCapacity(system, marked));
     const ColorSource source = colorSourceOf(system);
     const bool drawParticles = system.getOption(kDrawParticles);

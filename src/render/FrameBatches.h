@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/Vec3.h"
 #include "render/LineVertices.h"
 #include "render/MarkerCrosses.h"
-#include "data/Vec3.h"
 
 #include <vector>
 

@@ -17,7 +17,7 @@ double anchorShift(int mode, int all, int half, double extent)
     return mode == half ? extent / 2 : 0;
 }
 
-}
+}  // namespace
 
 bool GLFont::create(const std::string& face, double height, bool outline, std::string& error)
 {

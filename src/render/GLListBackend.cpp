@@ -52,7 +52,7 @@ private:
     int unitSpheres_;
 };
 
-}
+}  // namespace
 
 GLListBackend::~GLListBackend()
 {

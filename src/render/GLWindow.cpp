@@ -2,9 +2,9 @@
 
 #include "render/GLWindow.h"
 
+#include "platform/GLSurface.h"
 #include "render/BmpImage.h"
 #include "render/FontFace.h"
-#include "platform/GLSurface.h"
 #include "render/GlyphLists.h"
 
 #include <iostream>
@@ -16,7 +16,7 @@ void printMessage(const std::string& text)
     std::cerr << text << '\n';
 }
 
-}
+}  // namespace
 
 GLWindow::GLWindow(GLSurface& target) : showMessage(printMessage), surface(target) {}
 
@@ -176,8 +176,7 @@ bool GLWindow::LoadBitmapTexture(const std::string& path, unsigned textureName)
     // GL keeps any size and builds the mipmaps itself: GLU's rescaling to
     // powers of two blurs, and drops the last row when only the width is
     // rescaled.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.width, image.height, 0, GL_BGR, GL_UNSIGNED_BYTE,
-                 image.bgr.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.width, image.height, 0, GL_BGR, GL_UNSIGNED_BYTE, image.bgr.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, textureName);
     return true;

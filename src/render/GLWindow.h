@@ -10,7 +10,6 @@
 
 class GLSurface;
 
-
 // Base of every window that shows a GL picture, on whatever surface the
 // platform layer gives it: GL set-up, the draw-and-swap cycle, size and
 // mouse state, a bitmap font and BMP textures. The surface outlives it.

@@ -17,15 +17,14 @@ std::vector<unsigned char> bottomRowFirst(const MonoGlyph& glyph)
 {
     std::vector<unsigned char> bits(glyph.bits.size());
     for (int y = 0; y < glyph.rows; ++y)
-        std::copy_n(&glyph.bits[size_t(y) * glyph.pitch], glyph.pitch,
-                    &bits[size_t(glyph.rows - 1 - y) * glyph.pitch]);
+        std::copy_n(&glyph.bits[size_t(y) * glyph.pitch], glyph.pitch, &bits[size_t(glyph.rows - 1 - y) * glyph.pitch]);
     return bits;
 }
 
 using Point = std::array<GLdouble, 3>;
 
 // Points the tessellator makes where contours cross; it keeps pointers.
-void combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* made)
+void combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* made)
 {
     auto* points = static_cast<std::deque<Point>*>(made);
     points->push_back({coords[0], coords[1], coords[2]});
@@ -53,7 +52,7 @@ void tessellate(GLUtesselator* tess, const GlyphOutline& outline)
     gluTessEndPolygon(tess);
 }
 
-}
+}  // namespace
 
 std::string listedCharacters(const std::string& text)
 {
@@ -94,8 +93,8 @@ void compileBitmapGlyphs(const FontFace& font, unsigned firstList, unsigned firs
         // FreeType pads rows beyond the bytes the width needs.
         glPixelStorei(GL_UNPACK_ROW_LENGTH, glyph.pitch * 8);
         glNewList(firstList + i, GL_COMPILE);
-        glBitmap(glyph.width, glyph.rows, float(-glyph.left), float(glyph.rows - glyph.top), float(glyph.advance),
-                 0.0f, bits.data());
+        glBitmap(glyph.width, glyph.rows, float(-glyph.left), float(glyph.rows - glyph.top), float(glyph.advance), 0.0f,
+                 bits.data());
         glEndList();
     }
     glPopClientAttrib();

@@ -37,7 +37,7 @@ void drawCross()
     glPopAttrib();
 }
 
-}
+}  // namespace
 
 MarkerCrossLists::MarkerCrossLists() : lists_(ListRange::make(kLists))
 {

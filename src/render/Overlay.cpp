@@ -2,10 +2,10 @@
 
 #include "render/Overlay.h"
 
+#include "data/ParticleSystem.h"
 #include "render/GLFont.h"
 #include "render/GLWindow.h"
 #include "render/PixelBox.h"
-#include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
 #include "render/TextLines.h"
 
@@ -60,10 +60,9 @@ void drawRegion(const OverlayState& s, int w, int h)
     glDisable(GL_BLEND);
 }
 
-}
+}  // namespace
 
-void drawOverlay(GLWindow& window, const GLFont& font, TextLines& labels, ParticleSystem& system,
-                 OverlayState& state)
+void drawOverlay(GLWindow& window, const GLFont& font, TextLines& labels, ParticleSystem& system, OverlayState& state)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);

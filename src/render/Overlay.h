@@ -27,5 +27,4 @@ struct OverlayState {
 // The 2-D layer over a finished picture: frame and time, drawing rate,
 // status message, spin arrows, labels of marked particles and the region
 // rectangle. Saved pictures are taken before it is drawn.
-void drawOverlay(GLWindow& window, const GLFont& font, TextLines& labels, ParticleSystem& system,
-                 OverlayState& state);
+void drawOverlay(GLWindow& window, const GLFont& font, TextLines& labels, ParticleSystem& system, OverlayState& state);

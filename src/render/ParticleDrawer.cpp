@@ -45,7 +45,7 @@ void drawStaticObject(const ParticleSystem& system)
     glCallList(static_cast<GLuint>(s.shapeLists + geometryQuality));
 }
 
-}
+}  // namespace
 
 void ParticleDrawer::setUpMaterial(const ParticleSystem& system) const
 {
@@ -178,8 +178,13 @@ void ParticleDrawer::drawLines(const ParticleSystem& system, int frame, bool reb
 void ParticleDrawer::updateCone(const ParticleSystem& system)
 {
     const RenderSettings& r = renderSettings;
-    float key[8] = {r.conePosition.x, r.conePosition.y, r.conePosition.z, r.coneTarget.x,
-                    r.coneTarget.y,   r.coneTarget.z,   static_cast<float>(system.coneAngle),
+    float key[8] = {r.conePosition.x,
+                    r.conePosition.y,
+                    r.conePosition.z,
+                    r.coneTarget.x,
+                    r.coneTarget.y,
+                    r.coneTarget.z,
+                    static_cast<float>(system.coneAngle),
                     r.coneDrumRadius + 1000.0f * static_cast<float>(geometryQuality)};
     if (coneList_ && std::equal(key, key + 8, coneKey_))
         return;
@@ -188,8 +193,8 @@ void ParticleDrawer::updateCone(const ParticleSystem& system)
         coneList_ = ListRange::make(1);
     glNewList(coneList_.first(), GL_COMPILE);
     glBegin(GL_TRIANGLE_FAN);
-    for (const ConeVertex& v : sprayConeFan(r.conePosition, r.coneTarget, system.coneAngle, r.coneDrumRadius,
-                                            geometryQuality)) {
+    for (const ConeVertex& v :
+         sprayConeFan(r.conePosition, r.coneTarget, system.coneAngle, r.coneDrumRadius, geometryQuality)) {
         glNormal3f(v.normal.x, v.normal.y, v.normal.z);
         glVertex3f(v.position.x, v.position.y, v.position.z);
     }

@@ -2,8 +2,8 @@
 
 #include "render/SceneRenderer.h"
 
-#include "render/Axes.h"
 #include "data/ParticleSystem.h"
+#include "render/Axes.h"
 #include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/Vec3.h"
 #include "render/ParticleDrawer.h"
 #include "render/SceneLight.h"
 #include "render/ViewMatrix.h"
-#include "data/Vec3.h"
 
 class ParticleSystem;
 

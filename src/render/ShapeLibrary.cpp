@@ -62,7 +62,7 @@ void applyRow(const Row& row, ParticleRecord& record)
     record.sphereLike = row.sphereLike;
 }
 
-}
+}  // namespace
 
 struct ShapeLibrary::Impl {
     explicit Impl(ShapeListBackend* given)
@@ -120,9 +120,8 @@ ShapeLibrary::ShapeLibrary(ShapeListBackend* backend) : impl_(std::make_unique<I
     if (!impl_->backend->makeCurrent())
         return;
     const float origin[3] = {0, 0, 0};
-    impl_->unitSpheres = impl_->makeLists([&](int level, GeometrySink& sink) {
-        tessellateSphere(sink, origin, 1.0, level);
-    });
+    impl_->unitSpheres =
+        impl_->makeLists([&](int level, GeometrySink& sink) { tessellateSphere(sink, origin, 1.0, level); });
 }
 
 ShapeLibrary::~ShapeLibrary()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/Vec3.h"
 #include "render/RenderSettings.h"
 #include "render/RetainedGeometry.h"
-#include "scene/ParticleType.h"
 #include "render/ShapeListBackend.h"
-#include "data/Vec3.h"
+#include "scene/ParticleType.h"
 
 #include <memory>
 #include <string>

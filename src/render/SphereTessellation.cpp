@@ -116,7 +116,7 @@ void writeRow(StripWriter& strip, const Rows& rows, std::size_t i)
     strip.put(rows[i + 1][i + 1]);
 }
 
-}
+}  // namespace
 
 void tessellateSphere(GeometrySink& sink, const float centre[3], double r, int level)
 {

@@ -26,10 +26,9 @@ Vec3 onDrum(const Vec3& a, const Vec3& p, float radius)
     return {static_cast<float>(a.x + t * dx), static_cast<float>(a.y + t * dy), static_cast<float>(a.z + t * dz)};
 }
 
-}
+}  // namespace
 
-std::vector<ConeVertex> sprayConeFan(const Vec3& apex, const Vec3& target, double angle, float drumRadius,
-                                     int quality)
+std::vector<ConeVertex> sprayConeFan(const Vec3& apex, const Vec3& target, double angle, float drumRadius, int quality)
 {
     const int slices = kSlices[quality < 0 ? 0 : quality > 4 ? 4 : quality];
     Vec3 axis{apex.x - target.x, apex.y - target.y, apex.z - target.z};

@@ -70,7 +70,7 @@ void putCapPoint(GeometrySink& sink, const CapRing& ring, double phi, double s)
     put(sink, s, ring.t, ring.radius * c, ring.radius * si, ring.z);
 }
 
-}
+}  // namespace
 
 void emitCylinder(GeometrySink& sink, double r, double length, int level, bool inverted)
 {

@@ -19,8 +19,8 @@ std::string resolve(const std::string& folder, const std::string& name)
 
 // Every kind but spheres, colours and flips, in the element's frame.
 // `culling`: face culling is on for this list.
-void emitTransformed(GeometrySink& sink, const ShapeElement& e, const ElementFile& file, int level,
-                     bool inverted, bool culling)
+void emitTransformed(GeometrySink& sink, const ShapeElement& e, const ElementFile& file, int level, bool inverted,
+                     bool culling)
 {
     using Kind = ShapeElement::Kind;
     TransformSink out(sink, elementTransform(e));
@@ -46,7 +46,7 @@ void emitTransformed(GeometrySink& sink, const ShapeElement& e, const ElementFil
     }
 }
 
-}
+}  // namespace
 
 std::vector<ElementFile> loadElementFiles(const std::vector<ShapeElement>& elements, const std::string& folder)
 {
@@ -61,8 +61,8 @@ std::vector<ElementFile> loadElementFiles(const std::vector<ShapeElement>& eleme
     return files;
 }
 
-void emitTypeList(GeometrySink& sink, const std::vector<ShapeElement>& elements,
-                  const std::vector<ElementFile>& files, int level, bool inverted, int textureMode)
+void emitTypeList(GeometrySink& sink, const std::vector<ShapeElement>& elements, const std::vector<ElementFile>& files,
+                  int level, bool inverted, int textureMode)
 {
     // Culling stays as the type's own setting makes it: a flip inside the
     // type must not switch it for the particles drawn after this one.

@@ -21,5 +21,5 @@ std::vector<ElementFile> loadElementFiles(const std::vector<ShapeElement>& eleme
 // tessellation level (0..6), starting from the type's inverted setting and
 // texture mode (0 off, 1 on, other: left as it is). Face culling is on
 // while an inverted surface is drawn and never left on after the list.
-void emitTypeList(GeometrySink& sink, const std::vector<ShapeElement>& elements,
-                  const std::vector<ElementFile>& files, int level, bool inverted, int textureMode);
+void emitTypeList(GeometrySink& sink, const std::vector<ShapeElement>& elements, const std::vector<ElementFile>& files,
+                  int level, bool inverted, int textureMode);

@@ -13,8 +13,14 @@ struct GlyphShape {
     Vec3 color;
 };
 
-Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 add(const Vec3& a, const Vec3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 sub(const Vec3& a, const Vec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 Vec3 gradientColor(double magnitude, double maximum)
 {
@@ -49,7 +55,7 @@ void segment(LineVertices& out, const Vec3& a, const Vec3& b, const Vec3& c)
     out.add(b, c, 1.0f);
 }
 
-}
+}  // namespace
 
 void addVectorGlyph(LineVertices& out, int kind, const Vec3& p, const Vec3& v)
 {

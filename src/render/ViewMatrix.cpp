@@ -21,7 +21,7 @@ Vec3d normalised(const Vec3d& v)
     return {v[0] / len, v[1] / len, v[2] / len};
 }
 
-}
+}  // namespace
 
 GLMatrix identityMatrix()
 {

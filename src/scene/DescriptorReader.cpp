@@ -2,8 +2,8 @@
 
 #include "data/NumberParse.h"
 #include "data/ParticleSystem.h"
-#include "scene/SceneControls.h"
 #include "data/SurfaceMap.h"
+#include "scene/SceneControls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,15 +19,64 @@ namespace {
 
 // Element and attribute names; anything else is ignored.
 enum Code {
-    kNone, kScene, kCamera, kParticleSet, kParticle, kStatic,
-    kSphere, kCylinder, kCone, kPlate, kCap, kFile, kLine, kObjFile, kFlipSurface, kMappedSphere,
-    kPosition, kOrientation,
+    kNone,
+    kScene,
+    kCamera,
+    kParticleSet,
+    kParticle,
+    kStatic,
+    kSphere,
+    kCylinder,
+    kCone,
+    kPlate,
+    kCap,
+    kFile,
+    kLine,
+    kObjFile,
+    kFlipSurface,
+    kMappedSphere,
+    kPosition,
+    kOrientation,
     // value elements, "x" .. "scale": their text is read as a number
-    kX, kY, kZ, kEta, kXi, kLambda, kQ0, kQ1, kQ2, kQ3, kRadius, kSmallRadius, kLargeRadius, kLength, kHeight,
-    kHalfAngle, kCorner1, kCorner2, kCorner3, kCorner4, kFileName, kScale,
-    kDirection, kOrtho, kAxes, kMark, kColorScheme, kGeometryQuality,
+    kX,
+    kY,
+    kZ,
+    kEta,
+    kXi,
+    kLambda,
+    kQ0,
+    kQ1,
+    kQ2,
+    kQ3,
+    kRadius,
+    kSmallRadius,
+    kLargeRadius,
+    kLength,
+    kHeight,
+    kHalfAngle,
+    kCorner1,
+    kCorner2,
+    kCorner3,
+    kCorner4,
+    kFileName,
+    kScale,
+    kDirection,
+    kOrtho,
+    kAxes,
+    kMark,
+    kColorScheme,
+    kGeometryQuality,
     // attributes
-    kCount, kInverted, kR, kG, kB, kQuality, kTextures, kTransparent, kMapFileName, kMapResolution,
+    kCount,
+    kInverted,
+    kR,
+    kG,
+    kB,
+    kQuality,
+    kTextures,
+    kTransparent,
+    kMapFileName,
+    kMapResolution,
 };
 
 struct Name {
@@ -36,18 +85,61 @@ struct Name {
 };
 
 constexpr Name kNames[] = {
-    {"scene", kScene}, {"camera", kCamera}, {"particleset", kParticleSet}, {"particle", kParticle},
-    {"static", kStatic}, {"sphere", kSphere}, {"cylinder", kCylinder}, {"cone", kCone}, {"plate", kPlate},
-    {"cap", kCap}, {"file", kFile}, {"line", kLine}, {"objfile", kObjFile}, {"flipsurface", kFlipSurface},
-    {"mapped_sphere", kMappedSphere}, {"position", kPosition}, {"orientation", kOrientation}, {"x", kX},
-    {"y", kY}, {"z", kZ}, {"eta", kEta}, {"xi", kXi}, {"lambda", kLambda}, {"q0", kQ0}, {"q1", kQ1},
-    {"q2", kQ2}, {"q3", kQ3}, {"radius", kRadius}, {"small_radius", kSmallRadius},
-    {"large_radius", kLargeRadius}, {"length", kLength}, {"height", kHeight}, {"half_angle", kHalfAngle},
-    {"corner1", kCorner1}, {"corner2", kCorner2}, {"corner3", kCorner3}, {"corner4", kCorner4},
-    {"filename", kFileName}, {"scale", kScale}, {"direction", kDirection}, {"ortho", kOrtho}, {"axes", kAxes},
-    {"mark", kMark}, {"color_scheme", kColorScheme}, {"geometry_quality", kGeometryQuality}, {"count", kCount},
-    {"inverted", kInverted}, {"r", kR}, {"g", kG}, {"b", kB}, {"quality", kQuality}, {"textures", kTextures},
-    {"transparent", kTransparent}, {"map_filename", kMapFileName}, {"map_resolution", kMapResolution},
+    {"scene", kScene},
+    {"camera", kCamera},
+    {"particleset", kParticleSet},
+    {"particle", kParticle},
+    {"static", kStatic},
+    {"sphere", kSphere},
+    {"cylinder", kCylinder},
+    {"cone", kCone},
+    {"plate", kPlate},
+    {"cap", kCap},
+    {"file", kFile},
+    {"line", kLine},
+    {"objfile", kObjFile},
+    {"flipsurface", kFlipSurface},
+    {"mapped_sphere", kMappedSphere},
+    {"position", kPosition},
+    {"orientation", kOrientation},
+    {"x", kX},
+    {"y", kY},
+    {"z", kZ},
+    {"eta", kEta},
+    {"xi", kXi},
+    {"lambda", kLambda},
+    {"q0", kQ0},
+    {"q1", kQ1},
+    {"q2", kQ2},
+    {"q3", kQ3},
+    {"radius", kRadius},
+    {"small_radius", kSmallRadius},
+    {"large_radius", kLargeRadius},
+    {"length", kLength},
+    {"height", kHeight},
+    {"half_angle", kHalfAngle},
+    {"corner1", kCorner1},
+    {"corner2", kCorner2},
+    {"corner3", kCorner3},
+    {"corner4", kCorner4},
+    {"filename", kFileName},
+    {"scale", kScale},
+    {"direction", kDirection},
+    {"ortho", kOrtho},
+    {"axes", kAxes},
+    {"mark", kMark},
+    {"color_scheme", kColorScheme},
+    {"geometry_quality", kGeometryQuality},
+    {"count", kCount},
+    {"inverted", kInverted},
+    {"r", kR},
+    {"g", kG},
+    {"b", kB},
+    {"quality", kQuality},
+    {"textures", kTextures},
+    {"transparent", kTransparent},
+    {"map_filename", kMapFileName},
+    {"map_resolution", kMapResolution},
 };
 
 Code codeOf(std::string_view name)
@@ -101,7 +193,7 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}
+}  // namespace
 
 bool DescriptorReader::parseDescriptor(ParticleSystem& system, SceneControls& controls, ShapeBuilder* shapes,
                                        const std::string& name)
@@ -343,9 +435,7 @@ void DescriptorReader::addShape(int code)
         e.params[0] = scaleValue_;
         e.fileName = resolve(fileNameValue_);
         break;
-    default:
-        e = shapeHere(Kind::FlipSurface);
-        break;
+    default: e = shapeHere(Kind::FlipSurface); break;
     }
     type_.elements.push_back(e);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/ParticleDataReader.h"
-#include "scene/ParticleType.h"
 #include "data/Vec3.h"
+#include "scene/ParticleType.h"
 
 #include <string>
 #include <vector>

@@ -51,7 +51,7 @@ void normaliseNonZero(Vec3& v)
         normalise(v);
 }
 
-}
+}  // namespace
 
 bool ObjMesh::loadObj(const std::string& name)
 {

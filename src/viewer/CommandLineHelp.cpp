@@ -30,7 +30,7 @@ constexpr std::string_view kHelpLines[] = {
     " -?:             \tdisplay this dialog",
 };
 
-}
+}  // namespace
 
 std::string commandLineHelp()
 {

@@ -1,5 +1,5 @@
-#include "viewer/CommandTable.h"
 #include "render/RenderSettings.h"
+#include "viewer/CommandTable.h"
 #include "viewer/SceneView.h"
 
 namespace {

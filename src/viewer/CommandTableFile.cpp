@@ -1,15 +1,16 @@
-#include "viewer/CommandTable.h"
 #include "data/ColorMap.h"
 #include "data/RandomFrame.h"
-#include "viewer/SceneView.h"
-#include "render/SetAllToSpheres.h"
 #include "data/VectorFile.h"
+#include "render/SetAllToSpheres.h"
+#include "viewer/CommandTable.h"
+#include "viewer/SceneView.h"
 
 namespace {
 
 // Linux names are case-sensitive, so each pattern comes in both cases.
-const std::vector<FileFilter> kDataFilters = {
-    {"All Files", "*"}, {".dat Files", "*.dat;*.DAT"}, {"Gzipped datafile", "*.gz;*.GZ;*.gzip;*.GZIP"}};
+const std::vector<FileFilter> kDataFilters = {{"All Files", "*"},
+                                              {".dat Files", "*.dat;*.DAT"},
+                                              {"Gzipped datafile", "*.gz;*.GZ;*.gzip;*.GZIP"}};
 const std::vector<FileFilter> kDescriptorFilters = {{"XML Files", "*.xml;*.XML"}, {"All Files", "*"}};
 const std::vector<FileFilter> kAuxiliaryFilters = {{"All Files", "*"}, {".dat Files", "*.dat;*.DAT"}};
 

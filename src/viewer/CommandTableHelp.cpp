@@ -1,6 +1,6 @@
+#include "platform/ProgramFolder.h"
 #include "viewer/CommandLineHelp.h"
 #include "viewer/CommandTable.h"
-#include "platform/ProgramFolder.h"
 #include "viewer/SceneView.h"
 
 namespace {

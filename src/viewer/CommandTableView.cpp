@@ -1,8 +1,8 @@
-#include "viewer/CommandTable.h"
+#include "analysis/Gradient.h"
 #include "data/ColorMap.h"
 #include "output/OffscreenRender.h"
 #include "render/RenderSettings.h"
-#include "analysis/Gradient.h"
+#include "viewer/CommandTable.h"
 #include "viewer/SceneView.h"
 
 namespace {
@@ -17,9 +17,12 @@ Command quality(int id, const char* text, int level)
 
 Command toggleOption(int id, const char* text, int option, const char* accelerators = "")
 {
-    return {id, m, text,
+    return {id,
+            m,
+            text,
             [option](SceneView& v) { v.particleSystem.setOption(option, !v.particleSystem.getOption(option)); },
-            [option](const SceneView& v) { return v.particleSystem.getOption(option) != 0; }, accelerators};
+            [option](const SceneView& v) { return v.particleSystem.getOption(option) != 0; },
+            accelerators};
 }
 
 Command toggleFlag(int id, const char* text, bool RenderSettings::*flag)

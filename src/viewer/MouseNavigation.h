@@ -4,7 +4,6 @@
 
 class OrbitCamera;
 
-
 // Mouse buttons in navigation mode. `dragging` is the view's flag that a
 // button is held; the view captures the mouse on every press, and a release
 // clears the flag and the capture.

@@ -81,16 +81,12 @@ void OrbitCamera::DragVertical(int y)
         polar += (flipAxis ? 1 : -1) * dy / 100;
         ClampPolar();
         break;
-    case 1:
-        target[1] += dy * panScale;
-        break;
+    case 1: target[1] += dy * panScale; break;
     case 2:
         target[0] -= std::cos(azimuth) * dy * panScale;
         target[2] -= std::sin(azimuth) * dy * panScale;
         break;
-    case 3:
-        SetDistance(std::abs((1 - 0.01 * dy) * distance));
-        break;
+    case 3: SetDistance(std::abs((1 - 0.01 * dy) * distance)); break;
     }
     lastMouseY = y;
 }
@@ -114,7 +110,7 @@ double goalAzimuth(int axis, double azimuth, double epsilon)
     return 2 * pi + epsilon;
 }
 
-}
+}  // namespace
 
 void OrbitCamera::StartViewAlongAxis(int axis, int fps)
 {

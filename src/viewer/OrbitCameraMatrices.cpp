@@ -70,12 +70,9 @@ Projection projectionOf(const OrbitCamera& c)
 {
     double d = c.distance;
     switch (c.projection) {
-    case 0:
-        return onto(perspective(c.angle, c.aspect, c.minZ, c.maxZ));
-    case 1:
-        return onto(ortho(-c.aspect * d, c.aspect * d, -d, d, -c.maxZ, c.maxZ));
-    case 2:
-        return onto(ortho(0, 110, -0.5, 107.5, -c.maxZ, c.maxZ));
+    case 0: return onto(perspective(c.angle, c.aspect, c.minZ, c.maxZ));
+    case 1: return onto(ortho(-c.aspect * d, c.aspect * d, -d, d, -c.maxZ, c.maxZ));
+    case 2: return onto(ortho(0, 110, -0.5, 107.5, -c.maxZ, c.maxZ));
     case 3:
     case 4: {
         Stereo s = stereo(c);
@@ -101,8 +98,8 @@ GLMatrix modelView(const OrbitCamera& c, const Vec3& o)
     const Vec3d& e = c.eye;
     const Vec3d& t = c.target;
     GLMatrix view = e[0] == t[0] && e[2] == t[2]
-                        ? viewFromAbove(c)
-                        : lookAt({e[0] + o.x, e[1] + o.y, e[2] + o.z}, {t[0] + o.x, t[1] + o.y, t[2] + o.z}, {0, 1, 0});
+        ? viewFromAbove(c)
+        : lookAt({e[0] + o.x, e[1] + o.y, e[2] + o.z}, {t[0] + o.x, t[1] + o.y, t[2] + o.z}, {0, 1, 0});
     // The up axis turns the world before it is viewed.
     if (c.up[0] == 1)
         view = multiply(view, quarterTurn(2, 1));
@@ -111,7 +108,7 @@ GLMatrix modelView(const OrbitCamera& c, const Vec3& o)
     return view;
 }
 
-}
+}  // namespace
 
 CameraMatrices OrbitCamera::Prepare()
 {

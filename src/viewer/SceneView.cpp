@@ -1,9 +1,9 @@
 #include "viewer/SceneView.h"
 #include "render/ShapeLibrary.h"
 
-#include "viewer/CommandTable.h"
 #include "data/GzParticleDataReader.h"
 #include "render/RenderSettings.h"
+#include "viewer/CommandTable.h"
 #include "viewer/PlaybackPanel.h"
 #include "viewer/Settings.h"
 #include "viewer/ViewController.h"

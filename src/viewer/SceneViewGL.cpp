@@ -3,18 +3,18 @@
 #include "viewer/SceneView.h"
 
 #include "output/FrameCapture.h"
+#include "output/OffscreenRender.h"
+#include "platform/ProgramFolder.h"
 #include "render/GLFont.h"
 #include "render/GLListBackend.h"
 #include "render/GLWindow.h"
 #include "render/MarkerCrossLists.h"
-#include "output/OffscreenRender.h"
 #include "render/Overlay.h"
-#include "platform/ProgramFolder.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderer.h"
-#include "viewer/Settings.h"
 #include "render/ShapeLibrary.h"
 #include "render/TextLines.h"
+#include "viewer/Settings.h"
 #include "viewer/ViewController.h"
 
 #include <algorithm>

@@ -1,12 +1,10 @@
 #include "viewer/ViewController.h"
-#include "viewer/KeyCodes.h"
 #include "render/RenderSettings.h"
 #include "render/SceneLight.h"
+#include "viewer/KeyCodes.h"
 #include "viewer/SceneView.h"
 
-ViewController::ViewController(SceneView& view, SceneLight (&lights)[2]) : view_(view), lights_(lights)
-{
-}
+ViewController::ViewController(SceneView& view, SceneLight (&lights)[2]) : view_(view), lights_(lights) {}
 
 bool ViewController::KeyUp(int code)
 {
@@ -18,11 +16,8 @@ bool ViewController::KeyUp(int code)
     case Key::NumpadAdd:
     case Key::NumpadSubtract:
     case Key::Equals:
-    case Key::Minus:
-        view_.camera.StopAnimation();
-        break;
-    default:
-        break;
+    case Key::Minus: view_.camera.StopAnimation(); break;
+    default: break;
     }
     return false;
 }
@@ -31,25 +26,16 @@ void ViewController::SetInteractionMode(int mode)
 {
     view_.interactionMode = mode;
     switch (mode) {
-    case ModeNavigate:
-        view_.marks.followIndex = -1;
-        break;
+    case ModeNavigate: view_.marks.followIndex = -1; break;
     case ModeMoveConePosition:
-    case ModeMoveConeTarget:
-        handleMarker.colour = {0, 0, 1};
-        break;
-    case ModeMoveLight1:
-        handleMarker.colour = {0.1f, 0.9f, 0};
-        break;
-    case ModeMoveLight2:
-        handleMarker.colour = {0, 0.6f, 0.2f};
-        break;
+    case ModeMoveConeTarget: handleMarker.colour = {0, 0, 1}; break;
+    case ModeMoveLight1: handleMarker.colour = {0.1f, 0.9f, 0}; break;
+    case ModeMoveLight2: handleMarker.colour = {0, 0.6f, 0.2f}; break;
     case ModeSelectRegion:
         dragStartX = -1;
         dragStartY = -1;
         break;
-    default:
-        break;
+    default: break;
     }
     if (mode >= ModeMoveConePosition && mode <= ModeMoveLight2)
         updateHandleMarker();

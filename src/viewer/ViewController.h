@@ -1,7 +1,7 @@
 #pragma once
 
-#include "viewer/MouseNavigation.h"
 #include "data/Vec3.h"
+#include "viewer/MouseNavigation.h"
 
 class SceneView;
 struct SceneLight;

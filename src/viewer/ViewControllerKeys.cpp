@@ -67,7 +67,11 @@ void ViewController::commandKey(int code)
 {
     switch (code) {
     case Key::Escape: escape(); break;
-    case '1': case '2': case '3': case '4': case '5': geometryQuality = code - '1'; break;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5': geometryQuality = code - '1'; break;
     case '6': view_.OnCommand(kUseSphereShader); break;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
     case 'b': panelKey(&SceneView::LastFrame); break;

@@ -5,9 +5,8 @@
 namespace {
 
 constexpr bool ViewOptions::*kSlots[] = {
-    &ViewOptions::showFrameInfo,  &ViewOptions::showFps,        &ViewOptions::reversePlay,
-    &ViewOptions::repeatPlay,     &ViewOptions::suspendDrawing, &ViewOptions::saveImageFiles,
-    &ViewOptions::saveAviFrames,  &ViewOptions::recordFrames,
+    &ViewOptions::showFrameInfo,  &ViewOptions::showFps,        &ViewOptions::reversePlay,   &ViewOptions::repeatPlay,
+    &ViewOptions::suspendDrawing, &ViewOptions::saveImageFiles, &ViewOptions::saveAviFrames, &ViewOptions::recordFrames,
 };
 
 bool known(int n)

@@ -3,10 +3,10 @@
 // The view's switches that the control panel, the image saving options and
 // the application address by number (0..7).
 struct ViewOptions {
-    bool showFrameInfo = true;  // 0
-    bool showFps = false;       // 1
-    bool reversePlay = false;   // 2
-    bool repeatPlay = false;    // 3
+    bool showFrameInfo = true;    // 0
+    bool showFps = false;         // 1
+    bool reversePlay = false;     // 2
+    bool repeatPlay = false;      // 3
     bool suspendDrawing = false;  // 4
     bool saveImageFiles = true;   // 5
     bool saveAviFrames = false;   // 6

@@ -232,9 +232,8 @@ TEST(Gradient, LookupTruncatesAndClampsTheIndex)
         double value;
         float grey;
     } cases[] = {
-        {0.0, 0.0f},  {-0.3, 0.0f},   {0.24, 0.0f},  {0.26, 0.25f}, {0.5, 0.5f},
-        {0.99, 0.75f}, {1.0, 0.75f},  {5.0, 0.75f},  {1e300, 0.75f}, {-1e300, 0.0f},
-        {std::nan(""), 0.0f},  // a NaN quantity must not index anywhere
+        {0.0, 0.0f},  {-0.3, 0.0f}, {0.24, 0.0f},   {0.26, 0.25f},  {0.5, 0.5f},          {0.99, 0.75f},
+        {1.0, 0.75f}, {5.0, 0.75f}, {1e300, 0.75f}, {-1e300, 0.0f}, {std::nan(""), 0.0f},  // a NaN quantity must not index anywhere
     };
     for (const Case& c : cases) {
         Vec3 got = g.lookup(c.value);
@@ -271,4 +270,4 @@ TEST(Gradient, PresetsReplaceStopsAndInvalidateTheFrameCache)
     }
 }
 
-} // namespace
+}  // namespace

@@ -119,8 +119,7 @@ TEST(GradientText, RoundTripKeepsStopsAndText)
 TEST(GradientText, ShippedFilesAreThePresetsAndAreCopiedBesideTheProgram)
 {
     const std::filesystem::path source = std::filesystem::path(GRANULUX_SOURCE_DIR) / "resources" / "gradients";
-    const std::filesystem::path installed =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "gradients";
+    const std::filesystem::path installed = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "gradients";
     struct Case {
         GradientPreset preset;
         const char* file;
@@ -138,4 +137,4 @@ TEST(GradientText, ShippedFilesAreThePresetsAndAreCopiedBesideTheProgram)
     }
 }
 
-} // namespace
+}  // namespace

@@ -71,9 +71,8 @@ TEST_F(BatchRenderTest, WritesOneImageAndDumpPerFrameUpToTheMaximum)
         std::string folder = std::string("out") + c.maxFrames;
         fs::create_directories(dir.file(folder));
         std::string data = dir.write("run.dat", particleRun(4, 20));
-        ASSERT_EQ(run({"-bf", data, "-o", dir.file(folder + "/run"), "-x", "96", "-y", "64", "-maxframes",
-                       c.maxFrames}),
-                  0)
+        ASSERT_EQ(
+            run({"-bf", data, "-o", dir.file(folder + "/run"), "-x", "96", "-y", "64", "-maxframes", c.maxFrames}), 0)
             << log.str();
         std::vector<std::string> expected;
         for (int i = 1; i <= c.expected; ++i) {
@@ -111,8 +110,8 @@ TEST_F(BatchRenderTest, DumpHoldsThePicturesGreyLevelsTopRowFirst)
     fs::create_directories(dir.file("out"));
     std::string data = dir.write("run.dat", particleRun(1, 50));
     // Aimed below the row of particles, so they lie in the picture's top half.
-    ASSERT_EQ(run({"-bf", data, "-o", dir.file("out/run"), "-x", "40", "-y", "30", "-cam", "25", "0", "60", "25",
-                   "-20", "0"}),
+    ASSERT_EQ(run({"-bf", data, "-o", dir.file("out/run"), "-x", "40", "-y", "30", "-cam", "25", "0", "60", "25", "-20",
+                   "0"}),
               0)
         << log.str();
     DecodedPng png = decodePng(dir.file("out/run000001.png"));
@@ -182,9 +181,9 @@ TEST_F(BatchRenderTest, AnImageThatCannotBeWrittenIsTheOneNamed)
         std::string folder = overlap ? "queued" : "direct";
         fs::create_directories(dir.file(folder + "/run000002.png"));
         log.str("");
-        EXPECT_EQ(run({"-bf", data, "-o", dir.file(folder + "/run"), "-noascii", "-x", "32", "-y", "32"},
-                      {overlap, nullptr}),
-                  1);
+        EXPECT_EQ(
+            run({"-bf", data, "-o", dir.file(folder + "/run"), "-noascii", "-x", "32", "-y", "32"}, {overlap, nullptr}),
+            1);
         std::string text = log.str();
         EXPECT_NE(text.find("run000002.png"), std::string::npos) << text;
         EXPECT_EQ(text.find("run000002.png"), text.rfind("run000002.png")) << "said once: " << text;

@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 #include "viewer/CommandLineHelp.h"
-#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -166,8 +165,7 @@ TEST(CommandLine, ArgumentsKeepBlanksInNames)
 
 TEST(CommandLine, TokensSplitAtBlanksAndTabsOnly)
 {
-    EXPECT_EQ(tokenizeCommandLine("  -f \t\"my run.dat\"\n "),
-              (std::vector<std::string>{"-f", "\"my", "run.dat\"\n"}));
+    EXPECT_EQ(tokenizeCommandLine("  -f \t\"my run.dat\"\n "), (std::vector<std::string>{"-f", "\"my", "run.dat\"\n"}));
     EXPECT_TRUE(tokenizeCommandLine(" \t ").empty());
 }
 
@@ -209,4 +207,4 @@ TEST(CommandLine, VersionLine)
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << line;
 }
 
-}
+}  // namespace

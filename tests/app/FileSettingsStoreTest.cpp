@@ -48,7 +48,8 @@ TEST(FileSettingsStore, SaveCreatesTheFolderAndRoundTripsBytesAndText)
     }
     const FileSettingsStore store(where);
     for (std::size_t n = 0; n <= 5; ++n)
-        EXPECT_EQ(store.readBinary("Bytes", std::to_string(n)), SettingsStore::Bytes(allBytes.begin(), allBytes.begin() + n));
+        EXPECT_EQ(store.readBinary("Bytes", std::to_string(n)),
+                  SettingsStore::Bytes(allBytes.begin(), allBytes.begin() + n));
     EXPECT_EQ(store.readBinary("Bytes", "all"), SettingsStore::Bytes(allBytes.begin(), allBytes.end()));
     for (std::size_t i = 0; i < std::size(texts); ++i)
         EXPECT_EQ(store.readText("Text", std::to_string(i)), texts[i]);
@@ -73,8 +74,8 @@ TEST(FileSettingsStore, NamesThatCannotBeStoredAreRefused)
     TempFolder folder;
     FileSettingsStore store(folder.path());
     const std::pair<std::string, std::string> refused[] = {
-        {"", "k"}, {"a]b", "k"}, {"a\nb", "k"}, {"S", ""}, {"S", "a=b"}, {"S", "a\nb"}, {"S", "a\rb"},
-        {"S", "[k"}, {"S", "#k"}, {"S", ";k"},
+        {"", "k"},     {"a]b", "k"},  {"a\nb", "k"}, {"S", ""},   {"S", "a=b"},
+        {"S", "a\nb"}, {"S", "a\rb"}, {"S", "[k"},   {"S", "#k"}, {"S", ";k"},
     };
     for (const auto& [section, key] : refused) {
         SCOPED_TRACE(section);
@@ -91,23 +92,23 @@ TEST(FileSettingsStore, DamagedLinesAreSkipped)
 {
     TempFolder folder;
     writeFile(folder.path() / "settings.ini",
-        "before=bin:AQ==\n"         // outside any section
-        "[Last Config]\r\n"
-        "good=bin:AQI=\r\n"
-        "noequals\n"
-        "=bin:AQ==\n"               // no key
-        "kind=float:AQ==\n"         // unknown kind
-        "short=bin:AQI\n"           // length not a multiple of four
-        "stray=bin:AQ*=\n"          // not base64
-        "pad=bin:A===\n"            // too much padding
-        "inner=bin:AQ==AQ==\n"      // padding inside
-        "escape=text:a\\tb\n"       // unknown escape
-        "dangling=text:a\\\n"       // escape at the end
-        "text=text:x\\\\y\\nz\n"
-        "twice=bin:AQ==\n"
-        "twice=bin:Ag==\n"
-        "[Other\n"                  // not a section: the section stays
-        "after=bin:Aw==\n");
+              "before=bin:AQ==\n"  // outside any section
+              "[Last Config]\r\n"
+              "good=bin:AQI=\r\n"
+              "noequals\n"
+              "=bin:AQ==\n"           // no key
+              "kind=float:AQ==\n"     // unknown kind
+              "short=bin:AQI\n"       // length not a multiple of four
+              "stray=bin:AQ*=\n"      // not base64
+              "pad=bin:A===\n"        // too much padding
+              "inner=bin:AQ==AQ==\n"  // padding inside
+              "escape=text:a\\tb\n"   // unknown escape
+              "dangling=text:a\\\n"   // escape at the end
+              "text=text:x\\\\y\\nz\n"
+              "twice=bin:AQ==\n"
+              "twice=bin:Ag==\n"
+              "[Other\n"  // not a section: the section stays
+              "after=bin:Aw==\n");
     const FileSettingsStore store(folder.path());
     EXPECT_EQ(store.readBinary("Last Config", "good"), (SettingsStore::Bytes{1, 2}));
     EXPECT_EQ(store.readText("Last Config", "text"), "x\\y\nz");

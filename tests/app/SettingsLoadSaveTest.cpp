@@ -1,17 +1,42 @@
-#include "app/FileSettingsStore.h"
 #include "SettingsTestSupport.h"
+#include "app/FileSettingsStore.h"
 #include "viewer/Settings.h"
 
 namespace {
 
 // Every key in the order it is saved, with its stored size.
 const std::pair<const char*, std::size_t> savedKeys[] = {
-    {"angle", 8}, {"minZ", 8}, {"maxZ", 8}, {"distance", 8}, {"maxVelocity", 8}, {"maxRVelocity", 8},
-    {"maxFieldVector", 8}, {"transVelocityLength", 8}, {"rotVelocityLength", 8}, {"fieldVelocityLength", 8},
-    {"pathLength", 4}, {"flipAxis", 1}, {"showFPS", 1}, {"projection", 4},
-    {"light1", 1}, {"light1X", 8}, {"light1Y", 8}, {"light1Z", 8}, {"light1_bright", 8}, {"light1_point", 1},
-    {"light2", 1}, {"light2X", 8}, {"light2Y", 8}, {"light2Z", 8}, {"light2_bright", 8}, {"light2_point", 1},
-    {"lineWidth", 8}, {"pointSize", 8}, {"useMarkColor", 1}, {"markColor", 12}, {"pathColor1", 12},
+    {"angle", 8},
+    {"minZ", 8},
+    {"maxZ", 8},
+    {"distance", 8},
+    {"maxVelocity", 8},
+    {"maxRVelocity", 8},
+    {"maxFieldVector", 8},
+    {"transVelocityLength", 8},
+    {"rotVelocityLength", 8},
+    {"fieldVelocityLength", 8},
+    {"pathLength", 4},
+    {"flipAxis", 1},
+    {"showFPS", 1},
+    {"projection", 4},
+    {"light1", 1},
+    {"light1X", 8},
+    {"light1Y", 8},
+    {"light1Z", 8},
+    {"light1_bright", 8},
+    {"light1_point", 1},
+    {"light2", 1},
+    {"light2X", 8},
+    {"light2Y", 8},
+    {"light2Z", 8},
+    {"light2_bright", 8},
+    {"light2_point", 1},
+    {"lineWidth", 8},
+    {"pointSize", 8},
+    {"useMarkColor", 1},
+    {"markColor", 12},
+    {"pathColor1", 12},
     {"pathColor2", 12},
 };
 
@@ -188,12 +213,14 @@ TEST(Settings, LightComponentsApplyOnlyWithTheEnabledFlag)
         std::vector<const char*> keys;
         SceneLight expected;
     } cases[] = {
-        {"no flag: nothing changes", {"light1X", "light1Y", "light1Z", "light1_bright", "light1_point"},
-            {true, {0.25f, 0.25f, 0.1f}, 1.0, false}},
+        {"no flag: nothing changes",
+         {"light1X", "light1Y", "light1Z", "light1_bright", "light1_point"},
+         {true, {0.25f, 0.25f, 0.1f}, 1.0, false}},
         {"flag alone", {"light1"}, {false, {0.25f, 0.25f, 0.1f}, 1.0, false}},
         {"flag and y", {"light1", "light1Y"}, {false, {0.25f, 2, 0.1f}, 1.0, false}},
-        {"flag, brightness, point", {"light1", "light1_bright", "light1_point"},
-            {false, {0.25f, 0.25f, 0.1f}, 4, true}},
+        {"flag, brightness, point",
+         {"light1", "light1_bright", "light1_point"},
+         {false, {0.25f, 0.25f, 0.1f}, 4, true}},
     };
     RecordingStore full;
     TestOwners stored;

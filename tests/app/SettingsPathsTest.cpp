@@ -1,5 +1,5 @@
-#include "viewer/Settings.h"
 #include "SettingsTestSupport.h"
+#include "viewer/Settings.h"
 
 namespace {
 

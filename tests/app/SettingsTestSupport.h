@@ -1,10 +1,10 @@
 #pragma once
 
-#include "viewer/OrbitCamera.h"
+#include "platform/SettingsStore.h"
 #include "render/RenderSettings.h"
 #include "render/SceneLight.h"
+#include "viewer/OrbitCamera.h"
 #include "viewer/Settings.h"
-#include "platform/SettingsStore.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -11,7 +11,7 @@ TEST(SettingsValues, ValuesComeBackBitForBit)
     RecordingStore store;
     const int ints[] = {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
     const double doubles[] = {0.1, -0.0, 1e-310, std::numeric_limits<double>::max(),
-        std::numeric_limits<double>::infinity()};
+                              std::numeric_limits<double>::infinity()};
     for (int value : ints) {
         int back = 7;
         ASSERT_TRUE(writeInt(store, "i", value));
@@ -69,8 +69,8 @@ TEST(SettingsValues, WrongSizeTextOrMissingKeyIsIgnored)
     store.writeText("Last Config", "text", std::string(8, 'x'));
     store.writeBinary("Other", "other", SettingsStore::Bytes(8, 0x11));
 
-    const std::string keys[] = {"k0", "k1", "k3", "k4", "k7", "k8", "k9", "k11", "k12", "k13", "text", "other",
-        "missing"};
+    const std::string keys[] = {"k0",  "k1",  "k3",  "k4",   "k7",    "k8",     "k9",
+                                "k11", "k12", "k13", "text", "other", "missing"};
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         bool b = true;

@@ -1,11 +1,11 @@
 // The application's start-up, idle loop body and exit, on a headless surface.
 
-#include "app/FileSettingsStore.h"
-#include "render/GLWindow.h"
-#include "platform/headless/HeadlessSurface.h"
-#include "viewer/Settings.h"
 #include "app/ViewerApp.h"
+#include "app/FileSettingsStore.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "render/GLWindow.h"
 #include "viewer/SceneViewSupport.h"
+#include "viewer/Settings.h"
 
 namespace {
 
@@ -183,7 +183,8 @@ TEST_F(ViewerAppTest, RecentFilesAreKeptWholeAndAHeldDescriptorDiesWithItsLoad)
     EXPECT_FALSE(app.view.jobs.descriptorParser);
     EXPECT_TRUE(app.view.jobs.descriptorAfterLoad.empty());
     ASSERT_FALSE(app.view.recent.files.empty());
-    EXPECT_EQ(app.view.recent.files.front(), std::filesystem::path(dir.file("missing.dat")).lexically_normal().string());
+    EXPECT_EQ(app.view.recent.files.front(),
+              std::filesystem::path(dir.file("missing.dat")).lexically_normal().string());
     EXPECT_EQ(app.view.recent.lastLoad, app.view.recent.files.front());
 }
 

@@ -1,10 +1,10 @@
 // Colour maps, surface maps, vector files and random frames.
 
+#include "TestFiles.h"
 #include "data/ColorMap.h"
 #include "data/DataMaxima.h"
 #include "data/RandomFrame.h"
 #include "data/SurfaceMap.h"
-#include "TestFiles.h"
 #include "data/VectorFile.h"
 
 #include <cmath>
@@ -59,8 +59,8 @@ TEST(ColorMap, ValuesAreClampedAndBadParticlesStopTheLoad)
     TempDir dir;
     Loaded l;
     loadRun(l, dir, 2, 3);
-    ASSERT_FALSE(loadColorMap(l.system, dir.write("map.txt", "1 0 300 -20 51\n2 1 0 0 0\n7 0 1 1 1\n0 0 255 255 255\n"),
-                              false));
+    ASSERT_FALSE(
+        loadColorMap(l.system, dir.write("map.txt", "1 0 300 -20 51\n2 1 0 0 0\n7 0 1 1 1\n0 0 255 255 255\n"), false));
     const ParticleRecord& r = l.system.record(1);
     ASSERT_EQ(r.colorKeys.size(), 1u);
     EXPECT_EQ(r.colorKeys[0].x, 1.0f);
@@ -156,11 +156,11 @@ TEST(SurfaceMap, GridsAreSharedUntilChangedAndEndWithZeros)
     EXPECT_EQ(surfaceMapResolution, 2);
     EXPECT_EQ(surfaceMapMaximum, 99.0f);  // skipped lines count too
     const auto& maps = l.system.record(0).surfaceMaps;
-    ASSERT_EQ(maps.size(), 4u);           // frames 0..3: map frames 1, 2 and the zero frame
+    ASSERT_EQ(maps.size(), 4u);  // frames 0..3: map frames 1, 2 and the zero frame
     EXPECT_EQ(maps[1][3], 2.5f);
     EXPECT_EQ(maps[2][3], 4.0f);
     EXPECT_EQ(maps[3][3], 0.0f);
-    EXPECT_EQ(l.system.record(1).surfaceMaps[2][0], 1.0f);  // carried into frame 2
+    EXPECT_EQ(l.system.record(1).surfaceMaps[2][0], 1.0f);      // carried into frame 2
     EXPECT_TRUE(l.system.record(2).surfaceMaps[1][0] == 0.0f);  // cell 4 is outside a 2 x 2 grid
     // Every particle, the last ones included, ends with a zero frame.
     EXPECT_EQ(l.system.record(3).surfaceMaps.size(), 4u);
@@ -180,10 +180,10 @@ TEST(SurfaceMap, AddMapValueSharesAndCopies)
     EXPECT_EQ(r.surfaceMaps[1], r.surfaceMaps[0]);  // shared until changed
     EXPECT_EQ(r.surfaceMaps[2], r.surfaceMaps[0]);
     EXPECT_NE(r.surfaceMaps[3], r.surfaceMaps[2]);
-    EXPECT_EQ(r.surfaceMaps[3][4], 1.0f);           // a copy of the frame before
+    EXPECT_EQ(r.surfaceMaps[3][4], 1.0f);  // a copy of the frame before
     EXPECT_EQ(r.surfaceMaps[0][8], 0.0f);
-    addMapValue(r, 3, 99, 5.0f);                    // outside the grid: ignored
+    addMapValue(r, 3, 99, 5.0f);  // outside the grid: ignored
     surfaceMapResolution = 10;
 }
 
-}
+}  // namespace

@@ -1,7 +1,7 @@
 // The data file format as both readers see it: plain and gzip.
 
-#include "data/DataMaxima.h"
 #include "TestFiles.h"
+#include "data/DataMaxima.h"
 
 #include <cfloat>
 #include <cmath>
@@ -78,7 +78,8 @@ TEST_P(DataFile, LayoutVariantsThatLoadTheSame)
 TEST_P(DataFile, HeaderTimes)
 {
     ASSERT_EQ(load("*\t1.5\n0 0 0 1 0 0 0 0 0 0 0 0 0\n*\n0 0 0 1 0 0 0 0 0 0 0 0 0\n*x2.5e1\n"
-                   "0 0 0 1 0 0 0 0 0 0 0 0 0\n"), "");
+                   "0 0 0 1 0 0 0 0 0 0 0 0 0\n"),
+              "");
     EXPECT_DOUBLE_EQ(data.system.frameTime(0), 1.5);
     EXPECT_DOUBLE_EQ(data.system.frameTime(1), 0.0);  // nothing to parse
     EXPECT_DOUBLE_EQ(data.system.frameTime(2), 25.0);
@@ -192,7 +193,7 @@ TEST(DataFileErrors, TruncatedGzipKeepsTheFramesBeforeTheCut)
         text += "* " + std::to_string(f) + "\n";
         for (int i = 0; i < 50; ++i)
             text += std::to_string(i * 7919 % 1000 * 1.37e-3 + f) + " " + std::to_string((i * 104729 + f) % 997) +
-                    " 0 1 0 0 0 0 0 0 0 0 0\n";
+                " 0 1 0 0 0 0 0 0 0 0 0\n";
     }
     std::string full = dir.writeGz("full.gz", text);
     std::string bytes;
@@ -251,4 +252,4 @@ TEST(DataFileErrors, GzInTheMiddleOfTheNameChoosesGzip)
     EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(makeDataReader(lock, "run.GZ").get()), nullptr);
 }
 
-}
+}  // namespace

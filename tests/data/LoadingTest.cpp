@@ -1,8 +1,8 @@
 // Background loads: fresh and additional, the orientation pass, cancelling,
 // and the data lock shared with the interface thread.
 
-#include "data/DataMaxima.h"
 #include "TestFiles.h"
+#include "data/DataMaxima.h"
 
 #include <atomic>
 #include <cmath>
@@ -219,4 +219,4 @@ TEST(Loading, ReadersRaceALoadSafely)
     EXPECT_EQ(l.system.frameCount(), 60);
 }
 
-}
+}  // namespace

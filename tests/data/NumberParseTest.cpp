@@ -3,8 +3,8 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,15 +38,15 @@ TEST(NumberParse, Grammar)
         {"+3", {3.0f}},
         {".5 5. -.25", {0.5f, 5.0f, -0.25f}},
         {"1e5 2E-3 7e+1", {1e5f, 2e-3f, 70.0f}},
-        {"1.5-2.5+4", {1.5f, -2.5f, 4.0f}},           // columns written without blanks
-        {"", {0.0f, 0.0f}},                           // missing numbers read 0
+        {"1.5-2.5+4", {1.5f, -2.5f, 4.0f}},  // columns written without blanks
+        {"", {0.0f, 0.0f}},                  // missing numbers read 0
         {"3", {3.0f, 0.0f, 0.0f}},
-        {"1.5e 2", {1.5f, 2.0f}},                     // a bare exponent mark is swallowed
+        {"1.5e 2", {1.5f, 2.0f}},  // a bare exponent mark is swallowed
         {"1.5e+ 2", {1.5f, 2.0f}},
         {"nan 2 inf 3 -inf 4", {0.0f, 2.0f, 0.0f, 3.0f, 0.0f, 4.0f}},
         {"abc 7", {0.0f, 7.0f}},
         {"- 7", {0.0f, 7.0f}},
-        {"1e39 -1e39", {FLT_MAX, -FLT_MAX}},          // clamped, never infinite
+        {"1e39 -1e39", {FLT_MAX, -FLT_MAX}},  // clamped, never infinite
         {"1e-50 1e400 1e-400", {0.0f, FLT_MAX, 0.0f}},
         {"123456789012345678901234567890e20", {FLT_MAX}},
         {"0.000000000000000000000000000000000000000000000000001", {0.0f}},
@@ -90,8 +90,7 @@ TEST(NumberParse, AgreesWithFromCharsBitForBit)
         float expected = 0, got = -1;
         bool inRange = std::from_chars(text.data(), text.data() + text.size(), expected).ec == std::errc();
         parseFloat(text.data(), text.data() + text.size(), got);
-        if (inRange && std::bit_cast<std::uint32_t>(expected) != std::bit_cast<std::uint32_t>(got) &&
-            ++mismatches < 5)
+        if (inRange && std::bit_cast<std::uint32_t>(expected) != std::bit_cast<std::uint32_t>(got) && ++mismatches < 5)
             ADD_FAILURE() << text << ": " << got << " instead of " << expected;
         double expectedD = 0, gotD = -1;
         std::from_chars(text.data(), text.data() + text.size(), expectedD);
@@ -124,4 +123,4 @@ TEST(NumberParse, DoubleKeepsItsRangeAndPrecision)
     EXPECT_EQ(p, end);
 }
 
-}
+}  // namespace

@@ -27,12 +27,12 @@ TEST(Orientation, FromQuaternion)
         float q[4];
         float angle, x, y, z;
     } cases[] = {
-        {{1, 0, 0, 0}, 0, 0, 1, 0},                        // no rotation: axis (0, 1, 0)
+        {{1, 0, 0, 0}, 0, 0, 1, 0},  // no rotation: axis (0, 1, 0)
         {{0, 1, 0, 0}, 180, 1, 0, 0},
         {{std::sqrt(0.5f), 0, std::sqrt(0.5f), 0}, 90, 0, 1, 0},
         {{0.5f, 0.5f, 0.5f, 0.5f}, 120, 1 / std::sqrt(3.0f), 1 / std::sqrt(3.0f), 1 / std::sqrt(3.0f)},
-        {{-1, 0, 0, 0}, 360, 0, 1, 0},                     // no axis to divide by
-        {{1.0000001f, 0, 0, 0}, 0, 0, 1, 0},               // w a hair above 1 is no NaN
+        {{-1, 0, 0, 0}, 360, 0, 1, 0},        // no axis to divide by
+        {{1.0000001f, 0, 0, 0}, 0, 0, 1, 0},  // w a hair above 1 is no NaN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.q[0] << " " << c.q[1] << " " << c.q[2] << " " << c.q[3]);
@@ -219,7 +219,7 @@ TEST(ParticleSystem, MarksOverrideBoundsAndStayOpaque)
     r.system.setMarkState(0, kMarked);  // outside, but marked: drawn opaque
     r.system.setMarkState(2, kHidden);  // inside, but hidden
     r.system.record(3).allowTransparency = false;
-    r.system.classifyParticles(7);      // out of range: frame 0's positions
+    r.system.classifyParticles(7);  // out of range: frame 0's positions
     EXPECT_EQ(r.drawn(), "ot.o.");
     EXPECT_FALSE(r.system.isDrawn(-1));
     EXPECT_FALSE(r.system.isDrawn(5));
@@ -310,12 +310,12 @@ TEST(ParticleSystem, WritesAFrameAsText)
     float w = static_cast<float>(std::cos(std::numbers::pi / 2));
     std::ostringstream wText;
     wText << w;
-    EXPECT_EQ(text, "*\t1.5\n0.5 1 -2 1 0 0 0 1 2 3 4 5 6\n1e-07 1.23457e+08 0 " + wText.str() +
-                        " 0 1 0 0 0 0 0 0 0.25\n");
+    EXPECT_EQ(text,
+              "*\t1.5\n0.5 1 -2 1 0 0 0 1 2 3 4 5 6\n1e-07 1.23457e+08 0 " + wText.str() + " 0 1 0 0 0 0 0 0 0.25\n");
     std::ostringstream past;
     s.writeFrameText(1, past);
     s.writeFrameText(-1, past);
     EXPECT_EQ(past.str(), "");
 }
 
-}
+}  // namespace

@@ -20,8 +20,7 @@ public:
     TempDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("granulux-") + (info ? info->name() : "test") + "-" +
-                           std::to_string(::getpid());
+        std::string name = std::string("granulux-") + (info ? info->name() : "test") + "-" + std::to_string(::getpid());
         for (char& c : name)
             if (c == '/')
                 c = '_';

@@ -50,11 +50,11 @@ TEST_F(ControlPanelTest, PlaybackButtons)
         bool pausedAfter;
         const char* startText;
     } cases[] = {
-        {P::kFirst, 2, false, 0, false, "Stop"},  {P::kFirst, 2, true, 0, true, "Start"},
-        {P::kLast, 1, false, 3, false, "Stop"},   {P::kLast, 1, true, 3, true, "Start"},
-        {P::kBack, 2, false, 1, true, "Start"},   {P::kBack, 0, true, 0, true, "Start"},
+        {P::kFirst, 2, false, 0, false, "Stop"},   {P::kFirst, 2, true, 0, true, "Start"},
+        {P::kLast, 1, false, 3, false, "Stop"},    {P::kLast, 1, true, 3, true, "Start"},
+        {P::kBack, 2, false, 1, true, "Start"},    {P::kBack, 0, true, 0, true, "Start"},
         {P::kForward, 2, false, 3, true, "Start"}, {P::kForward, 3, true, 3, true, "Start"},
-        {P::kStart, 1, true, 1, false, "Stop"},   {P::kStart, 1, false, 1, true, "Start"},
+        {P::kStart, 1, true, 1, false, "Stop"},    {P::kStart, 1, false, 1, true, "Start"},
     };
     view.status.text.clear();
     for (const Case& c : cases) {
@@ -110,7 +110,10 @@ TEST_F(ControlPanelTest, SpeedSlider)
         int position;
         const char* text;
         double period;
-    } cases[] = {{0, "Unlimited", 0}, {90, "10 frames/second", 0.1}, {99, "1 frames/second", 1}, {1, "99 frames/second", 1 / 99.0}};
+    } cases[] = {{0, "Unlimited", 0},
+                 {90, "10 frames/second", 0.1},
+                 {99, "1 frames/second", 1},
+                 {1, "99 frames/second", 1 / 99.0}};
     for (const Case& c : cases) {
         EXPECT_TRUE(panel().onSlider(ControlPanel::kSpeedSlider, c.position));
         EXPECT_EQ(panel().speedText, c.text);

@@ -12,22 +12,9 @@ TEST(NumberPrompt, ReadsTheNumberAtTheStartAndZeroForAnythingElse)
         std::string typed;
         double value;
     } cases[] = {
-        {"42", 42},
-        {"  \t 7.5", 7.5},
-        {"12abc", 12},
-        {"3.25 px", 3.25},
-        {"abc", 0},
-        {"", 0},
-        {"   ", 0},
-        {"1e3", 1000},
-        {"-2.5", -2.5},
-        {"+8", 8},
-        {"+-8", 0},
-        {".5", 0.5},
-        {"2,5", 2},
-        {"1e999", 0},
-        {"inf", 0},
-        {"nan", 0},
+        {"42", 42}, {"  \t 7.5", 7.5}, {"12abc", 12},  {"3.25 px", 3.25}, {"abc", 0}, {"", 0},
+        {"   ", 0}, {"1e3", 1000},     {"-2.5", -2.5}, {"+8", 8},         {"+-8", 0}, {".5", 0.5},
+        {"2,5", 2}, {"1e999", 0},      {"inf", 0},     {"nan", 0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(parseNumberPrompt(c.typed), c.value) << '"' << c.typed << '"';

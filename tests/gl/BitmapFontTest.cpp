@@ -55,7 +55,7 @@ protected:
     std::vector<std::string> messages;
 };
 
-}
+}  // namespace
 
 TEST(FontFace, FindsTheFamilyOrItsStandIn)
 {

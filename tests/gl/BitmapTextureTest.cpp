@@ -59,7 +59,7 @@ protected:
     Texture texture;
 };
 
-}
+}  // namespace
 
 TEST_F(BitmapTextureTest, PaddedRowsLoadUprightInTheirColours)
 {

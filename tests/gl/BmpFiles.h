@@ -10,8 +10,7 @@
 // Bytes of an uncompressed BMP: rows given top first, stored bottom-up (or
 // top-down), each padded to four bytes. 8-bit files get a grey palette and
 // every pixel takes entry 0.
-inline std::string bmpBytes(int width, int height, int bits, const std::vector<Rgb>& topFirst,
-                            bool topDown = false)
+inline std::string bmpBytes(int width, int height, int bits, const std::vector<Rgb>& topFirst, bool topDown = false)
 {
     auto put = [](std::string& s, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)

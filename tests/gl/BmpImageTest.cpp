@@ -9,7 +9,9 @@ TEST(BmpImage, RowsTopFirstWithoutPaddingInFileOrder)
     TempDir dir;
     std::vector<unsigned char> expected;
     for (const Rgb& c : quarters())
-        expected.insert(expected.end(), {static_cast<unsigned char>(c[2]), static_cast<unsigned char>(c[1]), static_cast<unsigned char>(c[0])});
+        expected.insert(
+            expected.end(),
+            {static_cast<unsigned char>(c[2]), static_cast<unsigned char>(c[1]), static_cast<unsigned char>(c[0])});
     for (bool topDown : {false, true}) {
         std::string path = dir.file("quarters.bmp");
         writeFile(path, bmpBytes(6, 4, 24, quarters(), topDown));

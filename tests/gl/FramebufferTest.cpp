@@ -35,8 +35,7 @@ std::vector<GLuint> attachedTo(GLuint framebuffer)
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT}) {
         GLint name = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                              &name);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
         if (name != 0)
             names.push_back(static_cast<GLuint>(name));
     }
@@ -55,7 +54,7 @@ bool anyKnown(const std::vector<GLuint>& framebuffers, const std::vector<GLuint>
     return false;
 }
 
-}
+}  // namespace
 
 using FramebufferTest = GLTest;
 

@@ -10,8 +10,7 @@ using GLCapabilitiesTest = GLTest;
 
 TEST_F(GLCapabilitiesTest, MesaOffersWhatTheViewerUses)
 {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     const GLCapabilities c = GLCapabilities::query();
     // Asking for a limit the context does not know would have raised one.
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -23,8 +22,8 @@ TEST_F(GLCapabilitiesTest, MesaOffersWhatTheViewerUses)
     EXPECT_TRUE(c.framebufferObjects);
     EXPECT_TRUE(c.textures3D);
     EXPECT_GT(c.maxSamples, 0);
-    for (int limit : {c.maxTextureSize, c.maxRenderbufferSize, c.max3DTextureSize, c.maxViewportWidth,
-                      c.maxViewportHeight})
+    for (int limit :
+         {c.maxTextureSize, c.maxRenderbufferSize, c.max3DTextureSize, c.maxViewportWidth, c.maxViewportHeight})
         EXPECT_GE(limit, 1024);
 
     // The surface and the window keep the same record of the one context.
@@ -39,15 +38,8 @@ TEST_F(GLCapabilitiesTest, MesaOffersWhatTheViewerUses)
 TEST(GLCapabilities, ShadingLanguageVersionFromItsText)
 {
     const std::pair<const char*, int> cases[] = {
-        {"4.50", 450},
-        {"1.20 NVIDIA via Cg compiler", 120},
-        {"1.10", 110},
-        {"4.6", 460},
-        {"", 0},
-        {nullptr, 0},
-        {"OpenGL ES GLSL ES 3.00", 0},
-        {"4.", 0},
-        {".50", 0},
+        {"4.50", 450}, {"1.20 NVIDIA via Cg compiler", 120}, {"1.10", 110}, {"4.6", 460}, {"", 0},
+        {nullptr, 0},  {"OpenGL ES GLSL ES 3.00", 0},        {"4.", 0},     {".50", 0},
     };
     for (const auto& [text, version] : cases)
         EXPECT_EQ(glslVersionNumber(text), version) << (text ? text : "null");

@@ -48,7 +48,7 @@ protected:
     }
 };
 
-}
+}  // namespace
 
 TEST_F(GLFontTest, BitmapTextIsAlignedAroundItsAnchor)
 {

@@ -109,11 +109,11 @@ protected:
     }
 };
 
-using Kinds = ::testing::Types<TextureKind, BufferKind, QueryKind, RenderbufferKind, FramebufferNameKind,
-                               ListRangeKind>;
+using Kinds =
+    ::testing::Types<TextureKind, BufferKind, QueryKind, RenderbufferKind, FramebufferNameKind, ListRangeKind>;
 TYPED_TEST_SUITE(GLObjectsTest, Kinds);
 
-}
+}  // namespace
 
 TYPED_TEST(GLObjectsTest, DeletesItsNamesWhenItGoes)
 {
@@ -140,7 +140,9 @@ TYPED_TEST(GLObjectsTest, AMovedFromOwnerDeletesNothing)
     auto to = std::move(from);
     EXPECT_FALSE(from);
     from.reset();
-    { auto gone = std::move(from); }
+    {
+        auto gone = std::move(from);
+    }
     EXPECT_EQ(this->known(first), TypeParam::kNames);
 
     // Moved onto an owner, the names it held go and the moved ones stay.

@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "platform/headless/HeadlessSurface.h"
 #include "output/PngFile.h"
+#include "platform/headless/HeadlessSurface.h"
 #include "render/gl/GLObjects.h"
 
 #include <algorithm>

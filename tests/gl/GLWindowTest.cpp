@@ -36,7 +36,7 @@ public:
     int pictures = 0;
 };
 
-}
+}  // namespace
 
 TEST_F(GLWindowTest, TestPictureIsAWhiteXThatTurns)
 {

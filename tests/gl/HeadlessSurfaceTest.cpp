@@ -10,7 +10,7 @@ void clearTo(float r, float g, float b)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-}
+}  // namespace
 
 using HeadlessSurfaceTest = GLTest;
 

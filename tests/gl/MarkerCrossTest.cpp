@@ -1,8 +1,8 @@
 #include "GLTest.h"
 
+#include "data/ParticleRecord.h"
 #include "render/MarkerCrossLists.h"
 #include "render/MarkerCrosses.h"
-#include "data/ParticleRecord.h"
 
 #include <memory>
 
@@ -31,7 +31,7 @@ void drawEnlarged(GLuint list, float turnAboutX)
     glCallList(list);
 }
 
-}
+}  // namespace
 
 using MarkerCrossTest = GLTest;
 

@@ -69,7 +69,8 @@ protected:
     CaptureFlags flags;
     // Filled once the surface exists.
     GLCapabilities limits;
-    OffscreenView view{camera.aspect, [this] { renderer->drawFrame(0, true, camera.PrepareView()); }, flags, writer, limits};
+    OffscreenView view{camera.aspect, [this] { renderer->drawFrame(0, true, camera.PrepareView()); }, flags, writer,
+                       limits};
     std::string error;
 };
 
@@ -82,7 +83,7 @@ int span(const DecodedPng& p, int cx, int cy, int dx, int dy, int reach)
     return count;
 }
 
-}
+}  // namespace
 
 TEST_F(OffscreenTest, FourSamplesAt1000x700WriteTheWholePictureTopRowFirst)
 {

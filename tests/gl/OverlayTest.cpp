@@ -2,10 +2,10 @@
 
 #include "GLTest.h"
 
+#include "data/ParticleSystem.h"
 #include "render/GLFont.h"
 #include "render/GLWindow.h"
 #include "render/Overlay.h"
-#include "data/ParticleSystem.h"
 #include "render/TextLines.h"
 
 namespace {
@@ -125,4 +125,4 @@ TEST_F(OverlayTest, LabelsKeepTheNewestSixLinesAndDropUnmarked)
     EXPECT_EQ(lit(0, 0, 100, 110), 0);
 }
 
-}
+}  // namespace

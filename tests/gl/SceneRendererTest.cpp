@@ -161,7 +161,7 @@ TEST_F(SceneRendererTest, NoFrameOrNoParticlesDrawNothingButTheAxes)
     EXPECT_TRUE(near(40, 32, {0, 0, 255}));
 }
 
-}
+}  // namespace
 
 // The spray cone has no texture coordinates: with textures on it keeps its
 // own colour instead of taking whatever texel the last shape left current.

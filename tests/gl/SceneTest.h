@@ -2,14 +2,14 @@
 
 #include "GLTest.h"
 
+#include "data/ParticleSystem.h"
 #include "render/GLListBackend.h"
 #include "render/MarkerCrossLists.h"
-#include "viewer/OrbitCamera.h"
-#include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderer.h"
 #include "render/SetAllToSpheres.h"
 #include "render/ShapeLibrary.h"
+#include "viewer/OrbitCamera.h"
 
 #include <memory>
 #include <numbers>

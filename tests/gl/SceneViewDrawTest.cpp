@@ -124,8 +124,7 @@ TEST_F(SceneViewDrawTest, RenderFrameOffscreenAsksThreeNumbersAndSavesThatSize)
     view.imageSaver.setBaseName(dir.file("big"));
     platform.numberAnswers = {1000, 700, 4};
     ASSERT_TRUE(view.OnCommand(32858));
-    EXPECT_EQ(platform.numberPrompts,
-              (std::vector<std::string>{"X Dimension", "Y Dimension", "Anti-Aliasing Level"}));
+    EXPECT_EQ(platform.numberPrompts, (std::vector<std::string>{"X Dimension", "Y Dimension", "Anti-Aliasing Level"}));
     DecodedPng png = decodePng(dir.file("big000001.png"));
     EXPECT_EQ(png.width, 1000);
     EXPECT_EQ(png.height, 700);

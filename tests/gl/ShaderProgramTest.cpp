@@ -21,7 +21,7 @@ void fillViewport()
     glRectf(-1, -1, 1, 1);
 }
 
-}
+}  // namespace
 
 using ShaderProgramTest = GLTest;
 

@@ -15,7 +15,11 @@ CanvasFormat choose(CanvasFormat wanted, const Supported& offered, std::string& 
 {
     std::ostringstream out;
     CanvasFormat chosen = chooseCanvasFormat(
-        wanted, [&](const CanvasFormat& f) { return offered.contains({f.samples, f.stereo}); }, out);
+        wanted,
+        [&](const CanvasFormat& f) {
+            return offered.contains({f.samples, f.stereo});
+        },
+        out);
     notes = out.str();
     return chosen;
 }

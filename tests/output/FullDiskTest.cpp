@@ -50,7 +50,7 @@ int saveWithoutRoom(const std::string& base, const std::vector<unsigned char>& r
     return !saved && !error.empty() ? 0 : 1;
 }
 
-}
+}  // namespace
 
 TEST(FullDiskDeathTest, FailedSaveLeavesNoFiles)
 {
@@ -69,8 +69,7 @@ TEST(FullDiskDeathTest, FailedSaveLeavesNoFiles)
     for (const Case& c : cases) {
         TempDir dir;
         std::string base = dir.file("a");
-        EXPECT_EXIT(std::exit(saveWithoutRoom(base, c.rgb, c.queued)), ::testing::ExitedWithCode(0), "")
-            << c.what;
+        EXPECT_EXIT(std::exit(saveWithoutRoom(base, c.rgb, c.queued)), ::testing::ExitedWithCode(0), "") << c.what;
         EXPECT_FALSE(std::filesystem::exists(base + "000001.png")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(base + "000001.dat")) << c.what;
     }

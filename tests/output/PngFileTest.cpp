@@ -20,8 +20,8 @@ TEST(PngFile, RoundTripKeepsTheTopRowFirst)
     TempDir dir;
     // 3 x 2, odd width so that rows are not 4-byte multiples.
     const std::vector<unsigned char> rgb = {
-        255, 0, 0,   0, 255, 0,   0, 0, 255,    // top
-        10, 20, 30,  40, 50, 60,  70, 80, 90,   // bottom
+        255, 0,  0,  0,  255, 0,  0,  0,  255,  // top
+        10,  20, 30, 40, 50,  60, 70, 80, 90,   // bottom
     };
     std::string path = dir.file("picture.png");
     std::string error;

@@ -1,6 +1,6 @@
-#include "output/FrameImageWriter.h"
-#include "OutputFiles.h"
 #include "output/PngWriteQueue.h"
+#include "OutputFiles.h"
+#include "output/FrameImageWriter.h"
 
 #include "data/TestFiles.h"
 
@@ -36,7 +36,7 @@ void saveFrames(FrameImageWriter& writer, const TempDir& dir, const std::string&
         ASSERT_TRUE(writer.saveImage(37, 21, pattern(37, 21, k))) << writer.error();
 }
 
-}
+}  // namespace
 
 // One writer, and several writing pictures at the same time, each picture
 // under its own number.
@@ -63,7 +63,8 @@ TEST(PngWriteQueue, FilesIdenticalToWritingNow)
                 std::snprintf(number, sizeof number, "%06d", k);
                 std::string expected = readBytes(dir.file("now" + std::string(number) + type));
                 EXPECT_FALSE(expected.empty()) << number << type;
-                EXPECT_EQ(readBytes(dir.file(name + number + type)), expected) << writers << " writers: " << number << type;
+                EXPECT_EQ(readBytes(dir.file(name + number + type)), expected)
+                    << writers << " writers: " << number << type;
             }
     }
 }

@@ -74,4 +74,4 @@ TEST(ElementTransform, ZeroNormalStaysZero)
     EXPECT_EQ(n, (V3{0, 0, 0}));
 }
 
-}
+}  // namespace

@@ -1,6 +1,6 @@
-#include "scene/ObjMesh.h"
 #include "Recorded.h"
 #include "render/Tessellation.h"
+#include "scene/ObjMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ TEST(ObjMeshDrawing, SkipsWhatPointsOutsideTheMesh)
     mesh.normals = {{0, 0, 1}};
     mesh.texCoords = {{0.5f, 0.25f, 0}};
     mesh.corners = {
-        0, 0, 0, 0, -1, 1, 0, 0, 2,     // whole triangle, normal and texture on the corners that name them
-        -1, -1, 0, 0, 0, 5, 0, 0, 2,    // vertex 5 does not exist: the triangle is left out
-        7, 3, 2, -2, -1, 1, 0, 9, 0,    // normal 7, texture 3 and 9 skipped; vertices drawn
-        0, 0, 0, 0, 0, 1,               // two corners: no triangle
+        0,  0,  0, 0,  -1, 1, 0, 0, 2,  // whole triangle, normal and texture on the corners that name them
+        -1, -1, 0, 0,  0,  5, 0, 0, 2,  // vertex 5 does not exist: the triangle is left out
+        7,  3,  2, -2, -1, 1, 0, 9, 0,  // normal 7, texture 3 and 9 skipped; vertices drawn
+        0,  0,  0, 0,  0,  1,           // two corners: no triangle
     };
     RetainedGeometry g;
     emitObjMesh(g, mesh, 2);
@@ -70,4 +70,4 @@ TEST(ObjMeshDrawing, EmptyMeshDrawsNothing)
     EXPECT_TRUE(g.calls().empty());
 }
 
-}
+}  // namespace

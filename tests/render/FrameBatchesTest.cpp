@@ -93,8 +93,8 @@ TEST_F(Batches, RoutesByFlagsAndColoursByTheRule)
     FrameBatches b = run.rebuild(0);
     ASSERT_EQ(b.opaque.size(), 1u);  // the marked one: always opaque
     EXPECT_EQ(b.opaque[0].index, 0);
-    EXPECT_EQ(b.opaque[0].color.x, 1.0f);  // mark colour red
-    ASSERT_EQ(b.transparent.size(), 2u);   // 2 and 3; 1 is hidden
+    EXPECT_EQ(b.opaque[0].color.x, 1.0f);       // mark colour red
+    ASSERT_EQ(b.transparent.size(), 2u);        // 2 and 3; 1 is hidden
     EXPECT_EQ(b.transparent[0].color.y, 1.0f);  // pattern colour
     EXPECT_EQ(b.transparent[1].color.x, 1.0f);  // white
     EXPECT_EQ(b.transparent[1].color.z, 1.0f);
@@ -127,7 +127,9 @@ TEST_F(Batches, GlyphShapes)
         int kind;
         Vec3 v;
         std::size_t vertices;
-    } cases[] = {{kGlyphVelocity, {1, 0, 0}, 6}, {kGlyphAngularVelocity, {1, 0, 0}, 10}, {kGlyphNormal, {0, 1, 0}, 4},
+    } cases[] = {{kGlyphVelocity, {1, 0, 0}, 6},
+                 {kGlyphAngularVelocity, {1, 0, 0}, 10},
+                 {kGlyphNormal, {0, 1, 0}, 4},
                  {kGlyphField, {0, 0, 2}, 6}};
     for (const Case& c : cases) {
         LineVertices out(100);
@@ -164,7 +166,7 @@ TEST_F(Batches, PathsGoBackToTheFirstFrameAndFade)
     b = run.rebuild(4, 3);
     ASSERT_EQ(b.paths.size(), 6u);
     EXPECT_EQ(b.paths.vertices()[0].rgba[3], 255);
-    EXPECT_EQ(b.paths.vertices()[5].rgba[3], 0);  // the oldest fades out
+    EXPECT_EQ(b.paths.vertices()[5].rgba[3], 0);    // the oldest fades out
     EXPECT_EQ(b.paths.vertices()[5].rgba[1], 255);  // pathColor2 (0, 1, 1)
     EXPECT_EQ(b.paths.vertices()[5].rgba[2], 255);
 
@@ -210,4 +212,4 @@ TEST(SprayCone, RimLiesOnTheDrum)
     }
 }
 
-}
+}  // namespace

@@ -1,8 +1,8 @@
+#include "render/ShapeLibrary.h"
+#include "Recorded.h"
 #include "data/FrameStore.h"
 #include "data/ParticleRecords.h"
 #include "data/ParticleSystem.h"
-#include "Recorded.h"
-#include "render/ShapeLibrary.h"
 
 #include <climits>
 #include <filesystem>
@@ -91,11 +91,9 @@ TEST(ShapeLibrary, QualityOffsetShiftsTheLevelsOfTheFiveLists)
         int offset;
         int slices[5];
     } cases[] = {
-        {0, {4, 8, 16, 32, 48}},
-        {1, {8, 16, 32, 48, 72}},
-        {2, {16, 32, 48, 72, 96}},
-        {5, {16, 32, 48, 72, 96}},  // at most 2
-        {-2, {4, 4, 4, 8, 16}},     // never below the coarsest level
+        {0, {4, 8, 16, 32, 48}},   {1, {8, 16, 32, 48, 72}},
+        {2, {16, 32, 48, 72, 96}}, {5, {16, 32, 48, 72, 96}},  // at most 2
+        {-2, {4, 4, 4, 8, 16}},                                // never below the coarsest level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
@@ -317,4 +315,4 @@ TEST(ShapeLibrary, ElementFilesBesideTheDescriptorThenInTheWorkingFolder)
     }
 }
 
-}
+}  // namespace

@@ -121,4 +121,4 @@ TEST(SphereElement, PointUnitSphereOrDirectTessellation)
     }
 }
 
-}
+}  // namespace

@@ -1,5 +1,5 @@
-#include "render/RenderSettings.h"
 #include "Recorded.h"
+#include "render/RenderSettings.h"
 #include "render/Tessellation.h"
 
 #include <numbers>
@@ -253,4 +253,4 @@ TEST(Line, TwoEndsEachWithTheUpNormal)
     EXPECT_EQ(prims[0].vertices[1].n, (V3{0, 1, 0}));
 }
 
-}
+}  // namespace

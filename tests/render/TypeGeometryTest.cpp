@@ -1,5 +1,5 @@
-#include "Recorded.h"
 #include "render/TypeGeometry.h"
+#include "Recorded.h"
 
 #include <numbers>
 #include <string>
@@ -123,4 +123,4 @@ TEST(TypeList, OtherElementsGoThroughTheirTransform)
     EXPECT_NEAR(v[1].n[0], -1, 1e-6);  // (0, 1, 0) turned a quarter about z
 }
 
-}
+}  // namespace

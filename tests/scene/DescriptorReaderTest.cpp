@@ -1,11 +1,11 @@
 // Particle descriptors: parsing, building types, applying them to a run.
 
 #include "scene/DescriptorReader.h"
-#include "scene/SceneControls.h"
-#include "render/SetAllToSpheres.h"
-#include "render/ShapeLibrary.h"
 #include "data/SurfaceMap.h"
 #include "data/TestFiles.h"
+#include "render/SetAllToSpheres.h"
+#include "render/ShapeLibrary.h"
+#include "scene/SceneControls.h"
 
 #include <chrono>
 
@@ -26,10 +26,7 @@ struct Controls : SceneControls {
 // A run of n particles with a shape library, and one descriptor parse.
 class Descriptor : public testing::Test {
 protected:
-    void loadParticles(int n)
-    {
-        ASSERT_TRUE(runLoad(data, dir.write("run.dat", runText(2, n)))) << data.failure;
-    }
+    void loadParticles(int n) { ASSERT_TRUE(runLoad(data, dir.write("run.dat", runText(2, n)))) << data.failure; }
 
     bool parse(const std::string& xml, const std::string& name = "scene.xml")
     {
@@ -99,7 +96,7 @@ TEST_F(Descriptor, TypeRangesFollowTheCounts)
     ASSERT_TRUE(parse("<particleset>"
                       "<particle count='3'><sphere><radius>1</radius></sphere></particle>"
                       "<particle count='0'><sphere><radius>2</radius></sphere></particle>"  // below 1 counts 1
-                      "<particle><sphere><radius>3</radius></sphere></particle>"          // no count: one
+                      "<particle><sphere><radius>3</radius></sphere></particle>"            // no count: one
                       "<particle count='2'><sphere><radius>4</radius></sphere></particle>"
                       "</particleset>"));
     std::string radii;
@@ -115,7 +112,8 @@ TEST_F(Descriptor, SceneValuesAreExactAndOnlyInsideAScene)
         const char* xml;
         const char* calls;
     } cases[] = {
-        {"<scene><ortho> TRUE </ortho><axes>false</axes><direction>y</direction></scene>", "axis 1 rate 30; axes off; "},
+        {"<scene><ortho> TRUE </ortho><axes>false</axes><direction>y</direction></scene>",
+         "axis 1 rate 30; axes off; "},
         {"<scene><camera><ortho>true</ortho><direction>W</direction></camera></scene>", "projection 1; "},
         {"<doc><mark>1</mark><axes>TRUE</axes></doc>", ""},  // no scene element: read, not applied
         {"<scene><mark>2</mark><mark>77</mark></scene>", "mark 2; mark 77; "},
@@ -215,7 +213,7 @@ TEST_F(Descriptor, SurfaceMapBesideTheDescriptor)
     surfaceMapMaximum = 1.0f;
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -236,4 +234,4 @@ TEST_F(Descriptor, SetAllToSpheresReplacesEveryType)
     EXPECT_EQ(library.rows(), 1);
 }
 
-}
+}  // namespace

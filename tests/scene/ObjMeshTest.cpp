@@ -1,8 +1,8 @@
 #include "scene/ObjMesh.h"
 
 #include <climits>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include <unistd.h>
@@ -143,4 +143,4 @@ TEST(ObjMesh, UnopenableFileLeavesTheMeshEmpty)
     EXPECT_TRUE(mesh.corners.empty());
 }
 
-}
+}  // namespace

@@ -102,4 +102,4 @@ TEST(OrbitCamera, KeyAnimationsStepPerPictureUntilStopped)
     }
 }
 
-}
+}  // namespace

@@ -53,14 +53,10 @@ TEST(OrbitCamera, RotationDragTurnsAndStopsAtThePoles)
         int x, y;
         double azimuth, polar;
     } cases[] = {
-        {"up 50 px", true, 100, 450, 1, 1.5},
-        {"up 50 px, flipped", false, 100, 450, 1, 0.5},
-        {"far up", true, 100, 0, 1, pi - eps},
-        {"far up, flipped", false, 100, 0, 1, eps},
-        {"far down", true, 100, 1000, 1, eps},
-        {"far down, flipped", false, 100, 1000, 1, pi - eps},
-        {"right 200 px", true, 300, 500, 3, 1},
-        {"far left, not wrapped", true, -900, 500, -9, 1},
+        {"up 50 px", true, 100, 450, 1, 1.5},   {"up 50 px, flipped", false, 100, 450, 1, 0.5},
+        {"far up", true, 100, 0, 1, pi - eps},  {"far up, flipped", false, 100, 0, 1, eps},
+        {"far down", true, 100, 1000, 1, eps},  {"far down, flipped", false, 100, 1000, 1, pi - eps},
+        {"right 200 px", true, 300, 500, 3, 1}, {"far left, not wrapped", true, -900, 500, -9, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,8 +151,8 @@ TEST(OrbitCamera, ButtonsChooseTheDrag)
         std::vector<MouseButton> pressed;
         int dragMode;
     } cases[] = {
-        {{Left}, 0},         {{Middle}, 1},         {{Right}, 2},         {{Left, Right}, 3},
-        {{Right, Left}, 3},  {{Middle, Left}, 3},   {{Left, Middle}, 1},  {{Right, Right}, 3},
+        {{Left}, 0},        {{Middle}, 1},       {{Right}, 2},        {{Left, Right}, 3},
+        {{Right, Left}, 3}, {{Middle, Left}, 3}, {{Left, Middle}, 1}, {{Right, Right}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.pressed.size()) + " buttons, mode " + std::to_string(c.dragMode));
@@ -201,8 +197,10 @@ TEST(OrbitCamera, FreeCameraKeepsItsEyeAndIgnoresDrags)
     // Back in orbit mode the eye is placed by the unchanged angles around the new target.
     camera.orbit = true;
     camera.Prepare();
-    expectNear(camera.eye, {4 + 600 * std::sin(1.0) * std::cos(1.0), 5 + 600 * std::cos(1.0),
-                            6 + 600 * std::sin(1.0) * std::sin(1.0)}, 1e-9);
+    expectNear(
+        camera.eye,
+        {4 + 600 * std::sin(1.0) * std::cos(1.0), 5 + 600 * std::cos(1.0), 6 + 600 * std::sin(1.0) * std::sin(1.0)},
+        1e-9);
 }
 
 TEST(OrbitCamera, ToggleProjectionSwitchesToPerspectiveFromAnyOther)
@@ -215,4 +213,4 @@ TEST(OrbitCamera, ToggleProjectionSwitchesToPerspectiveFromAnyOther)
     }
 }
 
-}
+}  // namespace

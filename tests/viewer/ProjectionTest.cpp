@@ -26,8 +26,22 @@ TEST(OrbitCamera, PerspectiveIsTheGluPerspectiveMatrix)
         camera.maxZ = c.zFar;
         CameraMatrices m = camera.Prepare();
         double f = 1 / std::tan(c.angle * pi / 360);
-        GLMatrix expected{f / c.aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (c.zFar + c.zNear) / (c.zNear - c.zFar), -1,
-                          0, 0, 2 * c.zFar * c.zNear / (c.zNear - c.zFar), 0};
+        GLMatrix expected{f / c.aspect,
+                          0,
+                          0,
+                          0,
+                          0,
+                          f,
+                          0,
+                          0,
+                          0,
+                          0,
+                          (c.zFar + c.zNear) / (c.zNear - c.zFar),
+                          -1,
+                          0,
+                          0,
+                          2 * c.zFar * c.zNear / (c.zNear - c.zFar),
+                          0};
         for (int k = 0; k < 16; ++k)
             EXPECT_NEAR(m.projection[k], expected[k], 1e-12 * std::max(1.0, std::abs(expected[k]))) << k;
         EXPECT_FALSE(m.replacesProjection);
@@ -67,7 +81,7 @@ TEST(OrbitCamera, OrthographicShowsDistanceAboveAndBelowTheTarget)
     struct Case {
         Vec3d offset;
         double x, y;
-    } cases[] = {{{800, 0, 0}, 1, 0}, {{-800, 0, 0}, -1, 0}, {{0, 600, 0}, 0, 1},
+    } cases[] = {{{800, 0, 0}, 1, 0},   {{-800, 0, 0}, -1, 0},     {{0, 600, 0}, 0, 1},
                  {{0, -600, 0}, 0, -1}, {{400, 300, 0}, 0.5, 0.5}, {{0, 0, 0}, 0, 0}};
     for (const Case& c : cases) {
         Vec3d p = deviceSpace(m, {10 + c.offset[0], 20 + c.offset[1], 30 + c.offset[2]});
@@ -218,4 +232,4 @@ TEST(OrbitCamera, StereoEyesSeeTheFocalPlaneAlikeAndTheTargetShiftedOppositeWays
     EXPECT_NEAR(deviceSpace(eyes[0], target)[1], 0, 1e-6);
 }
 
-}
+}  // namespace

@@ -1,8 +1,8 @@
+#include "SceneViewSupport.h"
+#include "analysis/Gradient.h"
+#include "render/ShapeLibrary.h"
 #include "viewer/CommandLineHelp.h"
 #include "viewer/CommandTable.h"
-#include "analysis/Gradient.h"
-#include "SceneViewSupport.h"
-#include "render/ShapeLibrary.h"
 
 #include <filesystem>
 #include <set>
@@ -90,8 +90,8 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32861,
-                   32908, 32832, 32838, 32855, 32827, 32893, 32845, 145, 32859}) {
+    for (int id : {57616, 32840, 137,   32812, 32844, 32793, 32883, 32805, 138,   156, 32912,
+                   140,   32861, 32908, 32832, 32838, 32855, 32827, 32893, 32845, 145, 32859}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);

@@ -3,7 +3,8 @@
 TEST_F(SceneViewTest, DescriptorAppliesToTheViewAndIsReportedOnTheNextTick)
 {
     loadToEnd(dir.write("run.dat", particleRun(1, 3)));
-    platform.fileAnswers = {dir.write("scene.xml", "<scene><ortho>true</ortho><axes>true</axes><mark>1</mark></scene>")};
+    platform.fileAnswers = {
+        dir.write("scene.xml", "<scene><ortho>true</ortho><axes>true</axes><mark>1</mark></scene>")};
     ASSERT_TRUE(view.OnCommand(32811));
     EXPECT_EQ(platform.filePrompts.back().title, "Open XML Particle Descriptor");
     EXPECT_EQ(view.camera.projection, 1);

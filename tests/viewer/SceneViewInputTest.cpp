@@ -1,7 +1,7 @@
 // Keys, mouse and wheel as the window forwards them to the view.
 
-#include "viewer/KeyCodes.h"
 #include "SceneViewSupport.h"
+#include "viewer/KeyCodes.h"
 #include "viewer/ViewController.h"
 
 #include <cmath>

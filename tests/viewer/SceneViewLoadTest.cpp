@@ -1,6 +1,5 @@
 #include "SceneViewSupport.h"
 
-
 TEST_F(SceneViewTest, LoadReportsStartThenCompletionOverTwoTicks)
 {
     view.playback.currentFrame = 3;
@@ -96,8 +95,9 @@ TEST_F(SceneViewTest, RecentFilesKeepTheFiveNewest)
     for (const char* name : {"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "3.dat"})
         loadToEnd(dir.file(name));
     EXPECT_EQ(view.recent.lastLoad, dir.file("3.dat"));
-    EXPECT_EQ(view.recent.files, (std::vector<std::string>{dir.file("3.dat"), dir.file("6.dat"), dir.file("5.dat"),
-                                                          dir.file("4.dat"), dir.file("2.dat")}));
+    EXPECT_EQ(view.recent.files,
+              (std::vector<std::string>{dir.file("3.dat"), dir.file("6.dat"), dir.file("5.dat"), dir.file("4.dat"),
+                                        dir.file("2.dat")}));
 }
 
 TEST_F(SceneViewTest, TerminateStopsTheRunningLoad)

@@ -21,13 +21,15 @@ TEST_F(PlaybackTest, DirectionAndRepeatAtTheEnds)
         bool paused, reverse, repeat;
         int start;
         int frames[3];
-    } cases[] = {
-        {true, false, false, 2, {2, 2, 2}},
-        {false, false, false, 2, {3, 3, 3}},   // held at the last frame, still playing
-        {false, false, true, 2, {3, 0, 1}},
-        {false, true, false, 1, {0, 0, 0}},
-        {false, true, true, 1, {0, 3, 2}},
-    };
+    } cases
+        [] =
+            {
+                {true, false, false, 2, {2, 2, 2}},
+                {false, false, false, 2, {3, 3, 3}},  // held at the last frame, still playing
+                {false, false, true, 2, {3, 0, 1}},
+                {false, true, false, 1, {0, 0, 0}},
+                {false, true, true, 1, {0, 3, 2}},
+            };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " reverse " << c.reverse << " repeat " << c.repeat);
         view.playback.paused = c.paused;
@@ -95,8 +97,8 @@ TEST_F(PlaybackTest, SpeedLimit)
         bool drawn;
         int frame;
     } steps[] = {
-        {1000, false, true, 1}, {1050, false, false, 1}, {1060, true, true, 1},
-        {1099, false, false, 1}, {1160, false, true, 2}, {1200, false, false, 2},
+        {1000, false, true, 1},  {1050, false, false, 1}, {1060, true, true, 1},
+        {1099, false, false, 1}, {1160, false, true, 2},  {1200, false, false, 2},
     };
     view.SetMaxSpeed(10);
     view.playback.paused = false;
@@ -177,11 +179,9 @@ TEST_F(PlaybackTest, DrawingRateTextChangesAtMostOnceASecond)
         double fps;
         const char* text;
     } steps[] = {
-        {1000, 0, "0.00 FPS"},    // one picture has no rate
-        {1500, 4, "0.00 FPS"},    // two in half a second, not yet shown
-        {2000, 3, "3.00 FPS"},
-        {2250, 4 / 1.25, "3.00 FPS"},
-        {3100, 5 / 2.1, "2.38 FPS"},
+        {1000, 0, "0.00 FPS"},  // one picture has no rate
+        {1500, 4, "0.00 FPS"},  // two in half a second, not yet shown
+        {2000, 3, "3.00 FPS"}, {2250, 4 / 1.25, "3.00 FPS"}, {3100, 5 / 2.1, "2.38 FPS"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.ms);
@@ -251,7 +251,6 @@ TEST_F(SceneViewTest, PictureReportsAFinishedLoadOverTwoPictures)
     EXPECT_EQ(view.status.text, "File load completed in 1.5 seconds.  Loaded 3 particles, 2 frames.");
 }
 
-
 TEST_F(PlaybackTest, ButtonsWorkWithoutAPanel)
 {
     struct Case {
@@ -273,7 +272,6 @@ TEST_F(PlaybackTest, ButtonsWorkWithoutAPanel)
         EXPECT_EQ(view.playback.paused, c.pausedAfter) << c.start;
     }
 }
-
 
 TEST_F(SceneViewTest, SpeedLimitCountsFromTheLoadStart)
 {

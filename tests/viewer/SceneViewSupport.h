@@ -1,9 +1,9 @@
 #pragma once
 
-#include "render/RenderSettings.h"
-#include "viewer/SceneView.h"
 #include "ScriptedPlatform.h"
 #include "data/TestFiles.h"
+#include "render/RenderSettings.h"
+#include "viewer/SceneView.h"
 
 #include <chrono>
 #include <thread>
@@ -42,7 +42,6 @@ struct DisplayDefaults {
 // A view on a scripted platform.
 class SceneViewTest : public ::testing::Test {
 protected:
-
     // Until the running load is done (fails the test after a minute).
     void waitForLoad()
     {

@@ -1,8 +1,8 @@
-#include "viewer/KeyCodes.h"
-#include "render/SceneLight.h"
-#include "SceneViewSupport.h"
-#include "viewer/PlaybackPanel.h"
 #include "viewer/ViewController.h"
+#include "SceneViewSupport.h"
+#include "render/SceneLight.h"
+#include "viewer/KeyCodes.h"
+#include "viewer/PlaybackPanel.h"
 
 #include <cmath>
 #include <functional>
@@ -44,10 +44,9 @@ TEST_F(ViewControllerTest, CameraKeysStartAnimationsThatKeyUpStops)
         double azimuthStep, polarStep, distanceFactor;
     };
     const Case cases[] = {
-        {Key::Left, -kStep, 0, 1},          {Key::Right, kStep, 0, 1},
-        {Key::Up, 0, kStep, 1},             {Key::Down, 0, -kStep, 1},
-        {Key::NumpadAdd, 0, 0, 0.98},       {Key::Equals, 0, 0, 0.98},
-        {Key::NumpadSubtract, 0, 0, 1.02},  {Key::Minus, 0, 0, 1.02},
+        {Key::Left, -kStep, 0, 1},         {Key::Right, kStep, 0, 1},    {Key::Up, 0, kStep, 1},
+        {Key::Down, 0, -kStep, 1},         {Key::NumpadAdd, 0, 0, 0.98}, {Key::Equals, 0, 0, 0.98},
+        {Key::NumpadSubtract, 0, 0, 1.02}, {Key::Minus, 0, 0, 1.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -124,10 +123,20 @@ TEST_F(ViewControllerTest, WhatEachKeyReturns)
         bool handled;
     };
     const Case cases[] = {
-        {Key::PageUp, false}, {Key::Home, false},  {Key::Left, false}, {Key::Equals, false},
-        {Key::F3, false},     {Key::Semicolon, false}, {Key::F5, true}, {'S', true},
-        {'D', true},          {Key::Numpad0 + 4, true}, {Key::NumpadMultiply, true},
-        {Key::NumpadDecimal, true}, {Key::F12, true}, {Key::Period, true},
+        {Key::PageUp, false},
+        {Key::Home, false},
+        {Key::Left, false},
+        {Key::Equals, false},
+        {Key::F3, false},
+        {Key::Semicolon, false},
+        {Key::F5, true},
+        {'S', true},
+        {'D', true},
+        {Key::Numpad0 + 4, true},
+        {Key::NumpadMultiply, true},
+        {Key::NumpadDecimal, true},
+        {Key::F12, true},
+        {Key::Period, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -377,9 +386,9 @@ TEST_F(ViewControllerTest, PanelKeysPlayPauseStepAndJump)
         bool paused;
     };
     const Case cases[] = {
-        {'Z', 0, false},           {Key::F11, 0, false},           {'X', 1, true}, {Key::F9, 1, true},
-        {'C', 2, true},            {Key::Numpad0 + 3, 2, true},    {'V', 3, true}, {Key::F7, 3, true},
-        {'B', 4, false},           {Key::Numpad0 + 2, 4, false},
+        {'Z', 0, false}, {Key::F11, 0, false},         {'X', 1, true}, {Key::F9, 1, true},
+        {'C', 2, true},  {Key::Numpad0 + 3, 2, true},  {'V', 3, true}, {Key::F7, 3, true},
+        {'B', 4, false}, {Key::Numpad0 + 2, 4, false},
     };
     int refreshes = 0;
     view.controlDialog = std::make_unique<CountingPanel>(refreshes);

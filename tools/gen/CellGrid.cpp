@@ -10,14 +10,11 @@ int cellCount(double extent, double cellSize)
     return std::max(1, static_cast<int>(std::ceil(extent / cellSize)));
 }
 
-} // namespace
+}  // namespace
 
 CellGrid::CellGrid(const Vec3d& low, const Vec3d& upper, double cellSize)
-    : lower(low),
-      inverseSize(1.0 / cellSize),
-      nx(cellCount(upper.x - low.x, cellSize)),
-      ny(cellCount(upper.y - low.y, cellSize)),
-      nz(cellCount(upper.z - low.z, cellSize)),
+    : lower(low), inverseSize(1.0 / cellSize), nx(cellCount(upper.x - low.x, cellSize)),
+      ny(cellCount(upper.y - low.y, cellSize)), nz(cellCount(upper.z - low.z, cellSize)),
       start(static_cast<size_t>(nx) * ny * nz + 1)
 {
 }

@@ -73,22 +73,13 @@ double drumLength(int count)
     return length;
 }
 
-} // namespace
+}  // namespace
 
 DrumScene::DrumScene(int count, std::uint64_t seed)
-    : length(drumLength(count)),
-      pairLaw(contactLaw(0.5 * kMass)),
-      wallLaw(contactLaw(kMass)),
+    : length(drumLength(count)), pairLaw(contactLaw(0.5 * kMass)), wallLaw(contactLaw(kMass)),
       longestStep(kPi * std::sqrt(0.5 * kMass / kStiffness) / kStepsPerContact),
-      grid({-kDrumRadius, -kDrumRadius, -0.5 * length}, {kDrumRadius, kDrumRadius, 0.5 * length},
-           2.0 * kRadius),
-      position(count),
-      velocity(count),
-      spin(count),
-      force(count),
-      torque(count),
-      orientation(count),
-      state(count)
+      grid({-kDrumRadius, -kDrumRadius, -0.5 * length}, {kDrumRadius, kDrumRadius, 0.5 * length}, 2.0 * kRadius),
+      position(count), velocity(count), spin(count), force(count), torque(count), orientation(count), state(count)
 {
     SplitMix random(seed);
     place(random);
@@ -101,10 +92,8 @@ void DrumScene::place(SplitMix& random)
     for (size_t i = 0; i < position.size(); ++i) {
         // A little disorder, so that the lattice collapses unevenly.
         double j = 0.01 * kRadius;
-        position[i] =
-            sites[i] + Vec3d{random.uniform(-j, j), random.uniform(-j, j), random.uniform(-j, j)};
-        velocity[i] = {random.uniform(-0.05, 0.05), random.uniform(-0.05, 0.05),
-                       random.uniform(-0.05, 0.05)};
+        position[i] = sites[i] + Vec3d{random.uniform(-j, j), random.uniform(-j, j), random.uniform(-j, j)};
+        velocity[i] = {random.uniform(-0.05, 0.05), random.uniform(-0.05, 0.05), random.uniform(-0.05, 0.05)};
         orientation[i] = randomOrientation(random);
     }
 }
@@ -119,9 +108,9 @@ void DrumScene::advanceTo(double time)
 
 std::string DrumScene::description() const
 {
-    return "scene drum: radius " + shown(kDrumRadius) + " m, length " + shown(length) +
-           " m, axis z, turning at " + shown(kDrumSpeed) + " rad/s; spheres of radius " +
-           shown(kRadius) + " m; gravity " + shown(kGravity) + " m/s^2 along -y";
+    return "scene drum: radius " + shown(kDrumRadius) + " m, length " + shown(length) + " m, axis z, turning at " +
+        shown(kDrumSpeed) + " rad/s; spheres of radius " + shown(kRadius) + " m; gravity " + shown(kGravity) +
+        " m/s^2 along -y";
 }
 
 // Equal steps no longer than longestStep, ending exactly at the frame time.

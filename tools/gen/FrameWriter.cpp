@@ -20,12 +20,9 @@ char* writeVec(char* out, const Vec3d& v)
     return writeNumber(out, v.z);
 }
 
-} // namespace
+}  // namespace
 
-FrameWriter::FrameWriter(Sink& out, int columnCount)
-    : sink(out), columns(columnCount), buffer(kBufferSize)
-{
-}
+FrameWriter::FrameWriter(Sink& out, int columnCount) : sink(out), columns(columnCount), buffer(kBufferSize) {}
 
 bool FrameWriter::writeLine(const std::string& text)
 {

@@ -13,7 +13,7 @@ constexpr unsigned kBufferSize = 1u << 20;
 // gzwrite takes an unsigned length but reports it back as an int.
 constexpr std::size_t kLargestWrite = 1u << 30;
 
-} // namespace
+}  // namespace
 
 GzSink::~GzSink()
 {

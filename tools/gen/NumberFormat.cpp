@@ -8,7 +8,7 @@ namespace {
 constexpr double kLargest = 1e9;
 constexpr long long kScale = 1000000;
 
-} // namespace
+}  // namespace
 
 char* writeNumber(char* out, double value)
 {

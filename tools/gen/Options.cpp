@@ -4,22 +4,21 @@
 #include <cstdint>
 #include <string_view>
 
-const char* const kUsage =
-    "Usage: granulux-gen [options] OUTPUT\n"
-    "Writes a particle data file of synthetic frames to OUTPUT (\"-\" for standard output).\n"
-    "The same options and seed give the same text on every machine.\n"
-    "\n"
-    "  -n N                 particles (default 1000)\n"
-    "  -f F                 frames (default 10)\n"
-    "  --columns 12|13      orientation as three angles (12) or a quaternion (13, default)\n"
-    "  --seed S             random seed, 0 to 2^64-1 (default 1)\n"
-    "  --dt T               seconds between frames (default 0.01)\n"
-    "  --scene random|drum  random: particles oscillating and spinning in a 1 m box (default)\n"
-    "                       drum: soft spheres tumbling in a rotating drum\n"
-    "  --no-preamble        start with the first frame, without comment lines\n"
-    "  --gzip               compress with gzip; implied by an OUTPUT ending in .gz\n"
-    "  --level L            gzip level, 0 to 9 (default 1)\n"
-    "  -h, --help           show this help\n";
+const char* const kUsage = "Usage: granulux-gen [options] OUTPUT\n"
+                           "Writes a particle data file of synthetic frames to OUTPUT (\"-\" for standard output).\n"
+                           "The same options and seed give the same text on every machine.\n"
+                           "\n"
+                           "  -n N                 particles (default 1000)\n"
+                           "  -f F                 frames (default 10)\n"
+                           "  --columns 12|13      orientation as three angles (12) or a quaternion (13, default)\n"
+                           "  --seed S             random seed, 0 to 2^64-1 (default 1)\n"
+                           "  --dt T               seconds between frames (default 0.01)\n"
+                           "  --scene random|drum  random: particles oscillating and spinning in a 1 m box (default)\n"
+                           "                       drum: soft spheres tumbling in a rotating drum\n"
+                           "  --no-preamble        start with the first frame, without comment lines\n"
+                           "  --gzip               compress with gzip; implied by an OUTPUT ending in .gz\n"
+                           "  --level L            gzip level, 0 to 9 (default 1)\n"
+                           "  -h, --help           show this help\n";
 
 namespace {
 
@@ -43,8 +42,7 @@ bool parseStep(std::string_view text, double& out)
 {
     double value = 0.0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0.0) ||
-        value > kLongestStep)
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0.0) || value > kLongestStep)
         return false;
     out = value;
     return true;
@@ -59,17 +57,13 @@ struct ValueOption {
 
 const ValueOption kValueOptions[] = {
     {"-n", "-n needs a whole number of particles from 1 to 100000000",
-     [](std::string_view v, Options& o) {
-         return parseInteger(v, 1, kMostParticles, o.particles);
-     }},
+     [](std::string_view v, Options& o) { return parseInteger(v, 1, kMostParticles, o.particles); }},
     {"-f", "-f needs a whole number of frames from 1 to 1000000000",
      [](std::string_view v, Options& o) { return parseInteger(v, 1LL, kMostFrames, o.frames); }},
     {"--columns", "--columns must be 12 or 13",
      [](std::string_view v, Options& o) { return parseInteger(v, 12, 13, o.columns); }},
     {"--seed", "--seed needs a whole number from 0 to 18446744073709551615",
-     [](std::string_view v, Options& o) {
-         return parseInteger<std::uint64_t>(v, 0, UINT64_MAX, o.seed);
-     }},
+     [](std::string_view v, Options& o) { return parseInteger<std::uint64_t>(v, 0, UINT64_MAX, o.seed); }},
     {"--dt", "--dt needs a number of seconds above 0 and at most 1000",
      [](std::string_view v, Options& o) { return parseStep(v, o.frameStep); }},
     {"--level", "--level must be a whole number from 0 to 9",
@@ -94,7 +88,7 @@ bool endsWith(std::string_view text, std::string_view tail)
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-} // namespace
+}  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv)
 {

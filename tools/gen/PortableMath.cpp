@@ -50,7 +50,7 @@ double atanUnit(double t)
     return 4.0 * t * sum;
 }
 
-} // namespace
+}  // namespace
 
 void portableSinCos(double angle, double& sine, double& cosine)
 {
@@ -59,10 +59,22 @@ void portableSinCos(double angle, double& sine, double& cosine)
     double s = sinNear(r);
     double c = cosNear(r);
     switch (static_cast<long long>(k) & 3) {
-    case 0: sine = s; cosine = c; break;
-    case 1: sine = c; cosine = -s; break;
-    case 2: sine = -s; cosine = -c; break;
-    default: sine = -c; cosine = s; break;
+    case 0:
+        sine = s;
+        cosine = c;
+        break;
+    case 1:
+        sine = c;
+        cosine = -s;
+        break;
+    case 2:
+        sine = -s;
+        cosine = -c;
+        break;
+    default:
+        sine = -c;
+        cosine = s;
+        break;
     }
 }
 

@@ -18,8 +18,7 @@ Vec3d randomDirection(SplitMix& random)
 Quat randomOrientation(SplitMix& random)
 {
     for (;;) {
-        Quat q{random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1),
-               random.uniform(-1, 1)};
+        Quat q{random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)};
         double r2 = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
         if (r2 > 1e-6 && r2 <= 1.0)
             return normalised(q);

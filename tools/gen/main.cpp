@@ -31,14 +31,11 @@ std::unique_ptr<Scene> makeScene(const Options& o)
 
 bool writePreamble(const Options& o, const Scene& scene, FrameWriter& writer)
 {
-    std::string counts = "# granulux-gen: " + std::to_string(o.particles) + " particles, " +
-                         std::to_string(o.frames) + " frames, seed " + std::to_string(o.seed) +
-                         ", " + std::to_string(o.columns) + " columns";
-    std::string columns = o.columns == 13
-                              ? "# x y z  q0 q1 q2 q3  vx vy vz  wx wy wz (w in the body frame)"
-                              : "# x y z  eta xi lambda  vx vy vz  wx wy wz (w in the body frame)";
-    return writer.writeLine(counts) && writer.writeLine("# " + scene.description()) &&
-           writer.writeLine(columns);
+    std::string counts = "# granulux-gen: " + std::to_string(o.particles) + " particles, " + std::to_string(o.frames) +
+        " frames, seed " + std::to_string(o.seed) + ", " + std::to_string(o.columns) + " columns";
+    std::string columns = o.columns == 13 ? "# x y z  q0 q1 q2 q3  vx vy vz  wx wy wz (w in the body frame)"
+                                          : "# x y z  eta xi lambda  vx vy vz  wx wy wz (w in the body frame)";
+    return writer.writeLine(counts) && writer.writeLine("# " + scene.description()) && writer.writeLine(columns);
 }
 
 bool writeFrames(const Options& o, Scene& scene, FrameWriter& writer)
@@ -66,14 +63,13 @@ int run(const Options& o)
         return fail(o, sink->error());
     std::unique_ptr<Scene> scene = makeScene(o);
     FrameWriter writer(*sink, o.columns);
-    bool written =
-        (!o.preamble || writePreamble(o, *scene, writer)) && writeFrames(o, *scene, writer);
+    bool written = (!o.preamble || writePreamble(o, *scene, writer)) && writeFrames(o, *scene, writer);
     if (!written || !sink->close())
         return fail(o, sink->error());
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

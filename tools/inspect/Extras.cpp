@@ -2,12 +2,12 @@
 
 #include "data/ColorMap.h"
 #include "data/DataMaxima.h"
-#include "scene/DescriptorReader.h"
 #include "data/ParticleSystem.h"
-#include "scene/SceneControls.h"
-#include "render/ShapeLibrary.h"
 #include "data/SurfaceMap.h"
 #include "data/VectorFile.h"
+#include "render/ShapeLibrary.h"
+#include "scene/DescriptorReader.h"
+#include "scene/SceneControls.h"
 
 #include <chrono>
 #include <iostream>
@@ -19,7 +19,11 @@ namespace {
 // What a descriptor asked of the camera and the view, as text.
 struct PrintedControls : SceneControls {
     std::ostringstream text;
-    void viewAlongAxis(int axis, int) override { text << " view along " << "xyz"[axis] << ";"; }
+    void viewAlongAxis(int axis, int) override
+    {
+        text << " view along "
+             << "xyz"[axis] << ";";
+    }
     void setProjection(int p) override { text << (p ? " orthographic;" : " perspective;"); }
     void setDrawAxes(bool on) override { text << (on ? " axes on;" : " axes off;"); }
     void addMarkedParticle(int n) override { text << " mark " << n << ";"; }
@@ -72,7 +76,7 @@ void printSurfaceMaps(const ParticleSystem& system, std::ostream& out)
         << " frames, maximum " << surfaceMapMaximum << "\n";
 }
 
-}
+}  // namespace
 
 bool inspectDescriptor(ParticleSystem& system, DataLock& lock, const std::string& name, std::ostream& out)
 {
@@ -112,8 +116,8 @@ bool inspectColorMap(ParticleSystem& system, const std::string& name, bool persi
         keys += system.record(i).colorKeys.size();
         coloured += !system.record(i).colorKeys.empty();
     }
-    out << "Colour map (" << (persistent ? "persistent" : "not persistent") << "): " << keys << " keys, "
-        << coloured << " particles with keys\n";
+    out << "Colour map (" << (persistent ? "persistent" : "not persistent") << "): " << keys << " keys, " << coloured
+        << " particles with keys\n";
     const int shown = std::min(system.particleCount(), 10);
     for (int i = 0; i < shown; ++i) {
         out << "  particle " << i << ":";

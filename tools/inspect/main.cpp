@@ -30,16 +30,15 @@ struct Options {
     int resolution = 10;
 };
 
-const char* kUsage =
-    "usage: granulux-inspect FILE [options]\n"
-    "  Loads FILE (plain or gzip) and prints the data report and the load time.\n"
-    "  --append FILE2         then loads FILE2 as additional frames of the same particles\n"
-    "  --cancel-after K       cancels the load once K frames are in\n"
-    "  --descriptor XML       applies a particle descriptor and prints the shapes each particle took\n"
-    "  --colormap FILE        loads a colour map (persistent unless --nonpersistent)\n"
-    "  --vectors FILE         loads a vector file\n"
-    "  --surfacemap FILE      loads a surface-map file with --resolution M (default 10) cells a side\n"
-    "  --frame-text K         prints frame K (0-based) as text in the 13-column layout\n";
+const char* kUsage = "usage: granulux-inspect FILE [options]\n"
+                     "  Loads FILE (plain or gzip) and prints the data report and the load time.\n"
+                     "  --append FILE2         then loads FILE2 as additional frames of the same particles\n"
+                     "  --cancel-after K       cancels the load once K frames are in\n"
+                     "  --descriptor XML       applies a particle descriptor and prints the shapes each particle took\n"
+                     "  --colormap FILE        loads a colour map (persistent unless --nonpersistent)\n"
+                     "  --vectors FILE         loads a vector file\n"
+                     "  --surfacemap FILE      loads a surface-map file with --resolution M (default 10) cells a side\n"
+                     "  --frame-text K         prints frame K (0-based) as text in the 13-column layout\n";
 
 bool parseCount(const char* text, int& out)
 {
@@ -117,7 +116,7 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name, bool 
     return true;
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {

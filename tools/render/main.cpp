@@ -1,18 +1,18 @@
 // granulux-render: draws one frame of a run with the program's own renderer
 // on a headless GL surface and writes it as a PNG, without any window.
 
-#include "scene/DescriptorReader.h"
-#include "render/GLListBackend.h"
-#include "render/MarkerCrossLists.h"
 #include "data/GzParticleDataReader.h"
-#include "platform/headless/HeadlessSurface.h"
-#include "viewer/OrbitCamera.h"
 #include "data/ParticleSystem.h"
 #include "output/PngFile.h"
+#include "platform/headless/HeadlessSurface.h"
+#include "render/GLListBackend.h"
+#include "render/MarkerCrossLists.h"
 #include "render/RenderSettings.h"
-#include "scene/SceneControls.h"
 #include "render/SceneRenderer.h"
 #include "render/ShapeLibrary.h"
+#include "scene/DescriptorReader.h"
+#include "scene/SceneControls.h"
+#include "viewer/OrbitCamera.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -34,16 +34,15 @@ struct Options {
     int samples = 0;
 };
 
-const char* kUsage =
-    "usage: granulux-render FILE [options]\n"
-    "  Draws one frame of FILE (plain or gzip) headlessly and writes a PNG.\n"
-    "  --descriptor XML   applies a particle descriptor first\n"
-    "  --frame K          the frame to draw (default 0; -1 draws no particles)\n"
-    "  --size WxH         picture size in pixels (default 1280x1024)\n"
-    "  --quality Q        geometry quality 0 (low) to 4 (ultra-high), default 1\n"
-    "  --scheme S         colour scheme: 0 white, 2 velocity, 3 rotational velocity, 4 position\n"
-    "  --samples N        multisampling: N samples per pixel for smooth edges (default 0)\n"
-    "  --out FILE.png     where to write the picture (default frame.png)\n";
+const char* kUsage = "usage: granulux-render FILE [options]\n"
+                     "  Draws one frame of FILE (plain or gzip) headlessly and writes a PNG.\n"
+                     "  --descriptor XML   applies a particle descriptor first\n"
+                     "  --frame K          the frame to draw (default 0; -1 draws no particles)\n"
+                     "  --size WxH         picture size in pixels (default 1280x1024)\n"
+                     "  --quality Q        geometry quality 0 (low) to 4 (ultra-high), default 1\n"
+                     "  --scheme S         colour scheme: 0 white, 2 velocity, 3 rotational velocity, 4 position\n"
+                     "  --samples N        multisampling: N samples per pixel for smooth edges (default 0)\n"
+                     "  --out FILE.png     where to write the picture (default frame.png)\n";
 
 bool toInt(const std::string& text, int& out, int low, int high)
 {
@@ -119,7 +118,7 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name)
     return true;
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -143,7 +142,8 @@ int main(int argc, char** argv)
         return 1;
     if (o.frame >= system.frameCount())
         return std::cerr << "granulux-render: frame " << o.frame << " is not loaded (" << system.frameCount()
-                         << " frames)\n", 1;
+                         << " frames)\n",
+               1;
 
     OrbitCamera camera;
     camera.SetViewDefaults();

@@ -52,13 +52,12 @@ EGLContext compatibilityContext(EGLDisplay display, std::string& error)
                                        EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
-    if (!eglBindAPI(EGL_OPENGL_API) || !eglChooseConfig(display, configAttributes, &config, 1, &count) ||
-        count < 1) {
+    if (!eglBindAPI(EGL_OPENGL_API) || !eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
         error = eglFailure("No EGL configuration for desktop OpenGL");
         return EGL_NO_CONTEXT;
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                        EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT)
         error = eglFailure("Error creating GL context");
@@ -97,7 +96,7 @@ bool samplesSupported(const GLCapabilities& limits, int samples, std::string& er
     return false;
 }
 
-}
+}  // namespace
 
 HeadlessSurface::HeadlessSurface(EGLDisplay display, EGLContext context, int samples)
     : display_(display), context_(context), samples_(samples)

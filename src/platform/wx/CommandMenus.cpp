@@ -19,12 +19,12 @@ constexpr int kFirstRecentItem = 9000;
 
 // Where a group of related commands begins.
 const std::set<int> kSeparatorBefore = {
-    175, 32794, 172, 57665,                                 // File
-    137, 153, 32788, 32805, 138,                            // Edit
-    32859, 32801, 32832, 179, 32828, 32838, 145, 32785,     // View
-    32855, 32837, 32858, 164,                               //
-    32893, 32841, 32903, 32843, 32845,                      // Analysis
-    57664,                                                  // Help
+    175,   32794, 172,   57665,                            // File
+    137,   153,   32788, 32805, 138,                       // Edit
+    32859, 32801, 32832, 179,   32828, 32838, 145, 32785,  // View
+    32855, 32837, 32858, 164,                              //
+    32893, 32841, 32903, 32843, 32845,                     // Analysis
+    57664,                                                 // Help
 };
 
 wxString escapeAmpersands(const std::string& path)

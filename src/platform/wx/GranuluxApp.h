@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/CommandLine.h"
 
 #include <wx/app.h>
 

@@ -10,6 +10,7 @@ namespace {
 // character code means another key to the view ("." is 46, Delete's code).
 const std::unordered_map<int, int>& keyTable()
 {
+    // clang-format off
     static const std::unordered_map<int, int> table = {
         {WXK_BACK, 8}, {WXK_TAB, 9}, {WXK_RETURN, 13}, {WXK_NUMPAD_ENTER, 13},
         {WXK_SHIFT, 16}, {WXK_CONTROL, 17}, {WXK_ALT, 18}, {WXK_PAUSE, 19},
@@ -38,6 +39,7 @@ const std::unordered_map<int, int>& keyTable()
         {'`', 192}, {'~', 192}, {'[', 219}, {'{', 219}, {'\\', 220}, {'|', 220},
         {']', 221}, {'}', 221}, {'\'', 222}, {'"', 222},
     };
+    // clang-format on
     return table;
 }
 

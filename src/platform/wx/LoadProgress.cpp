@@ -8,6 +8,7 @@ std::string loadProgressText(int frames, std::uint64_t bytesRead, std::uint64_t 
     if (fileSize == 0)
         return text;
     // A file that grows while it is read must not show more than all of it.
-    int percent = std::min(100, static_cast<int>(100.0 * static_cast<double>(bytesRead) / static_cast<double>(fileSize)));
+    int percent =
+        std::min(100, static_cast<int>(100.0 * static_cast<double>(bytesRead) / static_cast<double>(fileSize)));
     return text + ", " + std::to_string(percent) + "% of the file read";
 }

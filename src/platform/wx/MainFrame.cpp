@@ -2,12 +2,12 @@
 
 #include "platform/wx/MainFrame.h"
 
-#include "platform/wx/dialogs/ControlDialog.h"
-#include "render/GLWindow.h"
+#include "app/ViewerApp.h"
 #include "platform/GlewInit.h"
 #include "platform/wx/LoadProgress.h"
 #include "platform/wx/ViewCanvas.h"
-#include "app/ViewerApp.h"
+#include "platform/wx/dialogs/ControlDialog.h"
+#include "render/GLWindow.h"
 
 #include <wx/display.h>
 #include <wx/dnd.h>
@@ -120,11 +120,8 @@ void MainFrame::onIdle(wxIdleEvent& event)
         pictureRate_->pictureDrawn(PictureRate::Clock::now());
     switch (pass) {
     case ViewerApp::Pass::Drawn:
-    case ViewerApp::Pass::NothingDue:
-        event.RequestMore();
-        break;
-    case ViewerApp::Pass::Stopped:
-        break;
+    case ViewerApp::Pass::NothingDue: event.RequestMore(); break;
+    case ViewerApp::Pass::Stopped: break;
     case ViewerApp::Pass::Failed:
         exitCode_ = 1;
         Close(true);

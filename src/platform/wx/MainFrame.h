@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/wx/CanvasFormat.h"
 #include "app/CommandLine.h"
-#include "platform/wx/CommandMenus.h"
 #include "app/FileSettingsStore.h"
+#include "platform/wx/CanvasFormat.h"
+#include "platform/wx/CommandMenus.h"
 #include "platform/wx/PictureRate.h"
 #include "platform/wx/WxPlatform.h"
 

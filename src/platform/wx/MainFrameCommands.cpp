@@ -1,12 +1,10 @@
 // Menu commands, the control panel and dropped files.
 #include "platform/wx/MainFrame.h"
 
-#include "dialogs/ControlPanel.h"
-#include "platform/wx/dialogs/ControlDialog.h"
-#include "platform/wx/ViewCanvas.h"
 #include "app/ViewerApp.h"
-
-
+#include "dialogs/ControlPanel.h"
+#include "platform/wx/ViewCanvas.h"
+#include "platform/wx/dialogs/ControlDialog.h"
 
 void MainFrame::onMenu(wxCommandEvent& event)
 {

@@ -1,7 +1,7 @@
 #include "platform/wx/ViewCanvas.h"
 
-#include "render/GLWindow.h"
 #include "platform/wx/KeyTable.h"
+#include "render/GLWindow.h"
 #include "viewer/SceneView.h"
 
 #include <wx/dcclient.h>
@@ -38,9 +38,9 @@ ViewCanvas* ViewCanvas::create(wxWindow* parent, CanvasFormat wanted)
 ViewCanvas::ViewCanvas(wxWindow* parent, const wxGLAttributes& attributes)
     : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS)
 {
-    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
-                      wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
-                      wxEVT_MOUSEWHEEL})
+    for (auto type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK,
+          wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
         Bind(type, &ViewCanvas::onMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         if (view_)
@@ -143,9 +143,9 @@ void ViewCanvas::onMouse(wxMouseEvent& event)
         return;
     }
     wxPoint p = pixels(event.GetPosition());
-    MouseButton button = event.GetButton() == wxMOUSE_BTN_MIDDLE  ? MouseButton::Middle
-                         : event.GetButton() == wxMOUSE_BTN_RIGHT ? MouseButton::Right
-                                                                  : MouseButton::Left;
+    MouseButton button = event.GetButton() == wxMOUSE_BTN_MIDDLE ? MouseButton::Middle
+        : event.GetButton() == wxMOUSE_BTN_RIGHT                 ? MouseButton::Right
+                                                                 : MouseButton::Left;
     if (event.ButtonDown() || event.ButtonDClick()) {
         SetFocus();
         view_->MouseDown(button, p.x, p.y);

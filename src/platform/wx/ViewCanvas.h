@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "platform/wx/CanvasFormat.h"
 #include "platform/GLSurface.h"
+#include "platform/wx/CanvasFormat.h"
 
 #include <wx/accel.h>
 #include <wx/glcanvas.h>

@@ -68,8 +68,8 @@ bool WxPlatform::askSaveFile(const std::string& title, const std::vector<FileFil
     return askFile(title, filters, folder, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path);
 }
 
-bool WxPlatform::askFile(const std::string& title, const std::vector<FileFilter>& filters,
-                         const std::string& folder, long style, std::string& path)
+bool WxPlatform::askFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                         long style, std::string& path)
 {
     ModalScope modal(modalDepth_);
     wxFileDialog dialog(&frame_, wxString::FromUTF8(title), wxString::FromUTF8(folder), "", wildcard(filters), style);

@@ -26,11 +26,10 @@ bool attach(const FramebufferName& framebuffer, const Renderbuffer& colour, cons
 // is no context to clear them.
 void clearErrors()
 {
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
-}
+}  // namespace
 
 bool Framebuffer::create(int width, int height, int samples)
 {

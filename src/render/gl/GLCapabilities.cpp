@@ -43,7 +43,7 @@ void readLimits(GLCapabilities& c)
         c.glslVersion = glslVersionNumber(reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
 }
 
-}
+}  // namespace
 
 GLCapabilities GLCapabilities::query()
 {

@@ -37,7 +37,7 @@ bool attachShader(GLuint program, GLenum kind, const std::string& source, std::s
     return compiled == GL_TRUE;
 }
 
-}
+}  // namespace
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept : program_(std::exchange(other.program_, 0)) {}
 

@@ -1,6 +1,6 @@
+#include "platform/wx/dialogs/ModelDialog.h"
 #include "dialogs/DialogModel.h"
 #include "dialogs/NumberPrompt.h"
-#include "platform/wx/dialogs/ModelDialog.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -30,8 +30,15 @@ public:
               {.id = kName, .kind = ControlKind::Edit, .label = "Name:"},
               {.id = kNote, .kind = ControlKind::ReadOnly},
               {.id = kLightOn, .kind = ControlKind::Check, .label = "Light 1", .group = "Lighting Parameters"},
-              {.id = kBright, .kind = ControlKind::Edit, .label = "Bright", .group = "Lighting Parameters", .sameRow = true},
-              {.id = kDefaults, .kind = ControlKind::Button, .label = "Load Default Lights", .group = "Lighting Parameters"},
+              {.id = kBright,
+               .kind = ControlKind::Edit,
+               .label = "Bright",
+               .group = "Lighting Parameters",
+               .sameRow = true},
+              {.id = kDefaults,
+               .kind = ControlKind::Button,
+               .label = "Load Default Lights",
+               .group = "Lighting Parameters"},
               {.kind = ControlKind::Label, .label = "Mapping Type:"},
               {.id = kLinear, .kind = ControlKind::Radio, .label = "Linear"},
               {.id = kLog, .kind = ControlKind::Radio, .label = "Logarithmic", .sameRow = true},

@@ -50,7 +50,8 @@ void ControlDialog::layOut()
     checks->Add(reverse_ = new wxCheckBox(this, ControlPanel::kReverse, "Reverse Play"), 1);
     checks->Add(repeat_ = new wxCheckBox(this, ControlPanel::kRepeat, "Repeat Play"), 1);
     speedText_ = new wxTextCtrl(this, ControlPanel::kSpeedText, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    positionText_ = new wxTextCtrl(this, ControlPanel::kPositionText, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    positionText_ =
+        new wxTextCtrl(this, ControlPanel::kPositionText, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     speed_ = new wxSlider(this, ControlPanel::kSpeedSlider, 0, 0, 99);
     position_ = new wxSlider(this, ControlPanel::kPositionSlider, 100, 0, 100);
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 4));

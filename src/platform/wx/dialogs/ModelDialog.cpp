@@ -88,7 +88,9 @@ void showValue(const DialogModel& model, const DialogControl& control, wxWindow*
 void readValue(DialogModel& model, const DialogControl& control, wxWindow* widget)
 {
     switch (control.kind) {
-    case ControlKind::Edit: model.setText(control.id, static_cast<wxTextCtrl*>(widget)->GetValue().utf8_string()); break;
+    case ControlKind::Edit:
+        model.setText(control.id, static_cast<wxTextCtrl*>(widget)->GetValue().utf8_string());
+        break;
     case ControlKind::Check: model.setChecked(control.id, static_cast<wxCheckBox*>(widget)->GetValue()); break;
     case ControlKind::Radio: model.setChecked(control.id, static_cast<wxRadioButton*>(widget)->GetValue()); break;
     case ControlKind::Slider: model.setPosition(control.id, static_cast<wxSlider*>(widget)->GetValue()); break;
