@@ -27,39 +27,42 @@ void deleteFramebuffer(unsigned name)
     glDeleteFramebuffers(1, &name);
 }
 
-Texture makeTexture()
+namespace {
+
+// One name from a glGen* entry point, owned.
+template <class Owner, class Generate>
+Owner generateOne(Generate generate)
 {
     GLuint name = 0;
-    glGenTextures(1, &name);
-    return Texture(name);
+    generate(1, &name);
+    return Owner(name);
+}
+
+}  // namespace
+
+Texture makeTexture()
+{
+    return generateOne<Texture>(glGenTextures);
 }
 
 Buffer makeBuffer()
 {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    return Buffer(name);
+    return generateOne<Buffer>(glGenBuffers);
 }
 
 Query makeQuery()
 {
-    GLuint name = 0;
-    glGenQueries(1, &name);
-    return Query(name);
+    return generateOne<Query>(glGenQueries);
 }
 
 Renderbuffer makeRenderbuffer()
 {
-    GLuint name = 0;
-    glGenRenderbuffers(1, &name);
-    return Renderbuffer(name);
+    return generateOne<Renderbuffer>(glGenRenderbuffers);
 }
 
 FramebufferName makeFramebufferName()
 {
-    GLuint name = 0;
-    glGenFramebuffers(1, &name);
-    return FramebufferName(name);
+    return generateOne<FramebufferName>(glGenFramebuffers);
 }
 
 ListRange ListRange::make(int count)
