@@ -47,11 +47,6 @@ void SceneRenderer::initGLState()
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glShadeModel(GL_SMOOTH);
-    const GLfloat white[4] = {1, 1, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, grey);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, grey);
     glMatrixMode(GL_PROJECTION);
     glOrtho(0, 1, 0, 1, -1, 1);
     glMatrixMode(GL_MODELVIEW);
@@ -60,7 +55,8 @@ void SceneRenderer::initGLState()
 }
 
 // Light positions go in after the camera, so the lights stay put in the
-// world while the camera moves.
+// world while the camera moves. The whole record goes in every picture, so
+// a brightness changed at run time shows in the next one.
 void SceneRenderer::placeLights() const
 {
     const GLfloat ambient[4] = {ambientLevel, ambientLevel, ambientLevel, 1};
@@ -69,6 +65,10 @@ void SceneRenderer::placeLights() const
         const SceneLight& l = lights[i];
         const GLfloat position[4] = {l.position.x, l.position.y, l.position.z, l.positional ? 1.0f : 0.0f};
         glLightfv(GL_LIGHT0 + i, GL_POSITION, position);
+        const GLfloat b = static_cast<GLfloat>(l.brightness);
+        const GLfloat colour[4] = {b, b, b, 1};
+        glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, colour);
+        glLightfv(GL_LIGHT0 + i, GL_SPECULAR, colour);
         if (l.enabled)
             glEnable(GL_LIGHT0 + i);
         else
@@ -116,7 +116,7 @@ void SceneRenderer::drawFrame(int frame, bool clear, const CameraView& camera)
     glColor4f(1, 1, 1, 1);
     drawer_.drawParticles(system_, frame, eye_, viewDirection_);
     glDisable(GL_TEXTURE_2D);
-    if (renderSettings.drawAxes || positionerMode)
+    if (renderSettings.drawAxes || positionerHandle)
         drawAxesPass(camera.distance);
     drawing = false;
 }
@@ -136,6 +136,9 @@ void SceneRenderer::drawAxesPass(double cameraDistance)
     }
     glDisable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
+    glLineWidth(3.0f);
+    if (positionerHandle)
+        drawHandleMarker(*positionerHandle);
     if (renderSettings.drawAxes) {
         glLineWidth(1.0f);
         drawAxes(length, 1.0f);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "data/Vec3.h"
+#include "render/HandleMarker.h"
 #include "render/ParticleDrawer.h"
 #include "render/SceneLight.h"
 #include "render/ViewMatrix.h"
+
+#include <optional>
 
 class ParticleSystem;
 
@@ -24,8 +27,9 @@ public:
     SceneLight lights[2];
     float axisScale = 0.5f;
     bool axesScaleWithView = true;
-    // The positioner modes draw the axes pass even with the axes off.
-    bool positionerMode = false;
+    // Set in the positioner modes: the handle of the point being moved,
+    // drawn with the axes pass even when the axes are off.
+    std::optional<HandleMarker> positionerHandle;
     // Cleared when a picture is finished.
     bool drawing = false;
 

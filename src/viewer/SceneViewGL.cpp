@@ -100,6 +100,9 @@ bool SceneView::DrawScene()
 void SceneView::drawPicture()
 {
     std::copy(std::begin(lights), std::end(lights), std::begin(gl->renderer.lights));
+    gl->renderer.positionerHandle.reset();
+    if (isPositionerMode(interactionMode))
+        gl->renderer.positionerHandle = viewController->handleMarker;
     gl->renderer.drawFrame(playback.currentFrame, true, camera.PrepareView());
 }
 

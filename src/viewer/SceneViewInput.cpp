@@ -5,15 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-bool movesPoint(int mode)
-{
-    return mode >= ModeMoveConePosition && mode <= ModeMoveLight2;
-}
-
-}  // namespace
-
 bool SceneView::KeyDown(int code)
 {
     if (!viewController->KeyDown(code))
@@ -36,12 +27,12 @@ void SceneView::MouseDown(MouseButton button, int x, int y)
         return;
     }
     // Points are moved by the left and right buttons only.
-    if (movesPoint(mode) && button == MouseButton::Middle)
+    if (isPositionerMode(mode) && button == MouseButton::Middle)
         return;
     // Every other press also starts a camera drag; the modes below take
     // the mouse moves instead.
     pressButton(camera, dragging, button, x, y);
-    if (movesPoint(mode))
+    if (isPositionerMode(mode))
         viewController->StartPointDrag(button, x, y);
     if (mode == ModeSelectRegion && button == MouseButton::Left) {
         viewController->dragStartX = regionEndX = x;
@@ -62,7 +53,7 @@ void SceneView::MouseMove(int x, int y)
     if (!dragging)
         return;
     int mode = interactionMode;
-    if (movesPoint(mode)) {
+    if (isPositionerMode(mode)) {
         viewController->DragPoint(x, y, viewWidth);
     } else if (mode == ModeSelectRegion) {
         regionEndX = x;

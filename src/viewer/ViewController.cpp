@@ -37,7 +37,7 @@ void ViewController::SetInteractionMode(int mode)
         break;
     default: break;
     }
-    if (mode >= ModeMoveConePosition && mode <= ModeMoveLight2)
+    if (isPositionerMode(mode))
         updateHandleMarker();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Vec3.h"
+#include "render/HandleMarker.h"
 #include "viewer/MouseNavigation.h"
 
 class SceneView;
@@ -18,12 +19,11 @@ enum InteractionMode {
     ModeSelectRegion = 12,
 };
 
-// The arrow that shows the point being moved in the positioner modes.
-struct HandleMarker {
-    Vec3 start;
-    Vec3 end;
-    Vec3 colour;
-};
+// The modes that move the cone's points or a light by dragging.
+inline bool isPositionerMode(int mode)
+{
+    return mode >= ModeMoveConePosition && mode <= ModeMoveLight2;
+}
 
 // Keys and positioner drags for the scene view. The lights are the
 // renderer's two, which the positioner moves.

@@ -6,6 +6,7 @@
 #include "analysis/Gradient.h"
 
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -133,6 +134,30 @@ TEST_F(SceneRendererTest, LightsStayFixedWhileTheCameraOrbits)
     left = at(20, 32)[0];
     right = at(44, 32)[0];
     EXPECT_GT(left, right + 100);
+}
+
+// A light's brightness is its diffuse colour, taken every picture: the
+// dialog changes it between pictures. Each light in turn shines alone from
+// the camera's side onto a white sphere.
+TEST_F(SceneRendererTest, BrightnessSetsEachLightsStrength)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}}, 1.5);
+    system.setOption(kUseLighting, 1);
+    renderer->ambientLevel = 0;
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        renderer->lights[i] = {true, {0, 0, 1}, 1.0, false};
+        renderer->lights[1 - i].enabled = false;
+        draw();
+        save("scene-light" + std::to_string(i) + "-full");
+        int full = at(32, 32)[0];
+        renderer->lights[i].brightness = 0.5;
+        draw();
+        save("scene-light" + std::to_string(i) + "-half");
+        int half = at(32, 32)[0];
+        EXPECT_GT(full, 240);
+        EXPECT_NEAR(half, full / 2, 3);
+    }
 }
 
 TEST_F(SceneRendererTest, VectorFieldOfTheFrameIsDrawn)

@@ -7,10 +7,12 @@
 #include "data/ParticleRecord.h"
 #include "render/GLWindow.h"
 #include "viewer/SceneViewSupport.h"
+#include "viewer/ViewController.h"
 
 #include <png.h>
 
 #include <filesystem>
+#include <numbers>
 
 namespace {
 
@@ -149,6 +151,64 @@ TEST_F(SceneViewDrawTest, RenderFrameOffscreenCancelledOrTooLarge)
     EXPECT_EQ(platform.messageBoxes[0].second, "Failed to render to image!");
     EXPECT_FALSE(std::filesystem::exists(dir.file("big000001.png")));
     EXPECT_EQ(view.imageSaver.fileNumber(), 1);
+}
+
+// The positioner modes show the point being moved as an arrow with a dot
+// in the mode's colour; no other mode draws it. Every moved point sits at
+// (-1.5, 1, 0), and the arrow runs to the origin.
+TEST_F(SceneViewDrawTest, PositionerModesShowTheirHandle)
+{
+    view.camera.SetDistance(5);
+    view.camera.azimuth = std::numbers::pi / 2;  // on +z, looking at the origin
+    view.camera.polar = std::numbers::pi / 2;
+    const Vec3 moved{-1.5f, 1, 0};
+    renderSettings.conePosition = moved;
+    renderSettings.coneTarget = {0, 0, 0};
+    view.lights[0].position = view.lights[1].position = moved;
+    // Where the arrow's middle and its start land in the picture.
+    const int midX = 139, midY = 66, startX = 118, startY = 52;
+    auto picture = [&](int mode) {
+        view.viewController->SetInteractionMode(mode);
+        view.RequestRedraw();
+        EXPECT_TRUE(view.DrawScene());
+        EXPECT_TRUE(surface->swapBuffers());
+        return surface->readPixels();
+    };
+    auto pixel = [](const std::vector<unsigned char>& rgb, int x, int y) {
+        std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 3;
+        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    const struct {
+        int mode;
+        Rgb dot;
+    } positioners[] = {
+        {ModeMoveConePosition, {0, 0, 255}},
+        {ModeMoveConeTarget, {0, 0, 255}},
+        {ModeMoveLight1, {26, 230, 0}},
+        {ModeMoveLight2, {0, 153, 51}},
+    };
+    // Plain lines below quality 3, smoothed and blended from there; the
+    // fixture's quality 1 last.
+    for (int quality : {4, 1}) {
+        geometryQuality = quality;
+        for (const auto& c : positioners) {
+            SCOPED_TRACE(testing::Message() << "quality " << quality << ", mode " << c.mode);
+            std::vector<unsigned char> rgb = picture(c.mode);
+            EXPECT_EQ(pixel(rgb, midX, midY), kWhite);
+            bool dot = false;
+            for (int y = startY - 2; y <= startY + 2; ++y)
+                for (int x = startX - 2; x <= startX + 2; ++x)
+                    dot = dot || pixel(rgb, x, y) == c.dot;
+            EXPECT_TRUE(dot);
+        }
+    }
+    const Rgb background{51, 51, 51};
+    for (int mode : {ModeNavigate, ModePickMark, ModePickHide, ModeSelectRegion}) {
+        SCOPED_TRACE(mode);
+        std::vector<unsigned char> rgb = picture(mode);
+        EXPECT_EQ(pixel(rgb, midX, midY), background);
+        EXPECT_EQ(pixel(rgb, startX, startY), background);
+    }
 }
 
 }  // namespace
