@@ -134,7 +134,7 @@ bool pathFrames(int v)
     return v >= 0 && v <= kLongestPath;
 }
 
-// Colours are 0..1 everywhere; the colour chooser turns them into bytes.
+// The program makes colours 0..1 only; past that a stored one is no colour.
 bool colour(const Vec3& c)
 {
     auto unit = [](float x) { return x >= 0 && x <= 1; };
