@@ -14,6 +14,7 @@
 #include "render/RenderSettings.h"
 #include "scene/DescriptorReader.h"
 #include "viewer/SceneView.h"
+#include "viewer/Settings.h"
 
 #include <unistd.h>
 
@@ -103,6 +104,7 @@ private:
         view_->settingsStore = &settings;
         view_->InitGL(*window_, *surface_);
         view_->settingsStore = nullptr;
+        log_ << unusableSettingsMessage(view_->unusableSettings);
         applyImmediateOptions(*view_, request_);
         setUpBatchGL();
         return true;

@@ -5,7 +5,8 @@
 #include "platform/SettingsStore.h"
 #include "viewer/Settings.h"
 
-ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings) : view(platform), settings_(settings)
+ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings, std::ostream& log)
+    : view(platform), settings_(settings), log_(log)
 {
     view.settingsStore = &settings_;
 }
@@ -14,6 +15,7 @@ void ViewerApp::start(GLWindow& window, GLSurface& surface, const CommandLineReq
 {
     view.recent.load(settings_);
     view.InitGL(window, surface);
+    log_ << unusableSettingsMessage(view.unusableSettings);
     if (!request.processed)
         return;
     // A processed command line starts from the stored settings again.

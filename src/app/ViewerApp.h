@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 #include "viewer/SceneView.h"
 
+#include <iostream>
+
 class GLSurface;
 class GLWindow;
 class SettingsStore;
@@ -19,11 +21,13 @@ public:
         Failed,      // the context or the swap failed: the program ends
     };
 
-    ViewerApp(PlatformServices& platform, SettingsStore& settings);
+    // Stored settings that cannot be used are named on `log`.
+    ViewerApp(PlatformServices& platform, SettingsStore& settings, std::ostream& log = std::cerr);
 
     // Once the window's GL set-up ran, with its context current: the view's
     // set-up (which loads the stored settings), the recent files, then the
-    // interactive part of the command line.
+    // interactive part of the command line; unusable stored settings are
+    // named once.
     void start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request);
     // One pass of the idle loop: shows the last picture, then draws the next.
     Pass idlePass(GLSurface& surface);
@@ -40,6 +44,7 @@ public:
 
 private:
     SettingsStore& settings_;
+    std::ostream& log_;
     bool swapPending_ = true;
     bool finished_ = false;
 };

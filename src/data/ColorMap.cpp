@@ -17,9 +17,9 @@ float colorComponent(float value)
 {
     return std::clamp(value / 255.0f, 0.0f, 1.0f);
 }
-}  // namespace
 
-void clearColorMaps(ParticleSystem& system)
+// Called with the data lock held.
+void clearKeys(ParticleSystem& system)
 {
     for (int i = 0; i < system.particleCount(); ++i) {
         ParticleRecord& r = system.record(i);
@@ -30,6 +30,14 @@ void clearColorMaps(ParticleSystem& system)
     }
     system.colorMapLoaded = false;
     frameCacheValid = false;
+}
+}  // namespace
+
+// A load may be replacing the records at this moment.
+void clearColorMaps(ParticleSystem& system)
+{
+    std::lock_guard<DataLock> hold(system.dataLock());
+    clearKeys(system);
 }
 
 Vec3 colorMapColor(const ParticleRecord& record, int frame)
@@ -55,7 +63,7 @@ void addColorKey(ParticleRecord& record, int frame, const Vec3& color, bool pers
 bool loadColorMap(ParticleSystem& system, const std::string& name, bool persistent)
 {
     std::lock_guard<DataLock> hold(system.dataLock());
-    clearColorMaps(system);
+    clearKeys(system);
     system.colorMapLoaded = true;
     system.setColorScheme(system.colorScheme());
     ParticleDataReader reader(system.dataLock());

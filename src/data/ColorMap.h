@@ -16,6 +16,7 @@ class ParticleRecord;
 // number is out of range (the keys read before it stay).
 bool loadColorMap(ParticleSystem& system, const std::string& name, bool persistent);
 
+// Drops every particle's colour keys and pattern colour; takes the data lock.
 void clearColorMaps(ParticleSystem& system);
 
 // The colour-map colour of a particle in a frame; white past its keys.

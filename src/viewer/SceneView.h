@@ -165,6 +165,9 @@ public:
     FrameImageWriter imageSaver;
     // Where settings and the last loaded files are kept; none in tests.
     SettingsStore* settingsStore = nullptr;
+    // The stored settings that the last LoadSettings found unusable and
+    // ignored; the front ends say so once.
+    std::vector<std::string> unusableSettings;
     // Held while a mouse button drags; the window captures the mouse.
     bool dragging = false;
     // The picture's size, as of the last prepared picture.

@@ -134,7 +134,8 @@ bool SceneView::RenderOffscreen(int width, int height, int samples)
 void SceneView::LoadSettings()
 {
     if (settingsStore)
-        loadSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps});
+        unusableSettings =
+            loadSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps});
 }
 
 bool SceneView::SaveSettings()

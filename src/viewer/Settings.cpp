@@ -4,9 +4,11 @@
 #include "render/SceneLight.h"
 #include "viewer/OrbitCamera.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 static_assert(sizeof(std::int32_t) == 4 && sizeof(double) == 8 && sizeof(float) == 4);
 
@@ -94,71 +96,158 @@ std::string lightKey(const std::string& light, const char* suffix)
     return key;
 }
 
-// Float owners keep a stored double narrowed.
-bool readFloat(const SettingsStore& store, const std::string& key, float& out)
+// Ranges of the stored values: only what is impossible or would harm the
+// picture is refused, never a value that is merely unusual.
+bool anyNumber(double v)
 {
-    double value = 0;
-    if (!readDouble(store, key, value))
-        return false;
-    out = static_cast<float>(value);
+    return std::isfinite(v);
+}
+
+// GL computes in single precision; false for NaN too.
+bool singlePrecision(double v)
+{
+    return std::abs(v) <= std::numeric_limits<float>::max();
+}
+
+// A size or distance GL can draw with.
+bool positiveSize(double v)
+{
+    return v > 0 && singlePrecision(v);
+}
+
+// gluPerspective degenerates at 0 and turns over at 180 degrees.
+bool fieldOfView(double v)
+{
+    return v > 0 && v < 180;
+}
+
+bool projectionMode(int v)
+{
+    return v >= 0 && v <= 4;
+}
+
+// Far longer than any run; more is a typing slip or a damaged file.
+constexpr int kLongestPath = 1000000;
+
+bool pathFrames(int v)
+{
+    return v >= 0 && v <= kLongestPath;
+}
+
+// The program makes colours 0..1 only; past that a stored one is no colour.
+bool colour(const Vec3& c)
+{
+    auto unit = [](float x) { return x >= 0 && x <= 1; };
+    return unit(c.x) && unit(c.y) && unit(c.z);
+}
+
+// Any stored byte is a truth value.
+bool anyTruth(bool)
+{
     return true;
 }
 
-void loadCamera(const SettingsStore& store, OrbitCamera& camera)
+// Reads keys for one load and remembers the ones whose values it refused.
+class Loader {
+public:
+    explicit Loader(const SettingsStore& store) : store_(store) {}
+
+    // True, with out set, when the key holds a value of the right size that
+    // `usable` accepts; a refused value is named and leaves out unchanged.
+    template <typename T, typename Usable>
+    bool take(bool (*read)(const SettingsStore&, const std::string&, T&), const std::string& key, T& out, Usable usable)
+    {
+        T value = out;
+        if (!read(store_, key, value))
+            return false;
+        if (!usable(value)) {
+            refuse(key);
+            return false;
+        }
+        out = value;
+        return true;
+    }
+
+    // Float owners keep a stored double narrowed.
+    template <typename Usable>
+    bool takeFloat(const std::string& key, float& out, Usable usable)
+    {
+        double value = 0;
+        if (!take(readDouble, key, value, [usable](double v) { return singlePrecision(v) && usable(v); }))
+            return false;
+        out = static_cast<float>(value);
+        return true;
+    }
+
+    void refuse(const std::string& key) { refused_.push_back(key); }
+    std::vector<std::string> refused() const { return refused_; }
+
+private:
+    const SettingsStore& store_;
+    std::vector<std::string> refused_;
+};
+
+void loadCamera(Loader& in, OrbitCamera& camera)
 {
     // One plane without the other could invert the depth range.
     double minZ = 0;
     double maxZ = 0;
-    if (readDouble(store, "minZ", minZ) && readDouble(store, "maxZ", maxZ)) {
+    bool nearPlane = in.take(readDouble, "minZ", minZ, positiveSize);
+    bool farPlane = in.take(readDouble, "maxZ", maxZ, positiveSize);
+    if (nearPlane && farPlane && minZ >= maxZ) {
+        in.refuse("minZ");
+        in.refuse("maxZ");
+    } else if (nearPlane && farPlane) {
         camera.minZ = minZ;
         camera.maxZ = maxZ;
     }
-    readDouble(store, "angle", camera.angle);
+    in.take(readDouble, "angle", camera.angle, fieldOfView);
     double distance = 0;
-    if (readDouble(store, "distance", distance))
+    if (in.take(readDouble, "distance", distance, positiveSize))
         camera.SetDistance(distance);
 }
 
-void loadVectors(const SettingsStore& store, VectorSettings& vectors)
+// The maxima only divide, in double; a zero or negative one is the user's choice.
+void loadVectors(Loader& in, VectorSettings& vectors)
 {
-    readDouble(store, "maxVelocity", vectors.maxVelocity);
-    readDouble(store, "maxRVelocity", vectors.maxRVelocity);
-    readDouble(store, "maxFieldVector", vectors.maxFieldVector);
-    readFloat(store, "transVelocityLength", vectors.transVelocityLength);
-    readFloat(store, "rotVelocityLength", vectors.rotVelocityLength);
-    readFloat(store, "fieldVelocityLength", vectors.fieldVelocityLength);
+    in.take(readDouble, "maxVelocity", vectors.maxVelocity, anyNumber);
+    in.take(readDouble, "maxRVelocity", vectors.maxRVelocity, anyNumber);
+    in.take(readDouble, "maxFieldVector", vectors.maxFieldVector, anyNumber);
+    in.takeFloat("transVelocityLength", vectors.transVelocityLength, anyNumber);
+    in.takeFloat("rotVelocityLength", vectors.rotVelocityLength, anyNumber);
+    in.takeFloat("fieldVelocityLength", vectors.fieldVelocityLength, anyNumber);
 }
 
-void loadView(const SettingsStore& store, const SettingsOwners& owners)
+void loadView(Loader& in, const SettingsOwners& owners)
 {
-    readInt(store, "pathLength", owners.render.pathLength);
-    readBool(store, "flipAxis", owners.camera.flipAxis);
-    readInt(store, "projection", owners.camera.projection);
-    readBool(store, "showFPS", owners.showFps);
-    readFloat(store, "lineWidth", owners.render.lineWidth);
-    readFloat(store, "pointSize", owners.render.pointSize);
+    in.take(readInt, "pathLength", owners.render.pathLength, pathFrames);
+    in.take(readBool, "flipAxis", owners.camera.flipAxis, anyTruth);
+    in.take(readInt, "projection", owners.camera.projection, projectionMode);
+    in.take(readBool, "showFPS", owners.showFps, anyTruth);
+    in.takeFloat("lineWidth", owners.render.lineWidth, positiveSize);
+    in.takeFloat("pointSize", owners.render.pointSize, positiveSize);
 }
 
 // The light changes as a whole, and only when its enabled flag is stored.
-void loadLight(const SettingsStore& store, const std::string& name, SceneLight& light)
+void loadLight(Loader& in, const std::string& name, SceneLight& light)
 {
     SceneLight stored = light;
-    if (!readBool(store, name, stored.enabled))
+    if (!in.take(readBool, name, stored.enabled, anyTruth))
         return;
-    readFloat(store, lightKey(name, "X"), stored.position.x);
-    readFloat(store, lightKey(name, "Y"), stored.position.y);
-    readFloat(store, lightKey(name, "Z"), stored.position.z);
-    readDouble(store, lightKey(name, "_bright"), stored.brightness);
-    readBool(store, lightKey(name, "_point"), stored.positional);
+    in.takeFloat(lightKey(name, "X"), stored.position.x, anyNumber);
+    in.takeFloat(lightKey(name, "Y"), stored.position.y, anyNumber);
+    in.takeFloat(lightKey(name, "Z"), stored.position.z, anyNumber);
+    in.take(readDouble, lightKey(name, "_bright"), stored.brightness, singlePrecision);
+    in.take(readBool, lightKey(name, "_point"), stored.positional, anyTruth);
     light = stored;
 }
 
-void loadColors(const SettingsStore& store, RenderSettings& render)
+void loadColors(Loader& in, RenderSettings& render)
 {
-    readBool(store, "useMarkColor", render.useMarkColor);
-    readColor(store, "markColor", render.markColor);
-    readColor(store, "pathColor1", render.pathColor1);
-    readColor(store, "pathColor2", render.pathColor2);
+    in.take(readBool, "useMarkColor", render.useMarkColor, anyTruth);
+    in.take(readColor, "markColor", render.markColor, colour);
+    in.take(readColor, "pathColor1", render.pathColor1, colour);
+    in.take(readColor, "pathColor2", render.pathColor2, colour);
 }
 
 void saveCamera(SettingsStore& store, const OrbitCamera& camera)
@@ -191,14 +280,29 @@ void saveLight(SettingsStore& store, const std::string& name, const SceneLight& 
 
 }  // namespace
 
-void loadSettings(const SettingsStore& store, const SettingsOwners& owners)
+std::vector<std::string> loadSettings(const SettingsStore& store, const SettingsOwners& owners)
 {
-    loadCamera(store, owners.camera);
-    loadVectors(store, owners.render.vectors);
-    loadView(store, owners);
-    loadLight(store, "light1", owners.light1);
-    loadLight(store, "light2", owners.light2);
-    loadColors(store, owners.render);
+    Loader in(store);
+    loadCamera(in, owners.camera);
+    loadVectors(in, owners.render.vectors);
+    loadView(in, owners);
+    loadLight(in, "light1", owners.light1);
+    loadLight(in, "light2", owners.light2);
+    loadColors(in, owners.render);
+    return in.refused();
+}
+
+std::string unusableSettingsMessage(const std::vector<std::string>& keys)
+{
+    if (keys.empty())
+        return "";
+    std::string text = "granulux: settings: ignored unusable values for ";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += keys[i];
+    }
+    return text + "\n";
 }
 
 void saveSettings(SettingsStore& store, const SettingsOwners& owners)

@@ -36,9 +36,13 @@ struct SettingsOwners {
     bool& showFps;
 };
 
-// Applies every stored value that is present with its right size; anything
-// else keeps its current value.
-void loadSettings(const SettingsStore& store, const SettingsOwners& owners);
+// Applies every stored value that is present with its right size and
+// usable (finite, in its range); anything else keeps its current value.
+// Returns the keys whose values were unusable, in the order read.
+std::vector<std::string> loadSettings(const SettingsStore& store, const SettingsOwners& owners);
+// The one line, with its line end, that names those keys; empty when there
+// are none.
+std::string unusableSettingsMessage(const std::vector<std::string>& keys);
 // Writes every setting, floats widened to double.
 void saveSettings(SettingsStore& store, const SettingsOwners& owners);
 

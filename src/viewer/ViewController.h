@@ -52,7 +52,7 @@ public:
 
 private:
     bool cameraKey(int code);
-    void commandKey(int code);
+    bool commandKey(int code);
     void escape();
     void nextSurfaceMapScale();
     void panelKey(void (SceneView::*button)());

@@ -13,6 +13,7 @@ constexpr int kMarkById = 32844;
 constexpr int kFollowParticle = 32793;
 constexpr int kAutoSetSceneOptions = 32852;
 constexpr int kUseSphereShader = 32859;
+constexpr int kClearColorMaps = 179;
 
 constexpr double kKeyStep = std::numbers::pi / 90;
 
@@ -29,8 +30,7 @@ bool ViewController::KeyDown(int code)
 {
     if (cameraKey(code))
         return code == Key::F5;
-    commandKey(foldLetter(code));
-    return true;
+    return commandKey(foldLetter(code));
 }
 
 bool ViewController::cameraKey(int code)
@@ -63,7 +63,9 @@ bool ViewController::cameraKey(int code)
     return true;
 }
 
-void ViewController::commandKey(int code)
+// Codes with no entry count as handled; the keys of features not built yet
+// (colour patterns, volume set-up, gradient editor) do not.
+bool ViewController::commandKey(int code)
 {
     switch (code) {
     case Key::Escape: escape(); break;
@@ -73,6 +75,11 @@ void ViewController::commandKey(int code)
     case '4':
     case '5': geometryQuality = code - '1'; break;
     case '6': view_.OnCommand(kUseSphereShader); break;
+    case '8': view_.OnCommand(kClearColorMaps); break;
+    case '0':
+    case '7':
+    case '9':
+    case 'e': return false;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
     case 'b': panelKey(&SceneView::LastFrame); break;
     case 'c': panelKey(&SceneView::StartStop); break;
@@ -94,6 +101,7 @@ void ViewController::commandKey(int code)
     case Key::Slash: view_.particleSystem.invertMarks(); break;
     default: break;
     }
+    return true;
 }
 
 void ViewController::escape()

@@ -2,8 +2,10 @@
 
 #include "app/BatchRender.h"
 #include "DecodedPng.h"
+#include "app/FileSettingsStore.h"
 #include "output/OutputFiles.h"
 #include "viewer/SceneViewSupport.h"
+#include "viewer/Settings.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -168,6 +170,20 @@ TEST_F(BatchRenderTest, FailuresSayWhyAndEndWithAnErrorCode)
         EXPECT_NE(log.str().find(c.message), std::string::npos) << log.str();
     }
     EXPECT_TRUE(images("out").empty());
+}
+
+// The run still draws, with the value the program starts with.
+TEST_F(BatchRenderTest, UnusableStoredSettingsAreNamedOnce)
+{
+    FileSettingsStore stored(FileSettingsStore::defaultFolder());
+    writeDouble(stored, "lineWidth", -3);
+    ASSERT_TRUE(stored.save());
+    std::string data = dir.write("run.dat", particleRun(2, 5));
+    EXPECT_EQ(run({"-bf", data, "-o", dir.file("run"), "-noascii"}), 0) << log.str();
+    const std::string line = "granulux: settings: ignored unusable values for lineWidth\n";
+    EXPECT_EQ(log.str().find(line), log.str().rfind(line)) << log.str();
+    EXPECT_NE(log.str().find(line), std::string::npos) << log.str();
+    EXPECT_EQ(renderSettings.lineWidth, 1.0f);
 }
 
 // An image that cannot be written stops the run, and the message names that

@@ -2,6 +2,10 @@
 #include "app/FileSettingsStore.h"
 #include "viewer/Settings.h"
 
+#include <functional>
+#include <limits>
+#include <variant>
+
 namespace {
 
 // Every key in the order it is saved, with its stored size.
@@ -255,6 +259,98 @@ TEST(Settings, KeysOfTheWrongSizeAreIgnored)
     TestOwners o;
     loadSettings(store, o.owners);
     expectSame(o, TestOwners());
+}
+
+// A file edited by hand: each unusable value keeps the setting at what the
+// program had before the load, and the keys are named in one line.
+TEST(Settings, UnusableStoredValuesFallBackToTheDefaults)
+{
+    using Stored = std::variant<double, int, Vec3>;
+    using Probe = std::function<double(const TestOwners&)>;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Probe angle = [](const TestOwners& o) { return o.camera.angle; };
+    const Probe minZ = [](const TestOwners& o) { return o.camera.minZ; };
+    const Probe maxZ = [](const TestOwners& o) { return o.camera.maxZ; };
+    const Probe distance = [](const TestOwners& o) { return o.camera.distance; };
+    const Probe projection = [](const TestOwners& o) { return o.camera.projection; };
+    const Probe pathLength = [](const TestOwners& o) { return o.render.pathLength; };
+    const Probe lineWidth = [](const TestOwners& o) { return o.render.lineWidth; };
+    const Probe pointSize = [](const TestOwners& o) { return o.render.pointSize; };
+    const Probe maxVelocity = [](const TestOwners& o) { return o.render.vectors.maxVelocity; };
+    const Probe transLength = [](const TestOwners& o) { return o.render.vectors.transVelocityLength; };
+    const Probe rotLength = [](const TestOwners& o) { return o.render.vectors.rotVelocityLength; };
+    const Probe light1X = [](const TestOwners& o) { return o.light1.position.x; };
+    const Probe light2Z = [](const TestOwners& o) { return o.light2.position.z; };
+    const Probe brightness = [](const TestOwners& o) { return o.light1.brightness; };
+    const Probe markRed = [](const TestOwners& o) { return o.render.markColor.x; };
+    const Probe pathGreen = [](const TestOwners& o) { return o.render.pathColor1.y; };
+    struct Case {
+        std::vector<std::pair<const char*, Stored>> stored;
+        Probe probe;
+        double expected;
+        const char* named;  // the keys the message names; none when usable
+    };
+    const Case cases[] = {
+        {{{"angle", nan}}, angle, 60, "angle"},
+        {{{"angle", 0.0}}, angle, 60, "angle"},
+        {{{"angle", 180.0}}, angle, 60, "angle"},
+        {{{"angle", 170.0}}, angle, 170, ""},
+        {{{"minZ", -1.0}, {"maxZ", 50.0}}, minZ, 0.1, "minZ"},
+        {{{"minZ", -1.0}, {"maxZ", 50.0}}, maxZ, 750, "minZ"},
+        {{{"minZ", 10.0}, {"maxZ", 5.0}}, minZ, 0.1, "minZ, maxZ"},
+        {{{"minZ", 0.5}, {"maxZ", 1e300}}, maxZ, 750, "maxZ"},
+        {{{"minZ", 1e-6}, {"maxZ", 1e9}}, maxZ, 1e9, ""},
+        {{{"distance", -5.0}}, distance, 600, "distance"},
+        {{{"distance", 0.0}}, distance, 600, "distance"},
+        {{{"distance", inf}}, distance, 600, "distance"},
+        {{{"projection", 7}}, projection, 0, "projection"},
+        {{{"projection", -1}}, projection, 0, "projection"},
+        {{{"projection", 4}}, projection, 4, ""},
+        {{{"pathLength", 1000000000}}, pathLength, 25, "pathLength"},
+        {{{"pathLength", -3}}, pathLength, 25, "pathLength"},
+        {{{"pathLength", 0}}, pathLength, 0, ""},
+        {{{"lineWidth", -3.0}}, lineWidth, 1, "lineWidth"},
+        {{{"lineWidth", 0.0}}, lineWidth, 1, "lineWidth"},
+        {{{"lineWidth", 1e300}}, lineWidth, 1, "lineWidth"},
+        {{{"pointSize", nan}}, pointSize, 4, "pointSize"},
+        {{{"maxVelocity", -inf}}, maxVelocity, 0, "maxVelocity"},
+        {{{"maxVelocity", -2.0}}, maxVelocity, -2, ""},
+        {{{"transVelocityLength", 1e39}}, transLength, 0.01f, "transVelocityLength"},
+        {{{"rotVelocityLength", nan}}, rotLength, 1, "rotVelocityLength"},
+        {{{"light1X", nan}}, light1X, 0.25f, "light1X"},
+        {{{"light2Z", -1e40}}, light2Z, 0.075f, "light2Z"},
+        {{{"light1_bright", inf}}, brightness, 1, "light1_bright"},
+        {{{"markColor", Vec3{std::numeric_limits<float>::quiet_NaN(), 0, 0}}}, markRed, 1, "markColor"},
+        {{{"pathColor1", Vec3{0, 2, 0}}}, pathGreen, 1, "pathColor1"},
+        {{{"pathColor1", Vec3{0, 0.5f, 0}}}, pathGreen, 0.5f, ""},
+        // Named in the order read, in one line.
+        {{{"projection", 7}, {"distance", nan}}, distance, 600, "distance, projection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored[0].first) + " " + c.named);
+        TempFolder folder;
+        FileSettingsStore out(folder.path());
+        // The lights' own keys are read only with their enabled flags.
+        writeBool(out, "light1", true);
+        writeBool(out, "light2", true);
+        for (const auto& [key, value] : c.stored) {
+            if (const double* d = std::get_if<double>(&value))
+                writeDouble(out, key, *d);
+            else if (const int* i = std::get_if<int>(&value))
+                writeInt(out, key, *i);
+            else
+                writeColor(out, key, std::get<Vec3>(value));
+        }
+        ASSERT_TRUE(out.save());
+
+        TestOwners o;
+        const std::vector<std::string> named = loadSettings(FileSettingsStore(folder.path()), o.owners);
+        EXPECT_EQ(c.probe(o), c.expected);
+        const std::string line =
+            *c.named ? "granulux: settings: ignored unusable values for " + std::string(c.named) + "\n" : "";
+        EXPECT_EQ(unusableSettingsMessage(named), line);
+    }
 }
 
 }  // namespace

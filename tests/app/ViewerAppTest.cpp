@@ -7,6 +7,8 @@
 #include "viewer/SceneViewSupport.h"
 #include "viewer/Settings.h"
 
+#include <sstream>
+
 namespace {
 
 // Counts what the loop asks of the surface; can refuse to be made current.
@@ -49,7 +51,8 @@ protected:
     std::unique_ptr<GLWindow> window;
     FileSettingsStore settings{dir.file("config")};
     ScriptedPlatform platform;
-    ViewerApp app{platform, settings};
+    std::ostringstream log;
+    ViewerApp app{platform, settings, log};
 };
 
 TEST_F(ViewerAppTest, EachPictureIsShownRightBeforeTheNextIsDrawn)
@@ -113,6 +116,18 @@ TEST_F(ViewerAppTest, AnIncompleteCommandLineKeepsItsEarlierOptionsOnly)
     EXPECT_EQ(app.view.status.text, "-cam: needs 6 values");
     EXPECT_TRUE(platform.resizes.empty());
     EXPECT_NE(app.view.particleSystem.getOption(kDrawTransVectors), 0);
+}
+
+// A processed command line loads the settings a second time; the message
+// still comes once.
+TEST_F(ViewerAppTest, UnusableStoredSettingsAreNamedOnceAndNotUsed)
+{
+    writeDouble(settings, "distance", -5);
+    writeInt(settings, "projection", 7);
+    start({"-noascii"});
+    EXPECT_EQ(log.str(), "granulux: settings: ignored unusable values for distance, projection\n");
+    EXPECT_EQ(app.view.camera.distance, 600);
+    EXPECT_EQ(app.view.camera.projection, 0);
 }
 
 TEST_F(ViewerAppTest, RecentFilesAndSettingsOutliveTheProgram)

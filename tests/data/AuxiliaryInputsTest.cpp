@@ -7,7 +7,9 @@
 #include "data/SurfaceMap.h"
 #include "data/VectorFile.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -88,6 +90,24 @@ TEST(ColorMap, ClearResetsTheRecords)
     EXPECT_FALSE(r.hasPatternColor);
     EXPECT_TRUE(r.allowTransparency);
     EXPECT_FALSE(l.system.colorMapLoaded);
+}
+
+// The menu command clears on the interface thread while a load may hold the records.
+TEST(ColorMap, ClearWaitsForTheDataLock)
+{
+    TempDir dir;
+    Loaded l;
+    loadRun(l, dir, 1, 2);
+    ASSERT_TRUE(loadColorMap(l.system, dir.write("map.txt", "0 0 255 0 0\n"), true));
+    l.system.dataLock().lock();
+    std::thread clearing([&l] { clearColorMaps(l.system); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(l.system.colorMapLoaded);
+    EXPECT_FALSE(l.system.record(0).colorKeys.empty());
+    l.system.dataLock().unlock();
+    clearing.join();
+    EXPECT_FALSE(l.system.colorMapLoaded);
+    EXPECT_TRUE(l.system.record(0).colorKeys.empty());
 }
 
 TEST(VectorFile, FramesOfDifferentLengths)

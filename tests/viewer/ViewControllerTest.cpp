@@ -1,5 +1,6 @@
 #include "viewer/ViewController.h"
 #include "SceneViewSupport.h"
+#include "data/ColorMap.h"
 #include "render/SceneLight.h"
 #include "viewer/KeyCodes.h"
 #include "viewer/PlaybackPanel.h"
@@ -137,11 +138,34 @@ TEST_F(ViewControllerTest, WhatEachKeyReturns)
         {Key::NumpadDecimal, true},
         {Key::F12, true},
         {Key::Period, true},
+        {'8', true},
+        // Keys of features still to come, keypad 5 sharing E's code.
+        {'0', false},
+        {'7', false},
+        {'9', false},
+        {'E', false},
+        {Key::Numpad0 + 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(controller.KeyDown(c.code), c.handled);
     }
+}
+
+TEST_F(ViewControllerTest, EightDropsTheColourMaps)
+{
+    loadToEnd(dir.write("run.dat", particleRun(2, 3)));
+    ASSERT_TRUE(loadColorMap(view.particleSystem, dir.write("colours.dat", "0 0 255 0 0\n2 1 0 0 255\n"), true));
+    view.particleSystem.record(1).setPatternColor(0, 1, 0);
+    frameCacheValid = true;
+    EXPECT_TRUE(controller.KeyDown('8'));
+    EXPECT_FALSE(view.particleSystem.colorMapLoaded);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(view.particleSystem.record(i).colorKeys.empty());
+        EXPECT_FALSE(view.particleSystem.record(i).hasPatternColor);
+    }
+    EXPECT_FALSE(frameCacheValid);
 }
 
 // Keys whose codes equal a lower-case letter's code act like that letter.
