@@ -98,12 +98,27 @@ double cellEdge(const double extent[3], double share, bool flat[3])
     }
 }
 
-// Points sorted into cubic cells over a box, a couple of points to a cell;
-// points outside the box go to its outermost cells.
+// Particle i's position in rows of `stride` floats.
+struct Rows {
+    const float* xyz;
+    std::size_t count;
+    std::size_t stride;
+
+    Vec3 operator[](std::size_t i) const
+    {
+        const float* p = xyz + i * stride;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// The finite positions sorted into cubic cells over a box, a couple to a
+// cell; positions outside the box go to its outermost cells. The cells hold
+// row numbers, not copies of the positions: in a large run, filling fresh
+// memory is much of the cost.
 class CellGrid {
 public:
-    CellGrid(const std::vector<Vec3>& points, const Box& box);
-    // From p to the nearest point not at p; infinity when there is none.
+    CellGrid(const Rows& rows, const Box& box);
+    // From p to the nearest position not at p; infinity when there is none.
     double nearestOther(const Vec3& p) const;
 
 private:
@@ -114,17 +129,19 @@ private:
         return (static_cast<std::size_t>(z) * dims_[1] + static_cast<std::size_t>(y)) * dims_[0] +
             static_cast<std::size_t>(x);
     }
+    std::size_t indexOf(const Cell& c) const { return indexOf(c[0], c[1], c[2]); }
     void visitRow(int y, int z, int x0, int x1, int step, const Vec3& p, double& best) const;
     void visitRing(const Cell& centre, int r, const Vec3& p, double& best) const;
 
+    Rows rows_;
     double lo_[3] = {};
     double edge_ = 1;
     int dims_[3] = {1, 1, 1};
-    std::vector<std::uint32_t> starts_;  // of each cell's points in points_, and the end
-    std::vector<Vec3> points_;
+    std::vector<std::uint32_t> starts_;  // of each cell's rows in order_, and the end
+    std::vector<std::uint32_t> order_;
 };
 
-CellGrid::CellGrid(const std::vector<Vec3>& points, const Box& box)
+CellGrid::CellGrid(const Rows& rows, const Box& box) : rows_(rows)
 {
     double extent[3];
     for (int a = 0; a < 3; ++a) {
@@ -132,25 +149,27 @@ CellGrid::CellGrid(const std::vector<Vec3>& points, const Box& box)
         extent[a] = box.hi[a] - box.lo[a];
     }
     bool flat[3] = {false, false, false};
-    double edge = cellEdge(extent, kPointsPerCell / static_cast<double>(points.size()), flat);
+    double edge = cellEdge(extent, kPointsPerCell / static_cast<double>(rows.count), flat);
     if (edge > 0 && std::isfinite(edge)) {
         edge_ = edge;
         for (int a = 0; a < 3; ++a)
             dims_[a] = flat[a] ? 1 : static_cast<int>(std::ceil(extent[a] / edge));
     }
-    // A counting sort: points of one cell lie together.
-    std::vector<std::uint32_t> cellOfPoint(points.size());
-    starts_.assign(indexOf(0, 0, dims_[2]) + 1, 0);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        Cell c = cellOf(points[i]);
-        cellOfPoint[i] = static_cast<std::uint32_t>(indexOf(c[0], c[1], c[2]));
-        ++starts_[cellOfPoint[i] + 1];
-    }
+    // A counting sort: each cell's count, the running sums (each cell's
+    // end), then every row placed below its cell's end, which leaves the
+    // cell's start there. The rows are read once; a large run's do not fit
+    // in the cache.
+    const auto cells = static_cast<std::uint32_t>(indexOf(0, 0, dims_[2]));
+    std::vector<std::uint32_t> cellOfRow(rows.count, cells);  // `cells`: not finite
+    starts_.assign(cells + 1, 0);
+    for (std::size_t i = 0; i < rows.count; ++i)
+        if (Vec3 p = rows[i]; isFinite(p))
+            ++starts_[cellOfRow[i] = static_cast<std::uint32_t>(indexOf(cellOf(p)))];
     std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
-    std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-    points_.resize(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i)
-        points_[next[cellOfPoint[i]]++] = points[i];
+    order_.resize(starts_[cells]);
+    for (std::size_t i = 0; i < rows.count; ++i)
+        if (cellOfRow[i] != cells)
+            order_[--starts_[cellOfRow[i]]] = static_cast<std::uint32_t>(i);
 }
 
 CellGrid::Cell CellGrid::cellOf(const Vec3& p) const
@@ -170,7 +189,7 @@ void CellGrid::visitRow(int y, int z, int x0, int x1, int step, const Vec3& p, d
             continue;
         std::size_t k = indexOf(x, y, z);
         for (std::uint32_t i = starts_[k]; i < starts_[k + 1]; ++i) {
-            double d = squaredDistance(p, points_[i]);
+            double d = squaredDistance(p, rows_[order_[i]]);
             if (d > 0 && d < best)
                 best = d;
         }
@@ -209,16 +228,23 @@ double CellGrid::nearestOther(const Vec3& p) const
     return std::sqrt(best);
 }
 
-// Every point of a small run; a fixed random choice in a large one, so that
-// the same run always gets the same answer.
-std::vector<Vec3> sampleOf(const std::vector<Vec3>& points)
+// Every finite position of a small run; a fixed random choice in a large
+// one, so that the same run always gets the same answer.
+std::vector<Vec3> sampleOf(const Rows& rows)
 {
-    if (points.size() <= kSampleSize)
-        return points;
-    std::vector<Vec3> sample(kSampleSize);
+    std::vector<Vec3> sample;
+    auto take = [&sample](const Vec3& p) {
+        if (isFinite(p))
+            sample.push_back(p);
+    };
+    if (rows.count <= kSampleSize) {
+        for (std::size_t i = 0; i < rows.count; ++i)
+            take(rows[i]);
+        return sample;
+    }
     std::mt19937_64 engine(20261215);
-    for (Vec3& p : sample)
-        p = points[engine() % points.size()];
+    for (std::size_t k = 0; k < kSampleSize; ++k)
+        take(rows[engine() % rows.count]);
     return sample;
 }
 
@@ -234,18 +260,11 @@ std::vector<Vec3> distinct(std::vector<Vec3> sample)
 
 double typicalSpacing(const float* xyz, std::size_t count, std::size_t stride)
 {
-    std::vector<Vec3> points;
-    points.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const float* p = xyz + i * stride;
-        Vec3 v{p[0], p[1], p[2]};
-        if (isFinite(v))
-            points.push_back(v);
-    }
-    if (points.size() < 2)
+    const Rows rows{xyz, count, stride};
+    const std::vector<Vec3> sample = distinct(sampleOf(rows));
+    if (sample.empty())
         return 0;
-    const std::vector<Vec3> sample = distinct(sampleOf(points));
-    const CellGrid grid(points, middleBox(sample));
+    const CellGrid grid(rows, middleBox(sample));
     std::vector<double> nearest;
     for (const Vec3& p : sample) {
         double d = grid.nearestOther(p);
