@@ -4,6 +4,7 @@
 #include "data/DataMaxima.h"
 #include "data/FramePipe.h"
 #include "data/NumberParse.h"
+#include "data/ParticleSpacing.h"
 #include "data/ParticleSystem.h"
 
 #include <cerrno>
@@ -373,10 +374,16 @@ bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quatern
 bool ParticleDataReader::storeFrame(ParticleSystem& system, int n, bool quaternions, FramePipe::Frame& frame,
                                     StoreState& state)
 {
+    // The run's first frame is measured before any picture shows it, so its
+    // marker crosses start at the run's own size; the parse goes on meanwhile.
+    const bool first = state.stored == 0;
+    const double spacing = first ? typicalSpacing(frame.values.data(), static_cast<std::size_t>(n), 13) : 0;
     bool ok;
     {
         std::lock_guard<DataLock> hold(dataLock);
         ok = commitFrame(system, n, quaternions, frame.time, frame.values.data());
+        if (ok && first)
+            system.setParticleSpacing(spacing);
         if (ok)
             system.setFrameCount(++state.stored);
     }

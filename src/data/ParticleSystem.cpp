@@ -47,6 +47,7 @@ void ParticleSystem::reset()
     frameCount_.store(0, std::memory_order_release);
     particles_ = ParticleRecords();
     frameTimes_.clear();
+    particleSpacing_.store(0, std::memory_order_release);
     colorMapLoaded = false;
     surfaceMapLoaded = false;
     frameCacheValid = false;
@@ -57,6 +58,12 @@ double ParticleSystem::frameTime(int k) const
     if (k < 0 || static_cast<std::size_t>(k) >= frameTimes_.size())
         return 0.0;
     return frameTimes_[static_cast<std::size_t>(k)];
+}
+
+void ParticleSystem::setParticleSpacing(double spacing)
+{
+    particleSpacing_.store(spacing, std::memory_order_release);
+    frameCacheValid = false;
 }
 
 void ParticleSystem::setMarkState(int i, int state)

@@ -65,6 +65,12 @@ public:
     bool appendFrameTime(double time) { return frameTimes_.push_back(time); }
     void setFrameCount(int k) { frameCount_.store(k, std::memory_order_release); }
 
+    // The typical distance between neighbouring particles of the run's first
+    // frame (see typicalSpacing); 0 until measured, or when it cannot be.
+    double particleSpacing() const { return particleSpacing_.load(std::memory_order_acquire); }
+    // For the loaders, under the lock.
+    void setParticleSpacing(double spacing);
+
     void setMarkState(int i, int state);
     bool isDrawn(int i) const;
     bool isOpaque(int i) const;
@@ -103,6 +109,7 @@ private:
     ParticleRecords particles_;
     std::atomic<int> frameCount_{0};
     std::atomic<int> particleCount_{0};
+    std::atomic<double> particleSpacing_{0};
     int colorScheme_ = 0;
     double bounds_[6] = {0, 0, 0, 0, 0, 0};
     std::uint8_t options_[16] = {};

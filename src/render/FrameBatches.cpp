@@ -81,6 +81,7 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     const bool drawParticles = system.getOption(kDrawParticles);
     const bool transparency = system.getOption(kTransparency);
     const bool trans = system.getOption(kDrawTransVectors), rot = system.getOption(kDrawRotVectors);
+    const float crossHalfLength = markerCrossHalfLength(system.particleSpacing());
     for (int i = 0; i < n; ++i) {
         if (!system.isDrawn(i))
             continue;
@@ -92,7 +93,7 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
             if (!system.isOpaque(i))
                 transparent.push_back(e);
             else if (r.shapeLists == markerCrossLists && markerCrossLists > 0)
-                crosses.add(e.position, e.rotation, e.color);
+                crosses.add(e.position, e.rotation, e.color, crossHalfLength);
             else
                 opaque.push_back(e);
         }

@@ -3,11 +3,12 @@
 #include "render/MarkerCrossLists.h"
 
 #include "data/ParticleRecord.h"
+#include "render/MarkerCrosses.h"
 
 namespace {
 
 constexpr int kLists = 5;
-constexpr float kHalf = 0.005f;
+constexpr float kHalf = kMarkerCrossHalfLength;
 
 // A point at the origin, then short axis lines: x blue, y red, z green.
 // Never textured: without texture coordinates the whole cross would take

@@ -2,12 +2,12 @@
 
 #include "data/AxisRotation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
-
-constexpr float kHalf = 0.005f;
 
 // The rotation glRotatef(angle, x, y, z) applies, as three columns; an
 // axis of no length turns nothing, as in GL.
@@ -47,13 +47,21 @@ std::uint8_t byte(float c)
 
 }  // namespace
 
+float markerCrossHalfLength(double spacing)
+{
+    if (!(spacing > 0) || !std::isfinite(spacing))
+        return kMarkerCrossHalfLength;
+    auto half = static_cast<float>(std::min(spacing / 2, double(std::numeric_limits<float>::max())));
+    return half > 0 ? half : kMarkerCrossHalfLength;
+}
+
 void MarkerCrosses::clear()
 {
     points_.clear();
     lines_.clear();
 }
 
-void MarkerCrosses::add(const Vec3& position, const float rotation[4], const Vec3& color)
+void MarkerCrosses::add(const Vec3& position, const float rotation[4], const Vec3& color, float halfLength)
 {
     Rotation r(rotation);
     points_.push_back({position, r.y, {byte(color.x), byte(color.y), byte(color.z), 255}});
@@ -63,7 +71,7 @@ void MarkerCrosses::add(const Vec3& position, const float rotation[4], const Vec
     };
     const Arm arms[3] = {{r.x, {0, 0, 255, 255}}, {r.y, {255, 0, 0, 255}}, {r.z, {0, 255, 0, 255}}};
     for (const Arm& arm : arms) {
-        Vec3 offset = scaled(arm.axis, kHalf);
+        Vec3 offset = scaled(arm.axis, halfLength);
         lines_.push_back({plus(position, scaled(offset, -1)), arm.axis, {arm.rgba[0], arm.rgba[1], arm.rgba[2], 255}});
         lines_.push_back({plus(position, offset), arm.axis, {arm.rgba[0], arm.rgba[1], arm.rgba[2], 255}});
     }

@@ -3,6 +3,7 @@
 #include "render/ParticleDrawer.h"
 
 #include "data/ParticleSystem.h"
+#include "render/MarkerCrosses.h"
 #include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
 #include "render/SprayCone.h"
@@ -21,7 +22,8 @@ void enable(GLenum capability, bool on)
         glDisable(capability);
 }
 
-void drawInstances(const std::vector<InstanceEntry>& entries, float alpha)
+// The crosses' lists are made at one size; crossScale turns it into the run's.
+void drawInstances(const std::vector<InstanceEntry>& entries, float alpha, float crossScale)
 {
     for (const InstanceEntry& e : entries) {
         if (e.listBase < 0)
@@ -29,10 +31,17 @@ void drawInstances(const std::vector<InstanceEntry>& entries, float alpha)
         glPushMatrix();
         glTranslatef(e.position.x, e.position.y, e.position.z);
         glRotatef(e.rotation[0], e.rotation[1], e.rotation[2], e.rotation[3]);
+        if (e.listBase == markerCrossLists && markerCrossLists > 0)
+            glScalef(crossScale, crossScale, crossScale);
         glColor4f(e.color.x, e.color.y, e.color.z, alpha);
         glCallList(static_cast<GLuint>(e.listBase + geometryQuality));
         glPopMatrix();
     }
+}
+
+float crossListScale(const ParticleSystem& system)
+{
+    return markerCrossHalfLength(system.particleSpacing()) / kMarkerCrossHalfLength;
 }
 
 void drawStaticObject(const ParticleSystem& system)
@@ -104,7 +113,7 @@ void ParticleDrawer::drawOpaque(const ParticleSystem& system)
 {
     drawStaticObject(system);
     glColor4f(1, 1, 1, 1);
-    drawInstances(batches_.opaque, 1.0f);
+    drawInstances(batches_.opaque, 1.0f, crossListScale(system));
     drawMarkerCrosses(batches_.crosses);
 }
 
@@ -120,7 +129,7 @@ void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& e
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     }
-    drawInstances(batches_.transparent, static_cast<float>(system.transparencyAlpha));
+    drawInstances(batches_.transparent, static_cast<float>(system.transparencyAlpha), crossListScale(system));
     if (renderSettings.drawCameraCone && coneList_) {
         // No texture coordinates: textured, it would take whatever texel the
         // last shape left current.

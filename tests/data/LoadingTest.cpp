@@ -191,6 +191,30 @@ TEST(Loading, InterfaceThreadTakesTheLockBetweenFrames)
     EXPECT_EQ(l.system.frameCount(), 6);
 }
 
+// The run's first frame is measured before it shows, and only a fresh load
+// measures: later frames and additional files leave the spacing alone.
+TEST(Loading, TheSpacingOfTheFirstFrameIsKnownWhenItShows)
+{
+    TempDir dir;
+    Loaded l;
+    for (double s : {1e-3, 1e3}) {
+        SCOPED_TRACE(s);
+        double atFirstFrame = -1;
+        auto hook = [&l, &atFirstFrame](ParticleDataReader&, LoadPhase phase, int n) {
+            if (phase == LoadPhase::FrameCommitted && n == 1)
+                atFirstFrame = l.system.particleSpacing();
+        };
+        ASSERT_TRUE(runLoad(l, dir.write("lattice.dat", latticeRun(s, 5, 5, 3)), true, hook)) << l.failure;
+        EXPECT_NEAR(atFirstFrame, s, 1e-6 * s);
+        EXPECT_NEAR(l.system.particleSpacing(), s, 1e-6 * s);
+        ASSERT_TRUE(runLoad(l, dir.write("more.dat", latticeRun(7 * s, 5, 5, 1)), false)) << l.failure;
+        EXPECT_NEAR(l.system.particleSpacing(), s, 1e-6 * s);
+    }
+    // A run whose spacing cannot be told has none.
+    ASSERT_TRUE(runLoad(l, dir.write("one.dat", runText(2, 1))));
+    EXPECT_EQ(l.system.particleSpacing(), 0.0);
+}
+
 // Draws (reads everything under the lock) and reports (reads counts without
 // it) as fast as it can while a load runs: the thread sanitizer run watches.
 TEST(Loading, ReadersRaceALoadSafely)
@@ -214,6 +238,7 @@ TEST(Loading, ReadersRaceALoadSafely)
             }
         }
         (void)l.system.buildDataReport();
+        (void)l.system.particleSpacing();
         (void)l.system.frameTime(l.system.frameCount() - 1);
     }
     EXPECT_EQ(l.system.frameCount(), 60);

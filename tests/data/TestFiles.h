@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -99,4 +100,24 @@ inline std::string runText(int frames, int n)
     for (int f = 0; f < frames; ++f)
         s += frameText(f, n, f * 0.5);
     return s;
+}
+
+// A side x side x layers lattice of spacing s about the origin, in the
+// 13-column layout, every frame spread by (1 + frame) from the first and
+// every particle turned 30 degrees about z.
+inline std::string latticeRun(double s, int side, int layers, int frames)
+{
+    std::ostringstream text;
+    text.precision(9);
+    const double middle = (side - 1) / 2.0;
+    for (int f = 0; f < frames; ++f) {
+        text << "* " << f << "\n";
+        const double step = s * (1 + f);
+        for (int k = 0; k < layers; ++k)
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i)
+                    text << (i - middle) * step << ' ' << (j - middle) * step << ' ' << k * step
+                         << " 0.965925826 0 0 0.258819045 0 0 0 0 0 0\n";
+    }
+    return text.str();
 }

@@ -124,7 +124,7 @@ TEST_F(MarkerCrossTest, ArraysDrawWhatTheListsDraw)
     setUpView();
     MarkerCrosses crosses;
     for (const Particle& p : particles)
-        crosses.add(p.position, p.rotation, p.color);
+        crosses.add(p.position, p.rotation, p.color, kMarkerCrossHalfLength);
     drawMarkerCrosses(crosses);
     grab();
     int differing = 0;
@@ -153,7 +153,7 @@ TEST_F(MarkerCrossTest, TexturingLeavesTheCrossesTheirColours)
             enlargedView(0);
             MarkerCrosses crosses;
             const float unturned[4] = {0, 0, 0, 1};
-            crosses.add({0, 0, 0}, unturned, {1, 1, 1});
+            crosses.add({0, 0, 0}, unturned, {1, 1, 1}, kMarkerCrossHalfLength);
             drawMarkerCrosses(crosses);
         }
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
