@@ -49,7 +49,8 @@ public:
 
     // The working values the view starts with.
     void SetViewDefaults();
-    // The reach that the data's auto-set chose.
+    // The distance and depth range, which the data's auto-set tunes.
+    CameraSettings Reach() const { return {distance, minZ, maxZ}; }
     void UseSettings(const CameraSettings& settings);
     void SetDistance(double d);
     void SetFree(const Vec3d& eyePoint, const Vec3d& targetPoint);

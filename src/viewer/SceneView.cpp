@@ -140,6 +140,14 @@ void SceneView::TerminateFileProcesses()
     }
 }
 
+void SceneView::AutoSetSceneOptions()
+{
+    SceneSettings settings{camera.Reach(), renderSettings.vectors};
+    particleSystem.autoSetSceneOptions(settings);
+    camera.UseSettings(settings.camera);
+    renderSettings.vectors = settings.vectors;
+}
+
 bool SceneView::OnCommand(int id)
 {
     const Command* command = findCommand(id);

@@ -73,6 +73,10 @@ public:
     void PollJobs(Clock::time_point now = Clock::now());
     void TerminateFileProcesses();
 
+    // Fits the camera's reach and the vector scales to the loaded data
+    // (Auto-Set Scene Options, key A); what the data does not decide stays.
+    void AutoSetSceneOptions();
+
     // Runs a command of the table; false when it has none or is not available.
     bool OnCommand(int id);
     void SyncMenuChecks();
