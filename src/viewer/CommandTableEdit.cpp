@@ -1,4 +1,3 @@
-#include "render/RenderSettings.h"
 #include "viewer/CommandTable.h"
 #include "viewer/SceneView.h"
 
@@ -8,15 +7,6 @@ void viewAlong(SceneView& view, int axis)
 {
     view.camera.target = Vec3d{0, 0, 0};
     view.camera.StartViewAlongAxis(axis, static_cast<int>(view.playback.fps));
-}
-
-void autoSetSceneOptions(SceneView& view)
-{
-    SceneSettings settings;
-    view.particleSystem.autoSetSceneOptions(settings);
-    view.camera.UseSettings(settings.camera);
-    renderSettings.vectors = settings.vectors;
-    frameCacheValid = false;
 }
 
 }  // namespace
@@ -40,7 +30,7 @@ std::vector<Command> editCommands()
         {138, m, "&Bounding Options"},
         {156, m, "&Image Saving Options"},
         {32912, m, "&Color Options"},
-        {32852, m, "&Auto-Set Scene Options\ta", autoSetSceneOptions},
+        {32852, m, "&Auto-Set Scene Options\ta", [](SceneView& v) { v.AutoSetSceneOptions(); }},
         {140, m, "Scene &Options"},
     };
 }

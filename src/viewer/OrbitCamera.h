@@ -44,12 +44,18 @@ public:
     CameraMatrices Prepare();
     // Prepare, with where the camera then stands, as the renderer takes it.
     CameraView PrepareView();
+    // How big the box low..high appears in the next picture: the larger of
+    // the shares of the picture's width and height that the part of it
+    // inside the view volume spans; 0 when none of it is inside. Leaves the
+    // camera as it is (no animation step).
+    double ShownShare(const Vec3d& low, const Vec3d& high) const;
     // Keeps polar in [epsilon, pi - epsilon].
     void ClampPolar();
 
     // The working values the view starts with.
     void SetViewDefaults();
-    // The reach that the data's auto-set chose.
+    // The distance and depth range, which the data's auto-set tunes.
+    CameraSettings Reach() const { return {distance, minZ, maxZ}; }
     void UseSettings(const CameraSettings& settings);
     void SetDistance(double d);
     void SetFree(const Vec3d& eyePoint, const Vec3d& targetPoint);

@@ -2,8 +2,10 @@
 
 #include "data/Vec3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -108,7 +110,75 @@ GLMatrix modelView(const OrbitCamera& c, const Vec3& o)
     return view;
 }
 
+// A point in clip coordinates: inside the view volume when w >= |x|, |y|, |z|.
+using ClipPoint = std::array<double, 4>;
+
+ClipPoint toClip(const GLMatrix& m, const Vec3d& p)
+{
+    ClipPoint c{};
+    for (int row = 0; row < 4; ++row)
+        c[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
+    return c;
+}
+
+// The part of a convex polygon on the side w + sign * (coordinate axis) >= 0.
+std::vector<ClipPoint> clipPolygon(const std::vector<ClipPoint>& polygon, int axis, int sign)
+{
+    std::vector<ClipPoint> kept;
+    auto side = [axis, sign](const ClipPoint& c) { return c[3] + sign * c[axis]; };
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const ClipPoint& a = polygon[(i + polygon.size() - 1) % polygon.size()];
+        const ClipPoint& b = polygon[i];
+        double sa = side(a), sb = side(b);
+        if ((sa < 0) != (sb < 0)) {
+            double t = sa / (sa - sb);
+            ClipPoint crossing;
+            for (int k = 0; k < 4; ++k)
+                crossing[k] = a[k] + t * (b[k] - a[k]);
+            kept.push_back(crossing);
+        }
+        if (sb >= 0)
+            kept.push_back(b);
+    }
+    return kept;
+}
+
 }  // namespace
+
+double OrbitCamera::ShownShare(const Vec3d& low, const Vec3d& high) const
+{
+    OrbitCamera copy = *this;
+    CameraMatrices m = copy.Prepare();
+    GLMatrix toScreen = multiply(m.projection, m.modelView);
+    // Corner i takes the high value on axis k when bit k of i is set.
+    ClipPoint corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] =
+            toClip(toScreen, {(i & 1) ? high[0] : low[0], (i & 2) ? high[1] : low[1], (i & 4) ? high[2] : low[2]});
+    double left = 1, right = -1, bottom = 1, top = -1;
+    // Each face cut down to the view volume; what is left of the six faces
+    // outlines what the picture shows of the box.
+    for (int axis = 0; axis < 3; ++axis) {
+        int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
+        for (int base : {0, 1 << axis}) {
+            std::vector<ClipPoint> face{corners[base], corners[base | u], corners[base | u | v], corners[base | v]};
+            for (int k = 0; k < 3 && !face.empty(); ++k)
+                for (int sign : {-1, 1})
+                    face = clipPolygon(face, k, sign);
+            for (const ClipPoint& c : face) {
+                if (c[3] <= 0)
+                    continue;
+                left = std::min(left, c[0] / c[3]);
+                right = std::max(right, c[0] / c[3]);
+                bottom = std::min(bottom, c[1] / c[3]);
+                top = std::max(top, c[1] / c[3]);
+            }
+        }
+    }
+    if (right < left)
+        return 0;
+    return std::max(right - left, top - bottom) / 2;
+}
 
 CameraMatrices OrbitCamera::Prepare()
 {

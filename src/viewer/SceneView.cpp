@@ -1,6 +1,7 @@
 #include "viewer/SceneView.h"
 #include "render/ShapeLibrary.h"
 
+#include "data/DataMaxima.h"
 #include "data/GzParticleDataReader.h"
 #include "render/RenderSettings.h"
 #include "viewer/CommandTable.h"
@@ -9,8 +10,39 @@
 #include "viewer/ViewController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
+
+namespace {
+
+const char* const kFramedRun = "Camera framed to the run; press A to do this again.";
+
+// The box around a frame's particles with finite coordinates; false when
+// there are none.
+bool frameBounds(const ParticleSystem& system, int frame, Vec3d& low, Vec3d& high)
+{
+    if (!system.frameStore() || system.particleCount() <= 0)
+        return false;
+    const Vec3* positions = system.frameStore()->arrays(frame).positions;
+    low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    bool any = false;
+    for (int i = 0; i < system.particleCount(); ++i) {
+        const Vec3& p = positions[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            continue;
+        any = true;
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], double(c[k]));
+            high[k] = std::max(high[k], double(c[k]));
+        }
+    }
+    return any;
+}
+
+}  // namespace
 
 SceneView::SceneView(PlatformServices& platformServices) : platform(platformServices)
 {
@@ -52,6 +84,12 @@ void SceneView::StartLoad(const std::string& path, bool append)
     }
     marks.followIndex = -1;
     jobs.dataLoader = makeDataReader(dataLock, path);
+    jobs.framingDue = !append;
+    jobs.firstFrameStored = false;
+    jobs.dataLoader->progressHook = [&stored = jobs.firstFrameStored](LoadPhase phase, int) {
+        if (phase == LoadPhase::FrameCommitted)
+            stored.store(true, std::memory_order_release);
+    };
     playback.lastTickTime = Clock::now();
     bool started = append ? jobs.dataLoader->startAdditionalLoad(particleSystem, path)
                           : jobs.dataLoader->startFreshLoad(particleSystem, path);
@@ -65,6 +103,8 @@ void SceneView::StartLoad(const std::string& path, bool append)
         return;
     }
     jobs.loadStartTime = Clock::now();
+    // A note about the last run's framing would now be about this one.
+    status.next.clear();
     playback.currentFrame = 0;
     RequestRedraw();
     recent.remember(path, settingsStore);
@@ -92,8 +132,14 @@ void SceneView::PollJobs(Clock::time_point now)
 // The first tick that sees the job done says so; the next one reports it.
 void SceneView::pollLoad(Clock::time_point now)
 {
-    if (!jobs.dataLoader || !jobs.dataLoader->finished)
+    if (!jobs.dataLoader)
         return;
+    frameFreshRun();
+    if (!jobs.dataLoader->finished)
+        return;
+    // A framing note that the report would cut short comes back after it.
+    if (status.text == kFramedRun)
+        status.next = kFramedRun;
     ShowMessage("Reticulating splines...");
     if (!jobs.loadFinishPending) {
         jobs.loadFinishPending = true;
@@ -120,6 +166,29 @@ void SceneView::pollLoad(Clock::time_point now)
         StartDescriptor(descriptor);
 }
 
+// The camera comes from the settings of whatever run was viewed last. When
+// it would show the new run's first frame smaller than a tenth of the
+// picture, or not at all, the run is framed as key A frames it; a camera
+// that shows the run, or one placed explicitly (free mode), stays.
+void SceneView::frameFreshRun()
+{
+    if (!jobs.framingDue || !jobs.firstFrameStored.load(std::memory_order_acquire))
+        return;
+    jobs.framingDue = false;
+    Vec3d low, high;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        if (!frameBounds(particleSystem, 0, low, high))
+            return;
+    }
+    // Auto-set moves the camera only for data away from the origin.
+    if (!camera.orbit || dataMaxPosition.load() <= 0 || camera.ShownShare(low, high) >= 0.1)
+        return;
+    AutoSetSceneOptions();
+    ShowMessage(kFramedRun);
+    RequestRedraw();
+}
+
 void SceneView::pollDescriptor()
 {
     if (!jobs.descriptorParser || !jobs.descriptorParser->finished)
@@ -138,6 +207,14 @@ void SceneView::TerminateFileProcesses()
         jobs.descriptorParser->requestCancel();
         ShowMessage("Parser file processes terminated.");
     }
+}
+
+void SceneView::AutoSetSceneOptions()
+{
+    SceneSettings settings{camera.Reach(), renderSettings.vectors};
+    particleSystem.autoSetSceneOptions(settings);
+    camera.UseSettings(settings.camera);
+    renderSettings.vectors = settings.vectors;
 }
 
 bool SceneView::OnCommand(int id)

@@ -15,6 +15,7 @@
 #include "viewer/StatusLine.h"
 #include "viewer/ViewOptions.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -41,6 +42,10 @@ struct LoadJobs {
     // A descriptor for the particles of the running load, applied once
     // they are all read.
     std::string descriptorAfterLoad;
+    // A fresh load whose first frame has not yet been looked at through
+    // the camera; the loader sets firstFrameStored once that frame is in.
+    bool framingDue = false;
+    std::atomic<bool> firstFrameStored{false};
 };
 
 // Marked particles in marking order, and the one the camera follows (-1: none).
@@ -72,6 +77,10 @@ public:
     // Once per drawing tick: reports and drops finished jobs.
     void PollJobs(Clock::time_point now = Clock::now());
     void TerminateFileProcesses();
+
+    // Fits the camera's reach and the vector scales to the loaded data
+    // (Auto-Set Scene Options, key A); what the data does not decide stays.
+    void AutoSetSceneOptions();
 
     // Runs a command of the table; false when it has none or is not available.
     bool OnCommand(int id);
@@ -185,6 +194,7 @@ private:
     void pickPress();
     void releaseRegion(int x, int y);
     void pollLoad(Clock::time_point now);
+    void frameFreshRun();
     void pollDescriptor();
     void followParticle();
     void refreshPanel();

@@ -55,6 +55,9 @@ void SceneView::SetMaxSpeed(double v)
 bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
 {
     playback.tickTime = now;
+    // Before the jobs: a fresh run's first frame is judged in this shape.
+    if (width > 0 && height > 0)
+        camera.aspect = static_cast<double>(width) / height;
     PollJobs(now);
     if (!AdvanceFrame())
         return false;
@@ -68,8 +71,6 @@ bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
     // Camera flights are recorded picture by picture.
     if (camera.stepsLeft > 0 && options.recordFrames)
         saveFrameRequest = true;
-    if (width > 0 && height > 0)
-        camera.aspect = static_cast<double>(width) / height;
     followParticle();
     hidePanelWhileRecording();
     return true;

@@ -2,6 +2,8 @@
 
 #include "platform/PlatformServices.h"
 
+#include <utility>
+
 void StatusLine::show(const std::string& message, int milliseconds)
 {
     text = message;
@@ -11,10 +13,14 @@ void StatusLine::show(const std::string& message, int milliseconds)
 void StatusLine::onTimer(int id)
 {
     if (id == kMessageTimer) {
-        text.clear();
-        platform_.stopTimer(kMessageTimer);
         platform_.stopTimer(kBlinkOnTimer);
         platform_.stopTimer(kBlinkOffTimer);
+        if (!next.empty()) {
+            show(std::exchange(next, {}));
+            return;
+        }
+        text.clear();
+        platform_.stopTimer(kMessageTimer);
     } else if (id == kBlinkOnTimer) {
         text = "TABLET CAM";
         platform_.startTimer(kBlinkOffTimer, kBlinkTime);

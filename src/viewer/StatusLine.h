@@ -27,6 +27,9 @@ public:
 
     // What the line shows now; empty when nothing.
     std::string text;
+    // Shown for kMessageTime once the time of what the line shows is up,
+    // whatever replaced it meanwhile; empty when nothing waits.
+    std::string next;
 
 private:
     PlatformServices& platform_;

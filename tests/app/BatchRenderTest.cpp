@@ -237,4 +237,30 @@ TEST_F(BatchRenderTest, ADescriptorsViewAlongAnAxisHoldsFromTheFirstFrame)
     EXPECT_EQ(first.rgb, second.rgb);
 }
 
+// The run is framed as Auto-Set Scene Options frames it; what that leaves
+// alone keeps its stored value: with nothing spinning and no vector file,
+// the rotation and field-vector settings.
+TEST_F(BatchRenderTest, FramingKeepsTheStoredSettingsTheDataDoesNotDecide)
+{
+    FileSettingsStore stored(FileSettingsStore::defaultFolder());
+    const std::pair<const char*, double> values[] = {
+        {"maxVelocity", 7},           {"maxRVelocity", 8},        {"maxFieldVector", 9},
+        {"transVelocityLength", 0.7}, {"rotVelocityLength", 0.8}, {"fieldVelocityLength", 0.9},
+    };
+    for (const auto& [key, value] : values)
+        ASSERT_TRUE(writeDouble(stored, key, value));
+    ASSERT_TRUE(stored.save());
+    // At (4, 0, 3) and (0, 0, 0), moving at (0, 2, 0), not spinning.
+    std::string data = dir.write("still.dat", "* 0\n4 0 3 1 0 0 0 0 2 0 0 0 0\n0 0 0 1 0 0 0 0 2 0 0 0 0\n");
+    fs::create_directories(dir.file("out"));
+    ASSERT_EQ(run({"-bf", data, "-o", dir.file("out/s"), "-noascii", "-x", "32", "-y", "32"}), 0) << log.str();
+    const VectorSettings& v = renderSettings.vectors;
+    EXPECT_DOUBLE_EQ(v.maxVelocity, 2);
+    EXPECT_FLOAT_EQ(v.transVelocityLength, 0.25f);
+    EXPECT_DOUBLE_EQ(v.maxRVelocity, 8);
+    EXPECT_FLOAT_EQ(v.rotVelocityLength, 0.8f);
+    EXPECT_DOUBLE_EQ(v.maxFieldVector, 9);
+    EXPECT_FLOAT_EQ(v.fieldVelocityLength, 0.9f);
+}
+
 }  // namespace

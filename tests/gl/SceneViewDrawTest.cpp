@@ -4,6 +4,7 @@
 
 #include "DecodedPng.h"
 
+#include "data/DataMaxima.h"
 #include "data/ParticleRecord.h"
 #include "render/GLWindow.h"
 #include "viewer/SceneViewSupport.h"
@@ -50,6 +51,44 @@ protected:
             for (int x = 0; x < kW / 2; ++x)
                 n += rgb[(static_cast<std::size_t>(y) * kW + x) * 3 + 1] > 128;
         return n;
+    }
+
+    // How much of the picture is not the background's grey: the pixels,
+    // and the box around them as shares of the picture's width and height.
+    struct Coverage {
+        double pixels = 0;
+        double width = 0;
+        double height = 0;
+    };
+    static Coverage coverage(const std::vector<unsigned char>& rgb)
+    {
+        int n = 0, left = kW, right = -1, top = kH, bottom = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kW + x) * 3];
+                if (std::abs(p[0] - 51) + std::abs(p[1] - 51) + std::abs(p[2] - 51) <= 12)
+                    continue;
+                ++n;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        if (n == 0)
+            return {};
+        return {double(n) / (kW * kH), double(right - left + 1) / kW, double(bottom - top + 1) / kH};
+    }
+
+    // Loads a run to its end and draws it without the overlay.
+    Coverage loadAndDraw(const std::string& run)
+    {
+        view.showOverlay = false;
+        view.StartLoad(dir.write("run.dat", run), false);
+        drawUntilLoaded();
+        view.RequestRedraw();
+        EXPECT_TRUE(view.DrawScene());
+        EXPECT_TRUE(surface->swapBuffers());
+        return coverage(surface->readPixels());
     }
 
     DisplayDefaults defaults;
@@ -209,6 +248,41 @@ TEST_F(SceneViewDrawTest, PositionerModesShowTheirHandle)
         EXPECT_EQ(pixel(rgb, midX, midY), background);
         EXPECT_EQ(pixel(rgb, startX, startY), background);
     }
+}
+
+// The first contact with a run whose size the stored camera does not suit:
+// a run of a few millimetres after a camera at distance 600, and one of
+// about a kilometre after a camera framed for a metre.
+TEST_F(SceneViewDrawTest, AFreshRunTheStoredCameraHardlyShowsIsFramed)
+{
+    struct Case {
+        const char* what;
+        CameraSettings stored;
+        std::string run;
+    } cases[] = {
+        {"millimetres", {600, 0.1, 750}, particleCube(6, 0.004, -0.002)},
+        {"a kilometre", {5.2, 0.017, 87}, particleCube(6, 900, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.camera.UseSettings(c.stored);
+        Coverage seen = loadAndDraw(c.run);
+        EXPECT_DOUBLE_EQ(view.camera.distance, 3 * dataMaxPosition.load());
+        EXPECT_GT(seen.pixels, 0.01);
+        EXPECT_GT(seen.height, 0.25);
+        EXPECT_GT(seen.width, 0.1);
+        view.OnTimer(StatusLine::kMessageTimer);
+        EXPECT_EQ(view.status.text, "Camera framed to the run; press A to do this again.");
+    }
+}
+
+TEST_F(SceneViewDrawTest, ACameraThatShowsTheRunStays)
+{
+    Coverage seen = loadAndDraw(particleCube(6, 200, -100));
+    EXPECT_EQ(view.camera.distance, 600);
+    EXPECT_GT(seen.height, 0.25);
+    view.OnTimer(StatusLine::kMessageTimer);
+    EXPECT_EQ(view.status.text, "");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real program under a virtual X server, driven by keys and menus: a
 # load, playback, saved pictures, exact window sizes and a cancelled size
-# prompt, full screen and back, and File > Exit storing the settings. Needs
+# prompt, full screen and back, File > Exit storing the settings, and a
+# millimetre-sized run opened next, framed on its first frame. Needs
 # $GRANULUX and $GEN; with $GUI_SHOTS set, the screenshots and saved pictures
 # are kept there.
 # Every step waits for what it needs to see, until $GUI_WAIT_SECONDS (the
@@ -21,6 +22,9 @@ if [ "${1:-}" != --inside ]; then
   export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
   mkdir -p "$HOME"
   "$GEN" -n 2000 -f 20 "$work/run.dat" >/dev/null
+  # The same run a thousand times smaller: positions and velocities in millimetres.
+  awk '/^[#*]/ { print; next } { for (i = 1; i <= 10; i++) if (i <= 3 || i >= 8) $i *= 0.001; print }' \
+    "$work/run.dat" >"$work/mm.dat"
   cd "$work"
   xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
   exit
@@ -46,6 +50,10 @@ size_of() { identify -format '%wx%h' "$1"; }
 
 # The share of pixels clearly brighter than the grey background.
 bright_share() { convert "$1" -colorspace Gray -threshold 60% -format '%[fx:mean]' info:; }
+# The share of pixels that are not the background's grey (20 %).
+drawn_share() {
+  convert "$1" -fuzz 4% -fill black -opaque gray20 -fill white +opaque black -colorspace Gray -format '%[fx:mean]' info:
+}
 
 # A window of the program with exactly this title is on screen (its id in
 # $found); the open menu's window is titled after the program in lower case.
@@ -64,6 +72,15 @@ view_size() {
     awk -Fx '$1 * $2 > best { best = $1 * $2; size = $0 } END { print size }'
 }
 view_is() { [ "$(view_size)" = "$1" ]; }
+# The middle of the picture on the screen (the central 40 % each way, clear
+# of the control panel and the overlay's text) as a crop geometry.
+view_middle() {
+  xwininfo -children -id "$window" | grep -oE '[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+ +[+-][0-9]+[+-][0-9]+' |
+    awk '{ split($1, s, /[x+-]/); split($2, at, /[+-]/)
+           if (s[1] * s[2] > best) { best = s[1] * s[2]
+             middle = sprintf("%dx%d+%d+%d", s[1] * 0.4, s[2] * 0.4, at[2] + s[1] * 0.3, at[3] + s[2] * 0.3) } }
+         END { print middle }'
+}
 wait_for_view() { wait_for view_is "$1" || fail "$2: the view is $(view_size), not $1"; }
 
 # Opens a menu by its mnemonic and picks the item `ups` above its last one.
@@ -93,11 +110,12 @@ save_picture() {
   wait_for png_written "$1" || fail "no $1 after pressing S"
 }
 
-# The load has started once the run is among the recent files in the
-# settings, and has read the whole run once the program no longer holds it open.
+# The load of the file named $1 has started once it is among the recent
+# files in the settings, and has read the whole of it once the program no
+# longer holds it open.
 run_read() {
-  grep -q "run.dat" "$XDG_CONFIG_HOME/granulux/settings.ini" 2>/dev/null &&
-    ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "run.dat"
+  grep -q "$1" "$XDG_CONFIG_HOME/granulux/settings.ini" 2>/dev/null &&
+    ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$1"
 }
 
 "$GRANULUX" -f run.dat 2>granulux.log &
@@ -105,7 +123,7 @@ pid=$!
 window=""
 find_window() { window=$(xdotool search --onlyvisible --name '^Granulux$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for find_window || fail "no main window"
-wait_for run_read || fail "the run was not read"
+wait_for run_read run.dat || fail "the run was not read"
 xdotool windowfocus --sync "$window"
 
 # Fit the camera to the data, play, jump to the end, save.
@@ -150,5 +168,22 @@ menu_from_end f 1
 wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
 wait "$pid" || fail "the program ended with status $?"
 grep -q "run.dat" "$XDG_CONFIG_HOME/granulux/settings.ini" || fail "the settings do not hold the last file"
+
+# The stored camera suits the metre-sized run: through it the millimetre-sized
+# one would be a dot in the middle. Its first frame is framed instead.
+"$GRANULUX" -f mm.dat 2>>granulux.log &
+pid=$!
+wait_for find_window || fail "no main window for the millimetre-sized run"
+wait_for run_read mm.dat || fail "the millimetre-sized run was not read"
+fills_view() {
+  import -window root mm.png && convert mm.png -crop "$(view_middle)" +repage middle.png &&
+    awk -v s="$(drawn_share middle.png)" 'BEGIN { exit !(s > 0.05) }'
+}
+wait_for fills_view || fail "the millimetre-sized run does not fill the view (middle $(drawn_share middle.png) drawn)"
+# File > Exit sits above the two recent files.
+xdotool windowfocus --sync "$window"
+menu_from_end f 2
+wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
+wait "$pid" || fail "the program ended with status $?"
 keep_pictures
 echo "PASS"

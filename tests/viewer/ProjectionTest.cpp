@@ -232,4 +232,48 @@ TEST(OrbitCamera, StereoEyesSeeTheFocalPlaneAlikeAndTheTargetShiftedOppositeWays
     EXPECT_NEAR(deviceSpace(eyes[0], target)[1], 0, 1e-6);
 }
 
+// Seen from z = 600 along -z with a 60 degree view, a square in the
+// plane z = 0 spans its half-width over 600 tan 30 of the half-picture.
+TEST(OrbitCamera, ShownShareIsTheSpanOfThePartOfTheBoxInView)
+{
+    OrbitCamera camera = frontCamera({0, 0, 0});
+    const double h = 600 * std::tan(pi / 6);
+    struct Case {
+        const char* what;
+        double aspect;
+        Vec3d low, high;
+        double share;
+    } cases[] = {
+        {"a square", 1, {-0.3 * h, -0.3 * h, 0}, {0.3 * h, 0.3 * h, 0}, 0.3},
+        {"the larger of width and height", 2, {-0.5 * h, -0.1 * h, 0}, {0.5 * h, 0.1 * h, 0}, 0.25},
+        {"only the part in the picture", 1, {0, 0, 0}, {2 * h, 2 * h, 0}, 0.5},
+        {"a box beyond the picture on every side", 1, {-5 * h, -5 * h, -10}, {5 * h, 5 * h, 10}, 1},
+        {"a single point", 1, {1, 2, 3}, {1, 2, 3}, 0},
+        {"beside the picture", 1, {2 * h, 0, 0}, {3 * h, 1, 1}, 0},
+        {"beyond the far plane", 1, {-1, -1, -200}, {1, 1, -151}, 0},
+        {"behind the eye", 1, {-h, -h, 601}, {h, h, 700}, 0},
+        {"around the eye, its sides beyond the far plane", 1, {-1e5, -1e5, -1e5}, {1e5, 1e5, 1e5}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.aspect = c.aspect;
+        EXPECT_NEAR(camera.ShownShare(c.low, c.high), c.share, 1e-9);
+    }
+    // A millimetre-sized box at the target is a dot.
+    camera.aspect = 1;
+    EXPECT_LT(camera.ShownShare({-0.002, -0.002, -0.002}, {0.002, 0.002, 0.002}), 1e-4);
+    // Orthographic: the distance is the half-height of the view.
+    camera.projection = 1;
+    EXPECT_NEAR(camera.ShownShare({-180, -60, -1}, {180, 60, 1}), 0.3, 1e-9);
+}
+
+TEST(OrbitCamera, ShownShareLeavesARunningAnimationAlone)
+{
+    OrbitCamera camera = frontCamera({0, 0, 0});
+    camera.StartSpin(0.1);
+    camera.ShownShare({-1, -1, -1}, {1, 1, 1});
+    EXPECT_EQ(camera.stepsLeft, 1000);
+    EXPECT_EQ(camera.azimuth, pi / 2);
+}
+
 }  // namespace

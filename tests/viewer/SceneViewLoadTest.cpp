@@ -1,4 +1,10 @@
 #include "SceneViewSupport.h"
+#include "data/DataMaxima.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
 
 TEST_F(SceneViewTest, LoadReportsStartThenCompletionOverTwoTicks)
 {
@@ -113,4 +119,95 @@ TEST_F(SceneViewTest, TerminateStopsTheRunningLoad)
     EXPECT_TRUE(view.OnCommand(175));
     EXPECT_EQ(view.status.text, "");
     EXPECT_FALSE(platform.timers.count(StatusLine::kMessageTimer));
+}
+
+namespace {
+
+const std::string kFramed = "Camera framed to the run; press A to do this again.";
+
+}  // namespace
+
+// The camera as the settings of a run of hundreds of units leave it: a run
+// of a few millimetres would be a dot in the middle of the picture.
+TEST_F(SceneViewTest, AFreshRunTheCameraHardlyShowsIsFramed)
+{
+    view.camera.SetViewDefaults();
+    view.StartLoad(dir.write("mm.dat", particleCube(4, 0.004, -0.002)), false);
+    waitForLoad();
+    view.PollJobs();
+    const double p = dataMaxPosition.load();
+    ASSERT_NEAR(p, 0.002 * std::sqrt(3.0), 1e-9);
+    EXPECT_DOUBLE_EQ(view.camera.distance, 3 * p);
+    EXPECT_DOUBLE_EQ(view.camera.minZ, p / 100);
+    EXPECT_DOUBLE_EQ(view.camera.maxZ, 50 * p);
+    // The load's report cuts the note short, so it follows the report.
+    view.PollJobs();
+    EXPECT_EQ(view.status.text.rfind("File load completed in ", 0), 0u) << view.status.text;
+    view.OnTimer(StatusLine::kMessageTimer);
+    EXPECT_EQ(view.status.text, kFramed);
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 6000);
+    view.OnTimer(StatusLine::kMessageTimer);
+    EXPECT_EQ(view.status.text, "");
+}
+
+// The first frame is framed while the rest still loads, and only once: a
+// camera moved afterwards stays where it was put.
+TEST_F(SceneViewTest, FramingHappensOnceAsTheFirstFrameArrives)
+{
+    std::string path = dir.file("mm.dat");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    view.camera.SetViewDefaults();
+    view.StartLoad(path, false);
+    const std::string frame = particleCube(3, 0.004, 0);
+    const std::string lines = frame.substr(frame.find('\n') + 1);
+    {
+        std::ofstream feed(path);  // once the loader has opened the pipe
+        feed << frame << "* 1\n" << std::flush;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!view.jobs.firstFrameStored && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        view.PollJobs();
+        EXPECT_EQ(view.status.text, kFramed);
+        EXPECT_FALSE(view.jobs.dataLoader->finished);
+        EXPECT_DOUBLE_EQ(view.camera.distance, 3 * dataMaxPosition.load());
+        view.camera.SetDistance(600);
+        feed << lines << "* 2\n" << lines;
+    }
+    waitForLoad();
+    view.PollJobs();
+    view.PollJobs();
+    EXPECT_EQ(view.particleSystem.frameCount(), 3);
+    EXPECT_EQ(view.camera.distance, 600);
+}
+
+// A camera that shows the run already is the user's; so is one placed
+// explicitly; and an additional load brings no new run to frame. A note
+// left waiting by an earlier load goes with it.
+TEST_F(SceneViewTest, CamerasThatShowTheRunOrWerePlacedStay)
+{
+    struct Case {
+        const char* what;
+        std::string run;
+        bool free;
+        bool append;
+    } cases[] = {
+        {"a run of a hundred units", particleCube(4, 200, -100), false, false},
+        {"a free camera", particleCube(4, 0.004, -0.002), true, false},
+        {"an additional load", particleCube(4, 0.004, -0.002), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.camera.SetViewDefaults();
+        view.camera.orbit = !c.free;
+        view.status.next = kFramed;
+        view.StartLoad(dir.write("run.dat", c.run), c.append);
+        waitForLoad();
+        view.PollJobs();
+        view.PollJobs();
+        EXPECT_EQ(view.particleSystem.frameCount(), c.append ? 2 : 1);
+        EXPECT_EQ(view.camera.distance, 600);
+        EXPECT_EQ(view.camera.maxZ, 750);
+        view.OnTimer(StatusLine::kMessageTimer);
+        EXPECT_EQ(view.status.text, "");
+    }
 }

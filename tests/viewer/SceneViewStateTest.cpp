@@ -52,6 +52,21 @@ TEST_F(SceneViewTest, MessageStaysItsTimeThenClears)
     EXPECT_TRUE(platform.timers.empty());
 }
 
+TEST_F(SceneViewTest, AWaitingMessageFollowsOnceTheTimeIsUp)
+{
+    view.ShowMessage("first");
+    view.status.next = "afterwards";
+    view.ShowMessage("newer", StatusLine::kPickPromptTime);
+    EXPECT_EQ(view.status.text, "newer");
+    view.OnTimer(StatusLine::kMessageTimer);
+    EXPECT_EQ(view.status.text, "afterwards");
+    EXPECT_EQ(platform.timers.at(StatusLine::kMessageTimer), 6000);
+    EXPECT_TRUE(view.status.next.empty());
+    view.OnTimer(StatusLine::kMessageTimer);
+    EXPECT_TRUE(view.status.text.empty());
+    EXPECT_TRUE(platform.timers.empty());
+}
+
 TEST_F(SceneViewTest, FollowBannerBlinksUntilTheMessageTimerEnds)
 {
     platform.startTimer(StatusLine::kBlinkOffTimer, StatusLine::kBlinkTime);

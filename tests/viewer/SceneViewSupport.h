@@ -6,6 +6,7 @@
 #include "viewer/SceneView.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,21 @@ inline std::string particleRun(int frames, int n)
             s += std::to_string(f);
             s += " 0 1 0 0 0 1 0 0 0 0 1\n";
         }
+    }
+    return s;
+}
+
+// One frame of n x n x n particles standing still on a grid that fills the
+// cube of side `size` from `low` upwards on every axis, headed "* time".
+inline std::string particleCube(int n, double size, double low, double time = 0)
+{
+    std::string s = "* " + std::to_string(time) + "\n";
+    char line[160];
+    for (int i = 0; i < n * n * n; ++i) {
+        double step = n > 1 ? size / (n - 1) : 0;
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g 1 0 0 0 0 0 0 0 0 0\n", low + step * (i % n),
+                      low + step * (i / n % n), low + step * (i / (n * n)));
+        s += line;
     }
     return s;
 }

@@ -1,6 +1,7 @@
 #include "viewer/ViewController.h"
 #include "SceneViewSupport.h"
 #include "data/ColorMap.h"
+#include "data/DataMaxima.h"
 #include "render/SceneLight.h"
 #include "viewer/KeyCodes.h"
 #include "viewer/PlaybackPanel.h"
@@ -234,13 +235,73 @@ TEST_F(ViewControllerTest, MarkKeysClearAndInvertMarks)
 
 TEST_F(ViewControllerTest, KeypadOneAutoSetsTheSceneLikeA)
 {
+    // Up to (2, 1, 0), moving at (0, 1, 0) and spinning at (0, 0, 1); no
+    // vector file, so the field-vector settings stay as they are.
     loadToEnd(dir.write("run.dat", particleRun(2, 3)));
+    const double p = dataMaxPosition.load();
+    ASSERT_NEAR(p, std::sqrt(5.0), 1e-6);
     for (int code : {int{'A'}, Key::Numpad0 + 1}) {
         SCOPED_TRACE(code);
-        view.camera.distance = 12345;
+        view.camera.SetDistance(12345);
+        view.camera.minZ = 3;
+        view.camera.maxZ = 4;
+        renderSettings.vectors = {7, 8, 9, 0.7f, 0.8f, 0.9f};
         controller.KeyDown(code);
-        EXPECT_NE(view.camera.distance, 12345);
+        EXPECT_DOUBLE_EQ(view.camera.distance, 3 * p);
+        EXPECT_DOUBLE_EQ(view.camera.panScale, 3 * p / 100);
+        EXPECT_DOUBLE_EQ(view.camera.minZ, p / 100);
+        EXPECT_DOUBLE_EQ(view.camera.maxZ, 50 * p);
+        const VectorSettings& v = renderSettings.vectors;
+        EXPECT_DOUBLE_EQ(v.maxVelocity, 1);
+        EXPECT_FLOAT_EQ(v.transVelocityLength, static_cast<float>(p / 10));
+        EXPECT_DOUBLE_EQ(v.maxRVelocity, 1);
+        EXPECT_FLOAT_EQ(v.rotVelocityLength, static_cast<float>(p / 10));
+        EXPECT_DOUBLE_EQ(v.maxFieldVector, 9);
+        EXPECT_FLOAT_EQ(v.fieldVelocityLength, 0.9f);
     }
+}
+
+// Only what the data's magnitudes decide changes: nothing at all without
+// data but the frame cache, and no rotation settings when nothing spins.
+TEST_F(ViewControllerTest, AutoSetChangesOnlyWhatTheDataDecides)
+{
+    const VectorSettings stored{7, 8, 9, 0.7f, 0.8f, 0.9f};
+    auto setUp = [this, &stored] {
+        view.camera.SetDistance(5);
+        view.camera.minZ = 0.02;
+        view.camera.maxZ = 40;
+        renderSettings.vectors = stored;
+    };
+    resetDataMaxima();
+    dataMaxFieldVector = 0;
+    setUp();
+    frameCacheValid = true;
+    controller.KeyDown('A');
+    EXPECT_FALSE(frameCacheValid);
+    EXPECT_EQ(view.camera.distance, 5);
+    EXPECT_EQ(view.camera.panScale, 0.05);
+    EXPECT_EQ(view.camera.minZ, 0.02);
+    EXPECT_EQ(view.camera.maxZ, 40);
+    EXPECT_EQ(renderSettings.vectors.maxVelocity, 7);
+    EXPECT_EQ(renderSettings.vectors.transVelocityLength, 0.7f);
+    EXPECT_EQ(renderSettings.vectors.maxRVelocity, 8);
+    EXPECT_EQ(renderSettings.vectors.rotVelocityLength, 0.8f);
+    EXPECT_EQ(renderSettings.vectors.maxFieldVector, 9);
+    EXPECT_EQ(renderSettings.vectors.fieldVelocityLength, 0.9f);
+
+    // At (4, 0, 3) and (0, 0, 0), moving at (0, 2, 0), not spinning.
+    loadToEnd(dir.write("still.dat", "* 0\n4 0 3 1 0 0 0 0 2 0 0 0 0\n0 0 0 1 0 0 0 0 2 0 0 0 0\n"));
+    setUp();
+    controller.KeyDown('A');
+    EXPECT_DOUBLE_EQ(view.camera.distance, 15);
+    EXPECT_DOUBLE_EQ(view.camera.minZ, 0.05);
+    EXPECT_DOUBLE_EQ(view.camera.maxZ, 250);
+    EXPECT_DOUBLE_EQ(renderSettings.vectors.maxVelocity, 2);
+    EXPECT_FLOAT_EQ(renderSettings.vectors.transVelocityLength, 0.25f);
+    EXPECT_EQ(renderSettings.vectors.maxRVelocity, 8);
+    EXPECT_EQ(renderSettings.vectors.rotVelocityLength, 0.8f);
+    EXPECT_EQ(renderSettings.vectors.maxFieldVector, 9);
+    EXPECT_EQ(renderSettings.vectors.fieldVelocityLength, 0.9f);
 }
 
 TEST_F(ViewControllerTest, GCyclesTheSurfaceMapScaleWithMessages)

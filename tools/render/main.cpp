@@ -147,7 +147,7 @@ int main(int argc, char** argv)
 
     OrbitCamera camera;
     camera.SetViewDefaults();
-    SceneSettings settings;
+    SceneSettings settings{camera.Reach(), renderSettings.vectors};
     system.autoSetSceneOptions(settings);
     camera.UseSettings(settings.camera);
     renderSettings.vectors = settings.vectors;
