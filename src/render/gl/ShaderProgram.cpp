@@ -39,13 +39,17 @@ bool attachShader(GLuint program, GLenum kind, const std::string& source, std::s
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept : program_(std::exchange(other.program_, 0)) {}
+ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
+    : program_(std::exchange(other.program_, 0)), failed_(other.failed_)
+{
+}
 
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
 {
     if (this != &other) {
         reset();
         program_ = std::exchange(other.program_, 0);
+        failed_ = other.failed_;
     }
     return *this;
 }
@@ -53,21 +57,29 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
 bool ShaderProgram::build(const std::string& vertexSource, const std::string& fragmentSource, std::string& log)
 {
     reset();
+    failed_ = Stage::link;
     program_ = glCreateProgram();
     if (program_ == 0) {
         log = "No GLSL program could be made";
         return false;
     }
-    if (!attachShader(program_, GL_VERTEX_SHADER, vertexSource, log) ||
-        !attachShader(program_, GL_FRAGMENT_SHADER, fragmentSource, log)) {
+    if (!attachShader(program_, GL_VERTEX_SHADER, vertexSource, log)) {
+        failed_ = Stage::vertex;
+        reset();
+        return false;
+    }
+    if (!attachShader(program_, GL_FRAGMENT_SHADER, fragmentSource, log)) {
+        failed_ = Stage::fragment;
         reset();
         return false;
     }
     glLinkProgram(program_);
     GLint linked = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE)
+    if (linked == GL_TRUE) {
+        failed_ = Stage::none;
         return true;
+    }
     log = infoLog(program_, glGetProgramiv, glGetProgramInfoLog);
     reset();
     return false;
