@@ -125,6 +125,9 @@ TEST_F(SphereShadersTest, EveryEntryBuildsAtEveryQualityAndLighting)
 TEST_F(SphereShadersTest, EveryEntryDrawsInsideItsPointOnly)
 {
     const float velocity[3] = {0.4f, 0.2f, 0};
+    // Grey, so that dark outlines show in the pictures.
+    const Rgb background{64, 64, 64};
+    glClearColor(64 / 255.0f, 64 / 255.0f, 64 / 255.0f, 1);
     for (SphereShader entry : kEntries) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const SphereShaderFiles files = sphereShaderFiles(entry, 3, true);
@@ -135,10 +138,9 @@ TEST_F(SphereShadersTest, EveryEntryDrawsInsideItsPointOnly)
         glDisable(GL_BLEND);
         grab();
         save(std::string("sphere-shader-") + files.vertex + "-" + files.fragment);
-        const Rgb centre = at(kSide / 2, kSide / 2);
-        EXPECT_GT(std::max({centre[0], centre[1], centre[2]}), 40) << files.fragment;
+        EXPECT_NE(at(kSide / 2, kSide / 2), background) << files.fragment;
         for (int corner : {2, kSide - 3})
-            EXPECT_EQ(at(corner, corner), kBlack) << files.fragment << " at " << corner;
+            EXPECT_EQ(at(corner, corner), background) << files.fragment << " at " << corner;
     }
 }
 
@@ -175,6 +177,49 @@ TEST_F(SphereShadersTest, PhongSphereIsLitFromTheLightInItsOwnColourAndAsLargeAs
     const double scale = lit[0] / 200.0;
     for (int channel : {1, 2})
         EXPECT_NEAR(lit[channel], colour[channel] * scale, 4) << "channel " << channel;
+}
+
+// Off the axis under a wide angle a sphere's outline is an ellipse that
+// reaches past the square round its centre's projection: the ray-cast
+// sphere covers the same pixels as the geometry there.
+TEST_F(SphereShadersTest, PerspectiveCorrectSphereOffTheAxisCoversTheGeometrysPixels)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(70, 1, 1, 20);
+    glMatrixMode(GL_MODELVIEW);
+    const Point corner{2.5f, 2.3f, 0, 0.6f, {255, 255, 255}};
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3ub(255, 255, 255);
+    glPushMatrix();
+    glTranslatef(corner.x, corner.y, corner.z);
+    GLUquadric* quadric = gluNewQuadric();
+    gluSphere(quadric, corner.radius, 96, 48);
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+    grab();
+    save("sphere-shader-corner-geometry");
+    const std::vector<unsigned char> geometry = pixels;
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    load(sphereShaderFiles(SphereShader::perspectiveCorrect, 3, true));
+    drawPoints({corner});
+    grab();
+    save("sphere-shader-corner-sprite");
+    int covered = 0;
+    int differ = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kSide + x) * 3;
+            const bool inGeometry = geometry[i] + geometry[i + 1] + geometry[i + 2] > 0;
+            covered += inGeometry;
+            differ += inGeometry != (at(x, y) != kBlack);
+        }
+    ASSERT_GT(covered, 300);
+    // Only the outline's pixels may go either way.
+    EXPECT_LT(differ, covered / 20) << differ << " of " << covered;
 }
 
 // Two spheres of the same size side by side, overlapping: exact depths cut
