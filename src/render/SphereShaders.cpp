@@ -2,6 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <system_error>

@@ -263,6 +263,7 @@ TEST_F(SphereShadersTest, BadFilesGiveNoProgramAndSayWhich)
     const std::filesystem::path broken = write("Broken.frag", "void main() { gl_FragColor = vec4(; }");
     const std::filesystem::path huge = write("Huge.frag", std::string((1 << 20) + 1, ' '));
     const std::filesystem::path missing = folder / "Missing.vert";
+    const std::filesystem::path brokenVertex = write("Broken.vert", "void main() { gl_Position = ; }");
     const std::filesystem::path noMain = write("NoMain.vert", "void notMain() {}");
 
     struct Case {
@@ -276,6 +277,7 @@ TEST_F(SphereShadersTest, BadFilesGiveNoProgramAndSayWhich)
         {good, empty, empty, "is empty"},
         {good, huge, huge, "over 1 MB"},
         {good, broken, broken, "error"},
+        {brokenVertex, goodFragment, brokenVertex, "error"},
         {noMain, goodFragment, noMain, "link"},
     };
     for (const Case& c : cases) {
