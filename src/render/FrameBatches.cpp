@@ -8,6 +8,7 @@
 #include "render/VectorGlyphs.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -28,6 +29,26 @@ std::size_t pathCapacity(const ParticleSystem& system, int marked)
     std::size_t needed =
         2 * static_cast<std::size_t>(marked) * static_cast<std::size_t>(std::max(0, renderSettings.pathLength));
     return std::max(base, needed);
+}
+
+std::uint8_t colorByte(float v)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SpritePoint spritePoint(const InstanceEntry& e, const ParticleRecord& r, float alpha, Vec3 velocity, float factor)
+{
+    return {e.position,
+            {colorByte(e.color.x), colorByte(e.color.y), colorByte(e.color.z), colorByte(alpha)},
+            r.radius,
+            {velocity.x * factor, velocity.y * factor, velocity.z * factor}};
+}
+
+// What the velocity programs take: velocities at the length vectors are drawn.
+float spriteVelocityFactor()
+{
+    const float maximum = dataMaxVelocity.load();
+    return maximum != 0 ? renderSettings.vectors.transVelocityLength / maximum : 0.0f;
 }
 
 }  // namespace
@@ -67,6 +88,8 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
         currentGradient().ensureTable();
     opaque.clear();
     transparent.clear();
+    opaqueSprites.clear();
+    transparentSprites.clear();
     crosses.clear();
     vectors.clear();
     paths.clear();
@@ -82,6 +105,9 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     const bool transparency = system.getOption(kTransparency);
     const bool trans = system.getOption(kDrawTransVectors), rot = system.getOption(kDrawRotVectors);
     const float crossHalfLength = markerCrossHalfLength(system.particleSpacing());
+    const bool points = system.getOption(kUsePoints);
+    const bool shader = system.getOption(kSphereShader) || system.getOption(kSecondShader);
+    const float alpha = static_cast<float>(system.transparencyAlpha), factor = spriteVelocityFactor();
     for (int i = 0; i < n; ++i) {
         if (!system.isDrawn(i))
             continue;
@@ -90,7 +116,11 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
         if (drawParticles && (system.isOpaque(i) || transparency)) {
             Orientation o = r.orientation(frame);
             InstanceEntry e{p, {o.angle, o.x, o.y, o.z}, instanceColor(r, source, frame), r.shapeLists, i, 0.0f};
-            if (!system.isOpaque(i))
+            const bool opaqueOne = system.isOpaque(i);
+            if (points || (shader && r.sphereLike))
+                (opaqueOne ? opaqueSprites : transparentSprites)
+                    .push_back(spritePoint(e, r, opaqueOne ? 1.0f : alpha, r.vector(frame, kVelocity), factor));
+            else if (!opaqueOne)
                 transparent.push_back(e);
             else if (r.shapeLists == markerCrossLists && markerCrossLists > 0)
                 crosses.add(e.position, e.rotation, e.color, crossHalfLength);

@@ -4,6 +4,7 @@
 #include "render/LineVertices.h"
 #include "render/MarkerCrosses.h"
 
+#include <cstdint>
 #include <vector>
 
 class ParticleSystem;
@@ -19,16 +20,27 @@ struct InstanceEntry {
     float sortKey;
 };
 
+// One particle drawn as a point: a sphere sprite, or a plain point.
+struct SpritePoint {
+    Vec3 position;
+    std::uint8_t color[4];
+    float radius;
+    Vec3 velocity;  // scaled as vectors are, for the velocity programs
+};
+
 // Where a particle's colour comes from, by colour scheme.
 enum class ColorSource { White, ColorMap, Velocity, RotVelocity, Position };
 
 ColorSource colorSourceOf(const ParticleSystem& system);
 
 // What one frame draws, sorted out once per change rather than per picture:
-// opaque and translucent instances, vector glyphs and path lines.
+// opaque and translucent instances and sprites, vector glyphs and path lines.
 struct FrameBatches {
     std::vector<InstanceEntry> opaque;
     std::vector<InstanceEntry> transparent;
+    // Every particle in points mode; with the sphere shader, the sphere-like ones.
+    std::vector<SpritePoint> opaqueSprites;
+    std::vector<SpritePoint> transparentSprites;
     // Opaque particles that are marker crosses, drawn from arrays.
     MarkerCrosses crosses;
     LineVertices vectors;

@@ -10,6 +10,7 @@
 #include "render/VectorGlyphs.h"
 
 #include <algorithm>
+#include <iostream>
 #include <mutex>
 
 namespace {
@@ -100,6 +101,7 @@ void ParticleDrawer::drawParticles(ParticleSystem& system, int frame, const Vec3
         batches_.rebuild(system, frame, geometryQuality);
         vectorStore_.upload(batches_.vectors);
         pathStore_.upload(batches_.paths);
+        uploadSprites(system);
     }
     if (system.getOption(kDrawParticles))
         drawOpaque(system);
@@ -113,6 +115,7 @@ void ParticleDrawer::drawOpaque(const ParticleSystem& system)
 {
     drawStaticObject(system);
     glColor4f(1, 1, 1, 1);
+    drawSprites(opaqueSprites_, system);
     drawInstances(batches_.opaque, 1.0f, crossListScale(system));
     drawMarkerCrosses(batches_.crosses);
 }
@@ -126,10 +129,12 @@ void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& e
     if (system.getOption(kZSorted)) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         sortByDepth(batches_.transparent, eye, viewDirection);
+        transparentSprites_.sortByDepth(eye, viewDirection);
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     }
     drawInstances(batches_.transparent, static_cast<float>(system.transparencyAlpha), crossListScale(system));
+    drawSprites(transparentSprites_, system);
     if (renderSettings.drawCameraCone && coneList_) {
         // No texture coordinates: textured, it would take whatever texel the
         // last shape left current.
@@ -144,6 +149,45 @@ void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& e
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}
+
+void ParticleDrawer::uploadSprites(const ParticleSystem& system)
+{
+    if (batches_.opaqueSprites.empty() && batches_.transparentSprites.empty())
+        return;
+    if (!capabilities_)
+        capabilities_ = GLCapabilities::query();
+    opaqueSprites_.upload(batches_.opaqueSprites, *capabilities_);
+    transparentSprites_.upload(batches_.transparentSprites, *capabilities_);
+    if (!system.getOption(kUsePoints))
+        loadSpherePrograms();
+}
+
+// Builds the chosen pair into both batches when it changed; a pair that
+// fails says why once, and its spheres are drawn as plain points.
+void ParticleDrawer::loadSpherePrograms()
+{
+    const SphereShaderFiles& files = renderSettings.sphereShader;
+    const std::string pair = std::string(files.vertex) + " " + files.fragment;
+    if (pair == shaderPair_)
+        return;
+    shaderPair_ = pair;
+    std::string error;
+    if (!capabilities_->glsl)
+        error = "this OpenGL has no shading language";
+    else if (opaqueSprites_.loadShaders(files, error))
+        transparentSprites_.loadShaders(files, error);
+    if (!error.empty())
+        std::cerr << "granulux: " << error << "; spheres are drawn as points\n";
+}
+
+void ParticleDrawer::drawSprites(const SpriteBatch& batch, const ParticleSystem& system) const
+{
+    if (system.getOption(kUsePoints))
+        batch.drawPoints();
+    else if (system.getOption(kSphereShader) || system.getOption(kSecondShader))
+        batch.drawSpheres(renderSettings.multisampleSamples);
     glColor4f(1, 1, 1, 1);
 }
 

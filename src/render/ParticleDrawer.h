@@ -1,8 +1,13 @@
 #pragma once
 
 #include "render/FrameBatches.h"
+#include "render/SpriteBatch.h"
 #include "render/VertexStore.h"
+#include "render/gl/GLCapabilities.h"
 #include "render/gl/GLObjects.h"
+
+#include <optional>
+#include <string>
 
 class ParticleSystem;
 
@@ -27,8 +32,18 @@ private:
     void drawTranslucent(const ParticleSystem& system, const Vec3& eye, const Vec3& viewDirection);
     void drawLines(const ParticleSystem& system, int frame, bool rebuilt);
     void updateCone(const ParticleSystem& system);
+    void uploadSprites(const ParticleSystem& system);
+    void loadSpherePrograms();
+    void drawSprites(const SpriteBatch& batch, const ParticleSystem& system) const;
 
     FrameBatches batches_;
+    SpriteBatch opaqueSprites_;
+    SpriteBatch transparentSprites_;
+    // Read when the first sprites are uploaded.
+    std::optional<GLCapabilities> capabilities_;
+    // The pair last built into the sprite batches ("vertex fragment"), tried
+    // once whether it built or not.
+    std::string shaderPair_;
     VertexStore vectorStore_;
     VertexStore pathStore_;
     LineVertices field_;

@@ -2,6 +2,7 @@
 
 #include "data/SceneSettings.h"
 #include "data/Vec3.h"
+#include "render/SphereShaders.h"
 
 // Geometry quality 0..4 (Low .. Ultra-high): which of a type's five lists is drawn.
 extern int geometryQuality;
@@ -31,6 +32,11 @@ struct RenderSettings {
     Vec3 coneTarget{0, 0, 0};
     float coneDrumRadius = 0.3048f;
     Vec3 overlayTextColor{1, 1, 1};
+    // The pair the sphere shader mode draws with, chosen with its entry.
+    SphereShaderFiles sphereShader{"Fixed.vert", "Sphere2.frag", false};
+    // Samples per pixel of the window's picture: at 8 the sphere programs
+    // are told twice the viewport.
+    int multisampleSamples = 0;
 };
 
 extern RenderSettings renderSettings;

@@ -10,6 +10,7 @@
 #include "render/RenderSettings.h"
 #include "render/SceneRenderer.h"
 #include "render/ShapeLibrary.h"
+#include "render/SphereShaders.h"
 #include "scene/DescriptorReader.h"
 #include "scene/SceneControls.h"
 #include "viewer/OrbitCamera.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -32,6 +34,21 @@ struct Options {
     int quality = 1;
     int scheme = 0;
     int samples = 0;
+    std::optional<SphereShader> shader;
+    bool points = false;
+};
+
+// The Sphere Shader Type entries by their names on the command line.
+const std::pair<const char*, SphereShader> kShaderNames[] = {
+    {"phong", SphereShader::phong},
+    {"phong-outlines", SphereShader::phongOutlines},
+    {"basic", SphereShader::basic},
+    {"cartoon", SphereShader::cartoon},
+    {"radial-sprite", SphereShader::radialSprite},
+    {"perspective-correct", SphereShader::perspectiveCorrect},
+    {"velocity-glyph", SphereShader::velocityGlyph},
+    {"velocity-glyph-scaled", SphereShader::velocityGlyphScaled},
+    {"velocity-motion-blur", SphereShader::motionBlur},
 };
 
 const char* kUsage = "usage: granulux-render FILE [options]\n"
@@ -42,6 +59,10 @@ const char* kUsage = "usage: granulux-render FILE [options]\n"
                      "  --quality Q        geometry quality 0 (low) to 4 (ultra-high), default 1\n"
                      "  --scheme S         colour scheme: 0 white, 2 velocity, 3 rotational velocity, 4 position\n"
                      "  --samples N        multisampling: N samples per pixel for smooth edges (default 0)\n"
+                     "  --shader NAME      draws sphere-like particles as shaded sprites: phong, phong-outlines,\n"
+                     "                     basic, cartoon, radial-sprite, perspective-correct, velocity-glyph,\n"
+                     "                     velocity-glyph-scaled, velocity-motion-blur\n"
+                     "  --points           draws every particle as a plain point\n"
                      "  --out FILE.png     where to write the picture (default frame.png)\n";
 
 bool toInt(const std::string& text, int& out, int low, int high)
@@ -52,6 +73,14 @@ bool toInt(const std::string& text, int& out, int low, int high)
         return false;
     out = static_cast<int>(v);
     return true;
+}
+
+bool toShader(const std::string& name, std::optional<SphereShader>& out)
+{
+    for (const auto& [text, entry] : kShaderNames)
+        if (name == text)
+            return out = entry, true;
+    return false;
 }
 
 bool toSize(const std::string& text, int& w, int& h)
@@ -83,6 +112,12 @@ int parseOptions(int argc, char** argv, Options& o)
             ok = toInt(value, o.scheme, 0, 4), ++i;
         else if (a == "--samples")
             ok = toInt(value, o.samples, 0, 64), ++i;
+        else if (a == "--shader" && !toShader(value, o.shader))
+            return std::cerr << "granulux-render: unknown shader \"" << value << "\"\n" << kUsage, 2;
+        else if (a == "--shader")
+            ++i;
+        else if (a == "--points")
+            o.points = true;
         else if (a[0] != '-' && o.file.empty())
             o.file = a;
         else
@@ -116,6 +151,21 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name)
     if (!reader->failure().empty())
         return std::cerr << "granulux-render: " << reader->failure() << "\n", false;
     return true;
+}
+
+// As the menu does: an entry's files are chosen by the quality and
+// lighting of the moment, and choosing one turns the sphere shader on.
+void applyDrawingMode(ParticleSystem& system, const Options& o)
+{
+    if (o.shader) {
+        renderSettings.sphereShader = sphereShaderFiles(*o.shader, geometryQuality, system.getOption(kUseLighting));
+        system.setOption(kSphereShader, 1);
+        if (*o.shader == SphereShader::motionBlur) {
+            system.setOption(kTransparency, 1);
+            system.setOption(kZSorted, 1);
+        }
+    }
+    system.setOption(kUsePoints, o.points);
 }
 
 }  // namespace
@@ -166,6 +216,7 @@ int main(int argc, char** argv)
     system.setOption(kUseLighting, 1);
     system.setOption(kUseTextures, 0);
     system.setColorScheme(o.scheme);
+    applyDrawingMode(system, o);
     renderer.drawFrame(o.frame, true, camera.PrepareView());
     surface->swapBuffers();
     std::vector<unsigned char> pixels = surface->readPixels();
