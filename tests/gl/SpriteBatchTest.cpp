@@ -1,0 +1,222 @@
+// Sphere-like particles drawn as sprites through the scene renderer: with
+// the sphere shader they look like the spheres they stand for, other shapes
+// stay geometry, translucent sprites go back to front, points mode draws
+// flat points, and a pair that does not build leaves plain points.
+
+#include "SceneTest.h"
+
+#include <string>
+
+namespace {
+
+const Rgb kBackground{51, 51, 51};
+
+using Kind = ShapeElement::Kind;
+
+ParticleType typeOf(int first, Kind kind, std::initializer_list<double> params)
+{
+    ParticleType type;
+    type.first = first;
+    ShapeElement& e = type.elements.emplace_back();
+    e.kind = kind;
+    std::copy(params.begin(), params.end(), e.params);
+    return type;
+}
+
+class SpriteBatchTest : public SceneTest {
+protected:
+    void draw()
+    {
+        renderer->drawFrame(0, true, camera.PrepareView());
+        surface->swapBuffers();
+        grab();
+    }
+
+    void useSphereShader()
+    {
+        renderSettings.sphereShader = sphereShaderFiles(SphereShader::phong, 1, true);
+        system.setOption(kSphereShader, 1);
+    }
+
+    // Which pixels show anything but the background.
+    std::vector<bool> coverage() const
+    {
+        std::vector<bool> covered(kSize * kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                covered[y * kSize + x] = at(x, y) != kBackground;
+        return covered;
+    }
+
+    // Whether every covered pixel of `a` has one of `b` within `reach` pixels.
+    static bool within(const std::vector<bool>& a, const std::vector<bool>& b, int reach)
+    {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (a[y * kSize + x] && !anyNear(b, x, y, reach))
+                    return false;
+        return true;
+    }
+
+    static bool anyNear(const std::vector<bool>& mask, int x, int y, int reach)
+    {
+        for (int j = std::max(0, y - reach); j <= std::min(kSize - 1, y + reach); ++j)
+            for (int i = std::max(0, x - reach); i <= std::min(kSize - 1, x + reach); ++i)
+                if (mask[j * kSize + i])
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(SpriteBatchTest, ASphereSpriteHasItsColourAndTheGeometrysSilhouette)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}}, 1.0);
+    system.record(0).setPatternColor(1, 0, 0);
+    draw();
+    save("sprite-geometry");
+    const std::vector<bool> geometry = coverage();
+    useSphereShader();
+    draw();
+    save("sprite-phong");
+    ASSERT_EQ(renderer->drawer().batches().opaqueSprites.size(), 1u);
+    EXPECT_TRUE(renderer->drawer().batches().opaque.empty());
+    const std::vector<bool> sprite = coverage();
+    EXPECT_TRUE(within(sprite, geometry, 2));
+    EXPECT_TRUE(within(geometry, sprite, 2));
+    int brightest = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (sprite[y * kSize + x]) {
+                EXPECT_EQ(at(x, y)[1], 0) << x << "," << y;
+                EXPECT_EQ(at(x, y)[2], 0) << x << "," << y;
+                brightest = std::max(brightest, at(x, y)[0]);
+            }
+    EXPECT_GT(brightest, 200);
+}
+
+TEST_F(SpriteBatchTest, AMixedRunDrawsSpritesAndGeometryInOnePicture)
+{
+    install({{{{-1.2f, 0, 0}, {0, 0, 0}}, {{1.2f, 0, 0}, {0, 0, 0}}}});
+    library->clearParticleTables();
+    library->buildType(typeOf(0, Kind::Sphere, {0.3}));
+    library->buildType(typeOf(1, Kind::Cylinder, {0.3, 0.6}));
+    library->assignToParticles(system);
+    system.record(0).setPatternColor(1, 0, 0);
+    system.record(1).setPatternColor(0, 1, 0);
+    useSphereShader();
+    draw();
+    save("sprite-mixed");
+    EXPECT_EQ(renderer->drawer().batches().opaqueSprites.size(), 1u);
+    EXPECT_EQ(renderer->drawer().batches().opaque.size(), 1u);
+    const Rgb sphere = at(32 - 13, 32);
+    EXPECT_GT(sphere[0], 0);
+    EXPECT_EQ(sphere[1], 0);
+    EXPECT_TRUE(near(32 + 13, 32, {0, 255, 0}, 4));  // a tube seen along its axis
+}
+
+// At 8 samples the window's picture is told twice its size; the programs
+// then make their points twice as wide. Other counts leave them alone.
+TEST_F(SpriteBatchTest, EightfoldMultisamplingDoublesTheViewportUniforms)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}}, 0.5);
+    useSphereShader();
+    const auto width = [this] {
+        draw();
+        int w = 0;
+        for (int x = 0; x < kSize; ++x)
+            w += at(x, 32) != kBackground;
+        return w;
+    };
+    const int plain = width();
+    for (int samples : {0, 4, 8}) {
+        SCOPED_TRACE(samples);
+        renderSettings.multisampleSamples = samples;
+        EXPECT_NEAR(width(), samples == 8 ? 2 * plain : plain, 2);  // sizes round to whole pixels
+    }
+}
+
+// Red in front, green behind, in either particle order; either of them
+// translucent or both. The nearer one's colour wins; a translucent nearer
+// one lets the farther one through.
+TEST_F(SpriteBatchTest, TranslucentSpritesAreDrawnBackToFront)
+{
+    struct Case {
+        const char* name;
+        bool nearFirst;
+        bool nearTranslucent, farTranslucent;
+    };
+    const Case cases[] = {
+        {"both translucent, near first", true, true, true},
+        {"both translucent, far first", false, true, true},
+        {"near translucent over opaque", true, true, false},
+        {"opaque near hides translucent far", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Particle nearOne{{0, 0, 1}, {0, 0, 0}}, farOne{{0, 0, -1}, {0, 0, 0}};
+        install({{c.nearFirst ? nearOne : farOne, c.nearFirst ? farOne : nearOne}}, 0.5);
+        const int nearIndex = c.nearFirst ? 0 : 1, farIndex = 1 - nearIndex;
+        system.record(nearIndex).setPatternColor(1, 0, 0);
+        system.record(farIndex).setPatternColor(0, 1, 0);
+        system.record(nearIndex).allowTransparency = c.nearTranslucent;
+        system.record(farIndex).allowTransparency = c.farTranslucent;
+        system.transparencyAlpha = 0.5;
+        system.setOption(kTransparency, 1);
+        system.setOption(kZSorted, 1);
+        useSphereShader();
+        draw();
+        save(std::string("sprite-sorted-") + (c.nearFirst ? "near" : "far") + (c.nearTranslucent ? "T" : "O") +
+             (c.farTranslucent ? "T" : "O"));
+        const Rgb centre = at(32, 32);
+        EXPECT_GT(centre[0], centre[1]);
+        if (c.nearTranslucent)
+            EXPECT_GT(centre[1], kBackground[1] / 2);
+        else
+            EXPECT_EQ(centre[1], 0);
+    }
+}
+
+TEST_F(SpriteBatchTest, PointsModeDrawsEveryParticleFlatInItsColour)
+{
+    install({{{{-1.2f, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{1.2f, 0, 0}, {0, 0, 0}}}});
+    library->buildType(typeOf(2, Kind::Cylinder, {0.3, 0.6}));
+    library->assignToParticles(system);
+    for (int i = 0; i < 3; ++i)
+        system.record(i).setPatternColor(0.2f, 0.6f, 1.0f);
+    system.setOption(kUseLighting, 1);
+    system.setOption(kSpecular, 1);
+    system.setOption(kUsePoints, 1);
+    draw();
+    save("sprite-points");
+    EXPECT_EQ(renderer->drawer().batches().opaqueSprites.size(), 3u);
+    const Rgb colour{51, 153, 255};
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (at(x, y) != kBackground) {
+                EXPECT_EQ(at(x, y), colour) << x << "," << y;
+                ++covered;
+            }
+    EXPECT_EQ(covered, 3 * 4 * 4);  // the default point size
+}
+
+TEST_F(SpriteBatchTest, APairThatDoesNotBuildGivesPlainPointsAndOneMessage)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}}, 1.0);
+    system.record(0).setPatternColor(1, 0, 0);
+    system.setOption(kSphereShader, 1);
+    renderSettings.sphereShader = {"Missing.vert", "Missing.frag", false};
+    testing::internal::CaptureStderr();
+    draw();
+    frameCacheValid = false;
+    draw();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    save("sprite-missing");
+    EXPECT_NE(messages.find("Missing.vert"), std::string::npos) << messages;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+    EXPECT_EQ(at(32, 32), (Rgb{255, 0, 0}));
+    const std::vector<bool> covered = coverage();
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), true), 4 * 4);
+}
+
+}  // namespace
