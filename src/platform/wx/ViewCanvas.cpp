@@ -2,6 +2,7 @@
 
 #include "platform/wx/KeyTable.h"
 #include "render/GLWindow.h"
+#include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
 
 #include <wx/dcclient.h>
@@ -32,6 +33,8 @@ ViewCanvas* ViewCanvas::create(wxWindow* parent, CanvasFormat wanted)
 {
     CanvasFormat format = chooseCanvasFormat(
         wanted, [](const CanvasFormat& f) { return wxGLCanvas::IsDisplaySupported(attributesFor(f)); }, std::cerr);
+    // The sphere programs size their points by the samples the window got.
+    renderSettings.multisampleSamples = format.samples;
     return new ViewCanvas(parent, attributesFor(format));
 }
 
