@@ -4,6 +4,8 @@
 #include "data/Vec3.h"
 #include "render/SphereShaders.h"
 
+class ParticleSystem;
+
 // Geometry quality 0..4 (Low .. Ultra-high): which of a type's five lists is drawn.
 extern int geometryQuality;
 
@@ -40,3 +42,8 @@ struct RenderSettings {
 };
 
 extern RenderSettings renderSettings;
+
+// Chooses a Sphere Shader Type entry: its pair by the quality and lighting
+// of this moment, and the sphere shader on; motion blur also needs
+// z-sorted transparency to fade its trails.
+void chooseSphereShader(ParticleSystem& system, SphereShader entry);

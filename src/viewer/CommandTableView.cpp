@@ -66,6 +66,12 @@ Command transparency(int id, const char* text, bool on, bool sorted)
             }};
 }
 
+// No check: the chosen pair is not read back, only the mode is.
+Command sphereShader(int id, const char* text, SphereShader entry)
+{
+    return {id, m, text, [entry](SceneView& v) { chooseSphereShader(v.particleSystem, entry); }};
+}
+
 Command viewSize(int id, const char* text, int width, int height)
 {
     return {id, m, text, [width, height](SceneView& v) { v.platform.resizeView(width, height); }};
@@ -130,16 +136,16 @@ std::vector<Command> viewCommands()
         quality(133, "&High\t3", 2),
         quality(132, "&Very High\t4", 3),
         quality(32786, "&Ultra-high\t5", 4),
-        {32859, m, "Use &Sphere Shader\t6"},
-        {32861, m, "Phong Shading"},
-        {32862, m, "Phong + Outlines"},
-        {32866, m, "Basic Shading"},
-        {32864, m, "Cartoon"},
-        {32865, m, "Radial Sprite"},
-        {32884, m, "Perspective-Correct"},
-        {32906, m, "Velocity Glyph"},
-        {32921, m, "Velocity Glyph (Scaled)"},
-        {32908, m, "Velocity Motion Blur"},
+        toggleOption(32859, "Use &Sphere Shader\t6", kSphereShader),
+        sphereShader(32861, "Phong Shading", SphereShader::phong),
+        sphereShader(32862, "Phong + Outlines", SphereShader::phongOutlines),
+        sphereShader(32866, "Basic Shading", SphereShader::basic),
+        sphereShader(32864, "Cartoon", SphereShader::cartoon),
+        sphereShader(32865, "Radial Sprite", SphereShader::radialSprite),
+        sphereShader(32884, "Perspective-Correct", SphereShader::perspectiveCorrect),
+        sphereShader(32906, "Velocity Glyph", SphereShader::velocityGlyph),
+        sphereShader(32921, "Velocity Glyph (Scaled)", SphereShader::velocityGlyphScaled),
+        sphereShader(32908, "Velocity Motion Blur", SphereShader::motionBlur),
         colorScheme(32801, "&Default White", 0),
         colorScheme(32803, "Map &Velocity to Gradient", 2),
         colorScheme(32804, "Map &Rotational Velocity to Gradient", 3),
@@ -157,7 +163,7 @@ std::vector<Command> viewCommands()
         transparency(32829, "&Additive Alpha Blending", true, false),
         transparency(32830, "&Z-Sorted Alpha Blending", true, true),
         {32838, m, "Set Surface Map Properties"},
-        {145, m, "Use Points"},
+        toggleOption(145, "Use Points", kUsePoints),
         toggleOption(32779, "Use Te&xtures\tt", kUseTextures),
         toggleOption(32787, "Use &Lighting\tl", kUseLighting),
         toggleOption(32795, "Use &Specular Highlights", kSpecular),

@@ -33,6 +33,8 @@ TEST_F(SceneViewTest, TogglesFlipTheirStateAndItsCheckMark)
         {32785, [](const SceneView&) { return renderSettings.drawAxes; }},
         {32791, [](const SceneView&) { return renderSettings.drawNormals; }},
         {32831, [](const SceneView& v) { return v.options.suspendDrawing; }},
+        {145, [](const SceneView& v) { return option(v, kUsePoints); }},
+        {32859, [](const SceneView& v) { return option(v, kSphereShader); }},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.id);
@@ -76,6 +78,69 @@ TEST_F(SceneViewTest, ChoiceGroupsCheckOnlyTheChosenEntry)
         }
 }
 
+TEST_F(SceneViewTest, SphereShaderEntriesTurnTheModeOnWithThePairOfTheMoment)
+{
+    struct Case {
+        int id;
+        int quality;
+        bool lighting;
+        const char* vertex;
+        const char* fragment;
+        bool velocity;
+        bool blends;
+    };
+    const Case cases[] = {
+        {32861, 3, true, "Fixed.vert", "Sphere2.frag", false, false},
+        {32861, 4, true, "Fixed.vert", "Sphere.high.frag", false, false},
+        {32862, 1, true, "Fixed.vert", "Sphere.outlines.frag", false, false},
+        {32866, 1, true, "OneLight.vert", "OneLight.frag", false, false},
+        {32864, 1, true, "Fixed.vert", "Sphere.toon.frag", false, false},
+        {32865, 1, true, "Fixed.vert", "Sphere.frag", false, false},
+        {32865, 1, false, "OneLight.vert", "SolidDisk.frag", false, false},
+        {32884, 1, true, "PerspFixed.vert", "PerspSphere.frag", false, false},
+        {32906, 1, true, "Vector.vert", "Vector.frag", true, false},
+        {32921, 1, true, "VectorM.vert", "VectorM.frag", true, false},
+        {32908, 1, true, "Blur.vert", "Blur.frag", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " at quality " << c.quality << ", lighting " << c.lighting);
+        renderSettings = RenderSettings{};
+        geometryQuality = c.quality;
+        for (int n : {kSphereShader, kTransparency, kZSorted})
+            view.particleSystem.setOption(n, 0);
+        view.particleSystem.setOption(kUseLighting, c.lighting);
+        frameCacheValid = true;
+        ASSERT_TRUE(view.OnCommand(c.id));
+        EXPECT_STREQ(renderSettings.sphereShader.vertex, c.vertex);
+        EXPECT_STREQ(renderSettings.sphereShader.fragment, c.fragment);
+        EXPECT_EQ(renderSettings.sphereShader.velocityInput, c.velocity);
+        EXPECT_TRUE(option(view, kSphereShader));
+        EXPECT_TRUE(platform.checks.at(32859));
+        EXPECT_FALSE(platform.checks.count(c.id));
+        EXPECT_EQ(option(view, kTransparency), c.blends);
+        EXPECT_EQ(platform.checks.at(32830), c.blends);
+        EXPECT_EQ(platform.checks.at(32828), !c.blends);
+        EXPECT_FALSE(frameCacheValid);
+    }
+}
+
+TEST_F(SceneViewTest, SphereShaderPairIsNotChosenAgainWhenQualityOrLightingChange)
+{
+    view.particleSystem.setOption(kUseLighting, 1);
+    ASSERT_TRUE(view.OnCommand(32865));
+    ASSERT_TRUE(view.OnCommand(32786));
+    ASSERT_TRUE(view.OnCommand(32787));
+    EXPECT_STREQ(renderSettings.sphereShader.fragment, "Sphere.frag");
+    ASSERT_TRUE(view.OnCommand(32861));
+    EXPECT_STREQ(renderSettings.sphereShader.fragment, "Sphere.high.frag");
+    // Turning the mode off and on again keeps the pair last chosen.
+    ASSERT_TRUE(view.OnCommand(32859));
+    ASSERT_TRUE(view.OnCommand(135));
+    ASSERT_TRUE(view.OnCommand(32859));
+    EXPECT_TRUE(option(view, kSphereShader));
+    EXPECT_STREQ(renderSettings.sphereShader.fragment, "Sphere.high.frag");
+}
+
 TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 {
     ASSERT_TRUE(view.OnCommand(32917));
@@ -90,8 +155,8 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 32840, 137,   32812, 32844, 32793, 32883, 32805, 138,   156, 32912,
-                   140,   32861, 32908, 32832, 32838, 32855, 32827, 32893, 32845, 145, 32859}) {
+    for (int id : {57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32832, 32838, 32855,
+                   32827, 32893, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);

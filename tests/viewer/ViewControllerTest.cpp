@@ -184,8 +184,7 @@ TEST_F(ViewControllerTest, KeysChangeTheViewState)
     const Case cases[] = {
         {'1', [] { return geometryQuality; }, 1, 0},
         {'5', [] { return geometryQuality; }, 1, 4},
-        // The sphere shader does not exist yet, so its key changes nothing.
-        {'6', [this] { return view.particleSystem.getOption(kSphereShader); }, 0, 0},
+        {'6', [this] { return view.particleSystem.getOption(kSphereShader); }, 0, 1},
         {'T', textures, 0, 1},
         {Key::F5, textures, 0, 1},
         {'L', [this] { return view.particleSystem.getOption(kUseLighting); }, 0, 1},
@@ -389,6 +388,15 @@ TEST_F(ViewControllerTest, KeyOTogglesTheCone)
     EXPECT_TRUE(view.redrawRequested);
     controller.KeyDown('O');
     EXPECT_FALSE(renderSettings.drawCameraCone);
+}
+
+TEST_F(ViewControllerTest, SixTogglesTheSphereShaderAndItsCheck)
+{
+    for (bool expected : {true, false}) {
+        controller.KeyDown('6');
+        EXPECT_EQ(view.particleSystem.getOption(kSphereShader) != 0, expected);
+        EXPECT_EQ(platform.checks.at(32859), expected);
+    }
 }
 
 // k = 1.5 * distance / width = 1.40625 at distance 600 in 640 pixels.

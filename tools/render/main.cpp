@@ -153,18 +153,10 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name)
     return true;
 }
 
-// As the menu does: an entry's files are chosen by the quality and
-// lighting of the moment, and choosing one turns the sphere shader on.
 void applyDrawingMode(ParticleSystem& system, const Options& o)
 {
-    if (o.shader) {
-        renderSettings.sphereShader = sphereShaderFiles(*o.shader, geometryQuality, system.getOption(kUseLighting));
-        system.setOption(kSphereShader, 1);
-        if (*o.shader == SphereShader::motionBlur) {
-            system.setOption(kTransparency, 1);
-            system.setOption(kZSorted, 1);
-        }
-    }
+    if (o.shader)
+        chooseSphereShader(system, *o.shader);
     system.setOption(kUsePoints, o.points);
 }
 
