@@ -187,6 +187,11 @@ private:
             system.setOption(kUseTextures, 1);
         if (request_.textureFile && view.LoadTextureMap(*request_.textureFile))
             system.setOption(kUseTextures, 1);
+        // As the menu entry would, after lighting is settled.
+        if (batch_.shader)
+            chooseSphereShader(system, *batch_.shader);
+        if (batch_.points)
+            system.setOption(kUsePoints, 1);
         renderSettings.drawAxes = false;
         frameCacheValid = false;
         // A descriptor's view along an axis is a flight over several

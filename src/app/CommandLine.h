@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Vec3.h"
+#include "render/SphereShaders.h"
 
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ struct RunBatch {
     bool usePbuffer = false;
     bool writeAscii = true;
     std::optional<std::string> descriptorFile;
+    // Sphere-like particles as shaded sprites; every particle as a point.
+    std::optional<SphereShader> shader;
+    bool points = false;
     bool operator==(const RunBatch&) const = default;
 };
 
@@ -98,6 +102,8 @@ struct CommandLineRequest {
     std::optional<std::string> outputFile;
     std::optional<std::string> textureFile;
     std::optional<std::string> descriptorFile;
+    std::optional<SphereShader> shader;
+    bool points = false;
 
     // Applied to the view at once, so they hold even when processing stops
     // early ("-noascii" also turns the view's write-ASCII switch off).

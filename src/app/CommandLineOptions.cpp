@@ -181,6 +181,20 @@ bool descriptorFile(CommandLineRequest& request, OptionValues values)
     return true;
 }
 
+bool shader(CommandLineRequest& request, OptionValues values)
+{
+    request.shader = sphereShaderNamed(values[0]);
+    if (!request.shader)
+        return fail(request, "-shader: \"" + values[0] + "\" is not a shader name");
+    return true;
+}
+
+bool points(CommandLineRequest& request, OptionValues)
+{
+    request.points = true;
+    return true;
+}
+
 bool noEffect(CommandLineRequest&, OptionValues)
 {
     return true;
@@ -219,6 +233,8 @@ constexpr CommandLineOption kOptions[] = {
     {"-nolights", 0, noLights},
     {"-d", 1, descriptorFile},
     {"-map", 0, noEffect},
+    {"-shader", 1, shader},
+    {"-points", 0, points},
     {"--help", 0, printHelp},
     {"--version", 0, printVersion},
 };

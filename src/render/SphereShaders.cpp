@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,25 @@ std::string buildFailure(ShaderProgram::Stage stage, const std::filesystem::path
 }
 
 }  // namespace
+
+std::optional<SphereShader> sphereShaderNamed(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, SphereShader> kNames[] = {
+        {"phong", SphereShader::phong},
+        {"phong-outlines", SphereShader::phongOutlines},
+        {"basic", SphereShader::basic},
+        {"cartoon", SphereShader::cartoon},
+        {"radial-sprite", SphereShader::radialSprite},
+        {"perspective-correct", SphereShader::perspectiveCorrect},
+        {"velocity-glyph", SphereShader::velocityGlyph},
+        {"velocity-glyph-scaled", SphereShader::velocityGlyphScaled},
+        {"velocity-motion-blur", SphereShader::motionBlur},
+    };
+    for (const auto& [text, entry] : kNames)
+        if (name == text)
+            return entry;
+    return std::nullopt;
+}
 
 SphereShaderFiles sphereShaderFiles(SphereShader entry, int geometryQuality, bool lighting)
 {

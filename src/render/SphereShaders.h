@@ -3,7 +3,9 @@
 #include "render/gl/ShaderProgram.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The entries of the Sphere Shader Type menu.
 enum class SphereShader {
@@ -17,6 +19,10 @@ enum class SphereShader {
     velocityGlyphScaled,
     motionBlur,
 };
+
+// An entry by its command-line name ("phong", "velocity-motion-blur"...);
+// nothing for a name that is none of them.
+std::optional<SphereShader> sphereShaderNamed(std::string_view name);
 
 // The shader files an entry draws with, by name in the shaders folder, and
 // whether its points carry their velocity.

@@ -264,3 +264,42 @@ TEST_F(BatchRenderTest, FramingKeepsTheStoredSettingsTheDataDoesNotDecide)
 }
 
 }  // namespace
+
+// The sphere programs shade the particles but keep their colours: the
+// strongest channel of the most coloured pixel stays the same.
+TEST_F(BatchRenderTest, ShaderDrawsSpritesInTheParticlesColours)
+{
+    fs::create_directories(dir.file("out"));
+    std::string data = dir.write("run.dat", particleRun(1, 50));
+    auto picture = [&](std::vector<std::string> extra, const std::string& name) {
+        std::vector<std::string> args = {
+            "-bf", data,  "-o", dir.file("out/" + name), "-noascii", "-x", "80", "-y", "60", "-cam", "25", "0", "60",
+            "25",  "-20", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(run(args), 0) << log.str();
+        return decodePng(dir.file("out/" + name + "000001.png"));
+    };
+    DecodedPng plain = picture({}, "plain");
+    DecodedPng shaded = picture({"-shader", "phong"}, "phong");
+    ASSERT_EQ(plain.rgb.size(), shaded.rgb.size());
+    EXPECT_NE(plain.rgb, shaded.rgb);
+    auto mostColoured = [](const DecodedPng& png) {
+        std::array<int, 3> best{};
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x) {
+                auto c = png.at(x, y);
+                auto spread = [](const std::array<int, 3>& p) {
+                    return *std::max_element(p.begin(), p.end()) - *std::min_element(p.begin(), p.end());
+                };
+                if (spread(c) > spread(best))
+                    best = c;
+            }
+        return best;
+    };
+    auto strongest = [](const std::array<int, 3>& c) { return std::max_element(c.begin(), c.end()) - c.begin(); };
+    std::array<int, 3> plainColour = mostColoured(plain);
+    std::array<int, 3> shadedColour = mostColoured(shaded);
+    EXPECT_EQ(strongest(shadedColour), strongest(plainColour))
+        << shadedColour[0] << "," << shadedColour[1] << "," << shadedColour[2] << " against " << plainColour[0] << ","
+        << plainColour[1] << "," << plainColour[2];
+}

@@ -53,6 +53,10 @@ struct ActionText {
         out << " batch " << a.inputFile << " out=" << file(a.outputFile) << ' ' << a.width << 'x' << a.height
             << " max=" << a.maxFrames << " pbuffer=" << a.usePbuffer << " ascii=" << a.writeAscii
             << " d=" << file(a.descriptorFile);
+        if (a.shader)
+            out << " shader=" << static_cast<int>(*a.shader);
+        if (a.points)
+            out << " points";
     }
     void operator()(const SetImageBaseName& a) { out << " basename " << a.name << " ascii=" << a.writeAscii; }
     void operator()(const OpenData& a) { out << " open " << a.file; }
@@ -107,6 +111,14 @@ const Case kCases[] = {
     {"-bf run.dat", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=-;"},
     {"-b -f run.dat -o out/run -x 1280 -y 960 -maxframes 10 -pbuffer -noascii -d s.xml -tex t.bmp",
      "done noascii; texture t.bmp; batch run.dat out=out/run 1280x960 max=10 pbuffer=1 ascii=0 d=s.xml;"},
+    {"-bf run.dat -shader phong -points",
+     "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- shader=0 points;"},
+    {"-bf run.dat -shader velocity-glyph -shader velocity-motion-blur",
+     "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- shader=8;"},
+    {"-f run.dat -shader cartoon -points", "done open run.dat;"},
+    {"-bf run.dat -shader Phong", "stopped: -shader: \"Phong\" is not a shader name"},
+    {"-bf run.dat -shader -points", "stopped: -shader: \"-points\" is not a shader name"},
+    {"-bf run.dat -shader", "stopped: -shader: missing value"},
     {"-b -x 640", "done size 640x768;"},
     {"-b -d s.xml", "done descriptor s.xml;"},
     // Applied at once
@@ -193,7 +205,7 @@ TEST(CommandLine, HelpTextLines)
     std::string help = commandLineHelp();
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 21);
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 25);
     EXPECT_TRUE(help.starts_with(" Command-line arguments for Granulux:\n -f filename: \tspecify input filename\n"));
     EXPECT_TRUE(help.ends_with(" -8x          \tenable 8x multisampling\n -?:             \tdisplay this dialog\n"));
 }

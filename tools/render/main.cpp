@@ -38,19 +38,6 @@ struct Options {
     bool points = false;
 };
 
-// The Sphere Shader Type entries by their names on the command line.
-const std::pair<const char*, SphereShader> kShaderNames[] = {
-    {"phong", SphereShader::phong},
-    {"phong-outlines", SphereShader::phongOutlines},
-    {"basic", SphereShader::basic},
-    {"cartoon", SphereShader::cartoon},
-    {"radial-sprite", SphereShader::radialSprite},
-    {"perspective-correct", SphereShader::perspectiveCorrect},
-    {"velocity-glyph", SphereShader::velocityGlyph},
-    {"velocity-glyph-scaled", SphereShader::velocityGlyphScaled},
-    {"velocity-motion-blur", SphereShader::motionBlur},
-};
-
 const char* kUsage = "usage: granulux-render FILE [options]\n"
                      "  Draws one frame of FILE (plain or gzip) headlessly and writes a PNG.\n"
                      "  --descriptor XML   applies a particle descriptor first\n"
@@ -77,10 +64,8 @@ bool toInt(const std::string& text, int& out, int low, int high)
 
 bool toShader(const std::string& name, std::optional<SphereShader>& out)
 {
-    for (const auto& [text, entry] : kShaderNames)
-        if (name == text)
-            return out = entry, true;
-    return false;
+    out = sphereShaderNamed(name);
+    return out.has_value();
 }
 
 bool toSize(const std::string& text, int& w, int& h)
