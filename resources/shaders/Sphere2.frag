@@ -1,9 +1,16 @@
 #version 120
-// Phong-shaded sphere: the normal rebuilt from the point coordinate, light 0
-// and the front material's highlight, and the depth of the surface.
+// Phong-shaded sphere: the normal rebuilt from the point coordinate, lit by
+// light 0 with the front material's highlight, and the depth of the surface.
+// The light and eye directions are those of the centre: on a sphere a few
+// pixels across they differ from the surface's by less than a shade.
 
 varying vec3 centre;
 varying float radius;
+varying vec3 toLight;
+varying vec3 halfway;
+varying vec3 ambientColour;
+varying vec3 diffuseColour;
+varying vec3 specularColour;
 
 void main()
 {
@@ -12,22 +19,16 @@ void main()
     if (r2 > 1.0)
         discard;
     vec3 normal = vec3(xy, sqrt(1.0 - r2));
-    vec3 surface = centre + radius * normal;
-
-    vec4 light = gl_LightSource[0].position;
-    vec3 toLight = normalize(light.w == 0.0 ? light.xyz : light.xyz - surface);
-    vec3 toEye = normalize(-surface);
     float diffuse = max(dot(normal, toLight), 0.0);
-    vec3 halfway = normalize(toLight + toEye);
-    float shininess = max(gl_FrontMaterial.shininess, 8.0);
-    float specular = diffuse > 0.0 ? pow(max(dot(normal, halfway), 0.0), shininess) : 0.0;
+    // Schlick's rational form of pow(c, n): the same highlight for a division.
+    float n = max(gl_FrontMaterial.shininess, 8.0);
+    float c = max(dot(normal, halfway), 0.0);
+    float specular = diffuse > 0.0 ? c / (n - n * c + c) : 0.0;
+    gl_FragColor = vec4(ambientColour + diffuse * diffuseColour + specular * specularColour, gl_Color.a);
 
-    vec3 colour = gl_Color.rgb * (gl_LightSource[0].ambient.rgb + gl_LightModel.ambient.rgb
-                                  + diffuse * gl_LightSource[0].diffuse.rgb)
-                  + specular * gl_LightSource[0].specular.rgb * gl_FrontMaterial.specular.rgb;
-    gl_FragColor = vec4(colour, gl_Color.a);
-
-    vec4 clip = gl_ProjectionMatrix * vec4(surface, 1.0);
-    float ndc = clip.z / clip.w;
+    // Only the rows of the projection that give depth.
+    float z = centre.z + radius * normal.z;
+    float ndc = (gl_ProjectionMatrix[2][2] * z + gl_ProjectionMatrix[3][2])
+                / (gl_ProjectionMatrix[2][3] * z + gl_ProjectionMatrix[3][3]);
     gl_FragDepth = 0.5 * (gl_DepthRange.diff * ndc + gl_DepthRange.near + gl_DepthRange.far);
 }
