@@ -6,6 +6,7 @@
 #include "app/WindowedApp.h"
 #include "viewer/CommandLineHelp.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -21,6 +22,15 @@ const RunBatch* batchRun(const CommandLineRequest& request)
         if (const auto* batch = std::get_if<RunBatch>(&action))
             return batch;
     return nullptr;
+}
+
+// The window draws through X11 (XWayland on Wayland); without either the
+// toolkit can only fail, and not in words a user can act on.
+bool hasDisplay()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
 }
 
 }  // namespace
@@ -40,6 +50,15 @@ int main(int argc, char** argv)
             std::cerr << "granulux: " << request.error << "\n";
             return 2;
         }
+    }
+    if (!hasDisplay()) {
+        if (request.showHelp) {
+            std::cout << commandLineHelp();
+            return 0;
+        }
+        std::cerr << "granulux: no display to open the window on (DISPLAY is not set); "
+                     "to render pictures without one, run in batch mode: granulux -bf RUN [-o IMAGE-BASE]\n";
+        return 1;
     }
     return runWindowed(argc, argv, request, scanStartupSwitches(args));
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 
 namespace {
 
@@ -53,6 +54,24 @@ void drawStaticObject(const ParticleSystem& system)
     if (s.hasPatternColor)
         glColor3f(s.currentColor.x, s.currentColor.y, s.currentColor.z);
     glCallList(static_cast<GLuint>(s.shapeLists + geometryQuality));
+}
+
+// What failed and what the view does instead on one line, then GL's log,
+// if there is one, indented under it.
+std::string fallbackMessage(const std::string& error)
+{
+    const std::size_t end = error.find('\n');
+    std::string first = error.substr(0, end);
+    if (!first.empty() && first.back() == ':')
+        first.pop_back();
+    std::string message = "granulux: " + first + "; spheres are drawn as points\n";
+    if (end == std::string::npos)
+        return message;
+    std::istringstream log(error.substr(end + 1));
+    for (std::string line; std::getline(log, line);)
+        if (!line.empty())
+            message += "  " + line + "\n";
+    return message;
 }
 
 }  // namespace
@@ -176,10 +195,12 @@ void ParticleDrawer::loadSpherePrograms()
     std::string error;
     if (!capabilities_->glsl)
         error = "this OpenGL has no shading language";
+    else if (!capabilities_->pointSprites)
+        error = "this OpenGL has no point sprites";
     else if (opaqueSprites_.loadShaders(files, error))
         transparentSprites_.loadShaders(files, error);
     if (!error.empty())
-        std::cerr << "granulux: " << error << "; spheres are drawn as points\n";
+        std::cerr << fallbackMessage(error);
 }
 
 void ParticleDrawer::drawSprites(const SpriteBatch& batch, const ParticleSystem& system) const

@@ -108,8 +108,11 @@ void SpriteBatch::drawArrays(int psize, bool velocity) const
     const bool buffered = static_cast<bool>(vertices_);
     const std::uintptr_t base = buffered ? 0 : reinterpret_cast<std::uintptr_t>(source_->data());
     auto field = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.get());
+    // Binding needs buffer objects, which a driver may lack.
+    if (buffered) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.get());
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, kStride, field(offsetof(SpritePoint, position)));
     glEnableClientState(GL_COLOR_ARRAY);
@@ -131,6 +134,8 @@ void SpriteBatch::drawArrays(int psize, bool velocity) const
         glDisableVertexAttribArray(static_cast<GLuint>(psize));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (buffered) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
 }

@@ -5,6 +5,10 @@
 
 #include "SceneTest.h"
 
+#include "data/DataMaxima.h"
+
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -217,6 +221,90 @@ TEST_F(SpriteBatchTest, APairThatDoesNotBuildGivesPlainPointsAndOneMessage)
     EXPECT_EQ(at(32, 32), (Rgb{255, 0, 0}));
     const std::vector<bool> covered = coverage();
     EXPECT_EQ(std::count(covered.begin(), covered.end(), true), 4 * 4);
+}
+
+// The arrow is the lighter part of the disc; its pixels lie towards the
+// head, so their centre is off the disc's centre along the velocity.
+TEST_F(SpriteBatchTest, TheVelocityGlyphPointsAlongTheVelocity)
+{
+    struct Case {
+        Vec3 velocity;
+        int right, down;  // on the picture
+    };
+    const Case cases[] = {{{1, 0, 0}, 1, 0}, {{-1, 0, 0}, -1, 0}, {{0, 1, 0}, 0, -1}, {{0, -1, 0}, 0, 1}};
+    const float savedMaximum = dataMaxVelocity.load();
+    dataMaxVelocity = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.right << "," << c.down);
+        install({{{{0, 0, 0}, c.velocity}}}, 1.5);
+        system.record(0).setPatternColor(0, 0, 1);
+        chooseSphereShader(system, SphereShader::velocityGlyph);
+        draw();
+        double sumX = 0, sumY = 0;
+        int arrow = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (at(x, y)[0] > 100) {  // the disc is dark blue, the arrow light
+                    sumX += x - 31.5;
+                    sumY += y - 31.5;
+                    ++arrow;
+                }
+        ASSERT_GT(arrow, 20);
+        const double along = (sumX * c.right + sumY * c.down) / arrow;
+        const double across = (sumX * c.down - sumY * c.right) / arrow;
+        EXPECT_GT(along, 1.5);
+        EXPECT_LT(std::abs(across), 0.75);
+    }
+    save("sprite-velocity-glyph");
+    dataMaxVelocity = savedMaximum;
+}
+
+// Each bad particle beside a good one, in points mode and every shader
+// entry: no GL error, and the good one is drawn as ever.
+TEST_F(SpriteBatchTest, DegenerateParticlesNeitherFailNorSpoilTheOthers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Vec3 position, velocity;
+        double radius;
+        bool goodOneSeen;  // a sphere round the camera may hide it
+    };
+    const Case cases[] = {
+        {"radius 0", {0, 0, 0}, {1, 0, 0}, 0.0, true},
+        {"negative radius", {0, 0, 0}, {1, 0, 0}, -0.5, true},
+        {"huge radius", {0, 0, 0}, {1, 0, 0}, 1e30, false},
+        {"NaN position", {nan, 0, 0}, {1, 0, 0}, 0.5, true},
+        {"infinite position", {inf, -inf, 0}, {1, 0, 0}, 0.5, true},
+        {"NaN velocity", {0, 0, 0}, {nan, nan, nan}, 0.5, true},
+    };
+    const float savedMaximum = dataMaxVelocity.load();
+    dataMaxVelocity = 1;
+    for (const Case& c : cases) {
+        install({{{c.position, c.velocity}, {{1.2f, 0, 0}, {0, 0, 0}}}});
+        library->clearParticleTables();
+        library->buildType(typeOf(0, Kind::Sphere, {c.radius}));
+        library->buildType(typeOf(1, Kind::Sphere, {0.4}));
+        library->assignToParticles(system);
+        system.record(0).setPatternColor(0, 1, 0);
+        system.record(1).setPatternColor(1, 0, 0);
+        for (int entry = -1; entry <= static_cast<int>(SphereShader::motionBlur); ++entry) {
+            SCOPED_TRACE(testing::Message() << c.name << ", entry " << entry);
+            system.setOption(kUsePoints, entry < 0);
+            if (entry >= 0)
+                chooseSphereShader(system, static_cast<SphereShader>(entry));
+            frameCacheValid = false;
+            draw();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            const Rgb good = at(32 + 13, 32);
+            if (c.goodOneSeen) {  // red; motion blur lets the grey background through
+                EXPECT_GT(good[0], good[1] + 20);
+            }
+            system.setOption(kTransparency, 0);
+            system.setOption(kZSorted, 0);
+        }
+    }
+    dataMaxVelocity = savedMaximum;
 }
 
 }  // namespace
