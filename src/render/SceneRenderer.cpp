@@ -65,7 +65,9 @@ void SceneRenderer::placeLights() const
         const SceneLight& l = lights[i];
         const GLfloat position[4] = {l.position.x, l.position.y, l.position.z, l.positional ? 1.0f : 0.0f};
         glLightfv(GL_LIGHT0 + i, GL_POSITION, position);
-        const GLfloat b = static_cast<GLfloat>(l.brightness);
+        // The sphere programs add up both lights whether they are on or not:
+        // a light that is off gives them no colour.
+        const GLfloat b = l.enabled ? static_cast<GLfloat>(l.brightness) : 0.0f;
         const GLfloat colour[4] = {b, b, b, 1};
         glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, colour);
         glLightfv(GL_LIGHT0 + i, GL_SPECULAR, colour);

@@ -307,4 +307,26 @@ TEST_F(SpriteBatchTest, DegenerateParticlesNeitherFailNorSpoilTheOthers)
     dataMaxVelocity = savedMaximum;
 }
 
+// The finest Phong program adds both lights up itself; the second one
+// switched off must leave the sphere as light 0 alone lights it.
+TEST_F(SpriteBatchTest, ALightSwitchedOffDoesNotLightTheFinestSpheres)
+{
+    install({{{{0, 0, 0}, {0, 0, 0}}}}, 1.0);
+    system.record(0).setPatternColor(1, 1, 1);
+    system.setOption(kUseLighting, 1);
+    geometryQuality = 4;
+    chooseSphereShader(system, SphereShader::phong);
+    renderer->lights[0].enabled = false;
+    renderer->lights[1].enabled = false;
+    draw();
+    save("sprite-lights-off");
+    const Rgb dark = at(32, 32);
+    renderer->lights[1].enabled = true;
+    draw();
+    const Rgb lit = at(32, 32);
+    geometryQuality = 1;
+    EXPECT_LT(dark[0], 40);
+    EXPECT_GT(lit[0], dark[0] + 15);
+}
+
 }  // namespace
