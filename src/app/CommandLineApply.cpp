@@ -64,6 +64,10 @@ void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
     applyVectors(view, request.vectors);
     if (request.lightsOff)
         view.particleSystem.setOption(kUseLighting, 0);
+    if (request.shader)
+        chooseSphereShader(view.particleSystem, *request.shader);
+    if (request.points)
+        view.particleSystem.setOption(kUsePoints, 1);
     if (request.showHelp)
         view.platform.messageBox("Command Line Parameters", commandLineHelp());
     if (!request.error.empty()) {

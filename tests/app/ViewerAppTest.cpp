@@ -94,6 +94,18 @@ TEST_F(ViewerAppTest, CommandLineLoadsNamesImagesAndSizesTheWindow)
     EXPECT_FALSE(app.view.camera.orbit);
 }
 
+TEST_F(ViewerAppTest, ShaderAndPointsOptionsSetTheWindowsModesAndTheirChecks)
+{
+    start({"-shader", "velocity-glyph", "-points"});
+    const ParticleSystem& system = app.view.particleSystem;
+    EXPECT_NE(system.getOption(kSphereShader), 0);
+    EXPECT_NE(system.getOption(kUsePoints), 0);
+    EXPECT_STREQ(renderSettings.sphereShader.fragment, "Vector.frag");
+    EXPECT_TRUE(platform.checks[32859]);  // Use Sphere Shader
+    EXPECT_TRUE(platform.checks[145]);    // Use Points
+    renderSettings = RenderSettings{};
+}
+
 TEST_F(ViewerAppTest, ADescriptorGivenWithARunIsAppliedOnceTheRunIsRead)
 {
     std::string data = dir.write("run.dat", particleRun(2, 3));
