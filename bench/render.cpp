@@ -92,12 +92,15 @@ public:
     void draw() const
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_POINT_SMOOTH);
         glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
         glDrawArrays(GL_POINTS, 0, count_);
         glDisableClientState(GL_VERTEX_ARRAY);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glPopAttrib();
     }
 
 private:
@@ -178,7 +181,7 @@ void setTransparent(ParticleSystem& system, bool on)
 void spriteLines(const Picture& picture, ParticleSystem& system, bool everyEntry)
 {
     system.setOption(kUsePoints, 1);
-    spriteLine(picture, "sprite points (points mode)");
+    spriteLine(picture, "sprite points (points mode, smoothed)");
     system.setOption(kUsePoints, 0);
     const std::vector<std::pair<const char*, SphereShader>> entries = {
         {"phong", SphereShader::phong},
@@ -225,6 +228,8 @@ void benchRun(HeadlessSurface& surface, ShapeLibrary& library, int particles, bo
     camera.aspect = static_cast<double>(width) / height;
     SceneRenderer renderer(system);
     renderer.initGLState();
+    // As the window's start-up leaves it: points mode draws round points.
+    glEnable(GL_POINT_SMOOTH);
     system.setOption(kUseLighting, 1);
     system.setOption(kUseTextures, 0);
     frameCacheValid = false;

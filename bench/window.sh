@@ -45,6 +45,13 @@ data=${TMPDIR:-/tmp}/granulux-bench
 mkdir -p "$data"
 generated=$data/gen-100000x5.dat.gz
 [ -s "$generated" ] || "$bin/granulux-gen" -n 100000 -f 5 --seed 7 "$generated" >/dev/null
+# The same particles as spheres, 4 to 8 pixels across at the camera below.
+spheres=$data/spheres-100000.xml
+[ -s "$spheres" ] || cat >"$spheres" <<'XML'
+<scene><particleset>
+  <particle count="100000" r="0.8" g="0.6" b="0.3"><sphere><radius>0.004</radius></sphere></particle>
+</particleset></scene>
+XML
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
@@ -77,4 +84,5 @@ printf '%-34s %10s %10s %8s\n' case window headless ratio
 measure "examples/drum (400 particles)" \
   -f "$root/examples/drum.dat.gz" -d "$root/examples/drum.xml" -cam 0 0 0.3 0 0 0
 measure "generated, 100,000 particles" -f "$generated" -cam 0.5 0.5 1.9 0.5 0.5 0.5
+measure "the same as Phong sprite spheres" -f "$generated" -d "$spheres" -shader phong -cam 0.5 0.5 1.9 0.5 0.5 0.5
 echo "target: ratio >= 0.87 (the window at most 15% more time per picture)"

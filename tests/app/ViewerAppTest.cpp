@@ -96,7 +96,14 @@ TEST_F(ViewerAppTest, CommandLineLoadsNamesImagesAndSizesTheWindow)
 
 TEST_F(ViewerAppTest, ShaderAndPointsOptionsSetTheWindowsModesAndTheirChecks)
 {
-    start({"-shader", "velocity-glyph", "-points"});
+    std::string data = dir.write("run.dat", particleRun(2, 3));
+    std::string xml = dir.write("scene.xml",
+                                "<scene><particleset><particle count=\"3\"><sphere><radius>0.5</radius></sphere>"
+                                "</particle></particleset></scene>");
+    start({"-f", data, "-d", xml, "-shader", "velocity-glyph", "-points"});
+    while (app.view.jobs.dataLoader)
+        app.view.PollJobs();
+    app.idlePass(*surface);
     const ParticleSystem& system = app.view.particleSystem;
     EXPECT_NE(system.getOption(kSphereShader), 0);
     EXPECT_NE(system.getOption(kUsePoints), 0);
