@@ -6,6 +6,8 @@
 #include "app/BatchProgress.h"
 #include "app/CommandLineApply.h"
 #include "app/FileSettingsStore.h"
+#include "output/FilmEncoder.h"
+#include "output/FilmRecorder.h"
 #include "output/FrameCapture.h"
 #include "output/PngWriteQueue.h"
 #include "platform/headless/ConsolePlatform.h"
@@ -35,9 +37,9 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The folder that the images' base name points into, checked before a long
-// load rather than at the first image.
-bool outputFolderWritable(const std::string& baseName, std::ostream& log)
+// The folder that the images' base name (or the film) points into, checked
+// before a long load rather than at the first image.
+bool outputFolderWritable(const std::string& baseName, std::ostream& log, const char* what = "images")
 {
     std::filesystem::path folder = std::filesystem::path(baseName).parent_path();
     if (folder.empty())
@@ -52,7 +54,7 @@ bool outputFolderWritable(const std::string& baseName, std::ostream& log)
         reason = std::strerror(errno);
     else
         return true;
-    log << "granulux: cannot write images to \"" << folder.string() << "/\": " << reason << ".\n";
+    log << "granulux: cannot write " << what << " to \"" << folder.string() << "/\": " << reason << ".\n";
     return false;
 }
 
@@ -67,7 +69,11 @@ public:
     {
         Clock::time_point start = Clock::now();
         std::string base = batch_.outputFile.value_or("temp");
-        if (!outputFolderWritable(base, log_) || !makeView())
+        if (batch_.writePng && !outputFolderWritable(base, log_))
+            return 1;
+        if (batch_.videoFile && !outputFolderWritable(*batch_.videoFile, log_, "the film"))
+            return 1;
+        if (!makeView())
             return 1;
         view_->imageSaver.setBaseName(base);
         view_->imageSaver.setAsciiDump(batch_.writeAscii);
@@ -200,8 +206,38 @@ private:
             view.camera.Prepare();
     }
 
+    // The film's encoder, opened once the frames are known to draw.
+    bool openFilm()
+    {
+        if (!batch_.videoFile)
+            return true;
+        std::string error;
+        if (!filmEncoder_.open(*batch_.videoFile, batch_.width, batch_.height, batch_.videoFrameRate,
+                               defaultFilmCodec(*batch_.videoFile), error)) {
+            log_ << "granulux: " << error << "\n";
+            return false;
+        }
+        film_.emplace(filmEncoder_);
+        return true;
+    }
+
+    // Closes the film after the last picture, whatever stopped the frames.
+    bool finishFilm(bool report)
+    {
+        if (!film_)
+            return true;
+        std::string error;
+        bool finished = film_->finish(error);
+        if (!finished && report)
+            log_ << "granulux: " << error << "\n";
+        film_.reset();
+        return finished;
+    }
+
     bool renderFrames()
     {
+        if (!openFilm())
+            return false;
         std::optional<PngWriteQueue> queue;
         if (options_.overlapWrites) {
             std::size_t writers = PngWriteQueue::writersFor(std::size_t(3) * batch_.width * batch_.height);
@@ -212,12 +248,13 @@ private:
         Clock::time_point finish = Clock::now();
         std::string error;
         bool written = !queue || queue->finish(error);
-        timing_.finishing = secondsSince(finish);
-        view_->imageSaver.setQueue(nullptr);
         // A failure that stopped the frames has been reported already.
         if (drawn && !written)
             log_ << "granulux: " << error << "\n";
-        return drawn && written;
+        bool filmed = finishFilm(drawn);
+        timing_.finishing = secondsSince(finish);
+        view_->imageSaver.setQueue(nullptr);
+        return drawn && written && filmed;
     }
 
     bool renderAll()
@@ -246,23 +283,36 @@ private:
         std::vector<unsigned char> rgb;
         bool read = readViewport(width, height, rgb);
         Clock::time_point readBack = Clock::now();
-        bool saved = read && view.imageSaver.saveImage(width, height, std::move(rgb));
+        bool saved = read && save(frame, width, height, std::move(rgb));
         timing_.drawing += std::chrono::duration<double>(drawn - start).count();
         timing_.readingBack += std::chrono::duration<double>(readBack - drawn).count();
         timing_.saving += secondsSince(readBack);
         ++timing_.frames;
-        if (!saved)
-            reportUnsaved(frame, read);
+        if (!saved && !read)
+            log_ << "granulux: frame " << frame + 1 << " not saved: the picture could not be read back\n";
         return saved;
+    }
+
+    // To the film, then to the PNG writer, as the command line asked.
+    bool save(int frame, int width, int height, std::vector<unsigned char> rgb)
+    {
+        std::string error;
+        if (film_ && !film_->push(batch_.writePng ? rgb : std::move(rgb), width, height, error)) {
+            log_ << "granulux: " << error << "\n";
+            return false;
+        }
+        if (batch_.writePng && !view_->imageSaver.saveImage(width, height, std::move(rgb))) {
+            reportUnsaved(frame);
+            return false;
+        }
+        return true;
     }
 
     // A writer thread's failure belongs to an earlier picture, which its
     // message names; this frame was never tried.
-    void reportUnsaved(int frame, bool read)
+    void reportUnsaved(int frame)
     {
-        if (!read)
-            log_ << "granulux: frame " << frame + 1 << " not saved: the picture could not be read back\n";
-        else if (options_.overlapWrites)
+        if (options_.overlapWrites)
             log_ << "granulux: " << view_->imageSaver.error() << "\n";
         else
             log_ << "granulux: frame " << frame + 1 << " not saved: " << view_->imageSaver.error() << "\n";
@@ -276,6 +326,8 @@ private:
     std::unique_ptr<HeadlessSurface> surface_;
     std::unique_ptr<GLWindow> window_;
     std::unique_ptr<SceneView> view_;
+    FilmEncoder filmEncoder_;
+    std::optional<FilmRecorder> film_;
     int frameCount_ = 0;
     BatchTiming timing_;
 };

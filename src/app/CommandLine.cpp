@@ -91,8 +91,8 @@ namespace {
 
 RunBatch batchRun(const CommandLineRequest& r)
 {
-    return RunBatch{*r.inputFile, r.outputFile, r.width,          r.height, r.maxFrames,
-                    r.usePbuffer, r.writeAscii, r.descriptorFile, r.shader, r.points};
+    return RunBatch{*r.inputFile,     r.outputFile, r.width,  r.height,    r.maxFrames,      r.usePbuffer, r.writeAscii,
+                    r.descriptorFile, r.shader,     r.points, r.videoFile, r.videoFrameRate, r.writePng};
 }
 
 void addInteractive(const CommandLineRequest& r, std::vector<CommandLineAction>& actions)

@@ -60,6 +60,10 @@ struct RunBatch {
     // Sphere-like particles as shaded sprites; every particle as a point.
     std::optional<SphereShader> shader;
     bool points = false;
+    // Every rendered frame also (or, without PNGs, only) into one film.
+    std::optional<std::string> videoFile;
+    int videoFrameRate = 25;
+    bool writePng = true;
     bool operator==(const RunBatch&) const = default;
 };
 
@@ -104,6 +108,9 @@ struct CommandLineRequest {
     std::optional<std::string> descriptorFile;
     std::optional<SphereShader> shader;
     bool points = false;
+    std::optional<std::string> videoFile;
+    int videoFrameRate = 25;
+    bool writePng = true;
 
     // Applied to the view at once, so they hold even when processing stops
     // early ("-noascii" also turns the view's write-ASCII switch off).

@@ -1,5 +1,7 @@
 #include "app/CommandLineOptions.h"
 
+#include "output/FilmEncoder.h"
+
 #include <array>
 #include <charconv>
 #include <climits>
@@ -195,6 +197,25 @@ bool points(CommandLineRequest& request, OptionValues)
     return true;
 }
 
+bool video(CommandLineRequest& request, OptionValues values)
+{
+    if (filmContainerFor(values[0]).empty())
+        return fail(request, "-video: \"" + values[0] + "\" does not end in .avi, .mp4 or .mkv");
+    request.videoFile = values[0];
+    return true;
+}
+
+bool frameRate(CommandLineRequest& request, OptionValues values)
+{
+    return integerIn(request, "-fps", values[0], 1, 1000, request.videoFrameRate);
+}
+
+bool noPng(CommandLineRequest& request, OptionValues)
+{
+    request.writePng = false;
+    return true;
+}
+
 bool noEffect(CommandLineRequest&, OptionValues)
 {
     return true;
@@ -235,6 +256,9 @@ constexpr CommandLineOption kOptions[] = {
     {"-map", 0, noEffect},
     {"-shader", 1, shader},
     {"-points", 0, points},
+    {"-video", 1, video},
+    {"-fps", 1, frameRate},
+    {"-nopng", 0, noPng},
     {"--help", 0, printHelp},
     {"--version", 0, printVersion},
 };

@@ -3,6 +3,7 @@
 #include "app/BatchRender.h"
 #include "DecodedPng.h"
 #include "app/FileSettingsStore.h"
+#include "output/DecodedFilm.h"
 #include "output/OutputFiles.h"
 #include "viewer/SceneViewSupport.h"
 #include "viewer/Settings.h"
@@ -162,6 +163,7 @@ TEST_F(BatchRenderTest, FailuresSayWhyAndEndWithAnErrorCode)
         {{"-bf", data, "-o", dir.file("nofolder/a")}, "cannot write images"},
         {{"-bf", data, "-o", dir.file("out/b"), "-d", badXml}, "not applied"},
         {{"-bf", dir.write("empty.dat", ""), "-o", dir.file("out/c")}, "No frame header"},
+        {{"-bf", data, "-o", dir.file("out/e"), "-video", dir.file("nofolder/a.mp4")}, "cannot write the film"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args.back());
@@ -220,6 +222,49 @@ TEST_F(BatchRenderTest, ACutFileRendersItsCompleteFramesAndStillFails)
     EXPECT_EQ(run({"-bf", data, "-o", dir.file("out/run"), "-noascii", "-x", "32", "-y", "32"}), 1);
     EXPECT_TRUE(fs::exists(dir.file("out/run000002.png"))) << log.str();
     EXPECT_NE(log.str().find("Rendering the"), std::string::npos) << log.str();
+}
+
+// The film has every rendered frame at its rate and the pictures' size;
+// without PNGs it is all that is written.
+TEST_F(BatchRenderTest, VideoWritesEveryFrameIntoOneFilm)
+{
+    std::string data = dir.write("run.dat", particleRun(3, 5));
+    fs::create_directories(dir.file("out"));
+    struct Case {
+        const char* film;
+        std::vector<std::string> more;
+        std::size_t pngs;
+    };
+    const Case cases[] = {
+        {"a.mp4", {"-fps", "10", "-nopng"}, 0},
+        {"b.avi", {"-fps", "10", "-noascii"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.film);
+        fs::remove_all(dir.file("out"));
+        fs::create_directories(dir.file("out"));
+        std::vector<std::string> args{"-bf", data, "-o",     dir.file("out/run"), "-x", "48",
+                                      "-y",  "32", "-video", dir.file(c.film)};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        EXPECT_EQ(run(args), 0) << log.str();
+        EXPECT_EQ(images("out").size(), c.pngs);
+        const DecodedFilm film = decodeFilm(dir.file(c.film));
+        EXPECT_EQ(film.frames, 3);
+        EXPECT_EQ(film.width, 48);
+        EXPECT_EQ(film.height, 32);
+        EXPECT_DOUBLE_EQ(film.frameRate, 10);
+        ASSERT_FALSE(film.first.empty());
+        EXPECT_GT(film.pixel(0, 0)[0], 200);  // the batch's white background
+    }
+}
+
+TEST_F(BatchRenderTest, AFilmOfACutRunPlaysToItsLastCompleteFrame)
+{
+    std::string text = particleRun(3, 4);
+    std::size_t cut = text.rfind('\n', text.rfind('\n', text.size() - 2) - 1);
+    std::string data = dir.write("cut.dat", text.substr(0, cut + 1));
+    EXPECT_EQ(run({"-bf", data, "-x", "32", "-y", "32", "-nopng", "-video", dir.file("cut.mkv")}), 1);
+    EXPECT_EQ(decodeFilm(dir.file("cut.mkv")).frames, 2) << log.str();
 }
 
 TEST_F(BatchRenderTest, ADescriptorsViewAlongAnAxisHoldsFromTheFirstFrame)

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/CommandLineOptions.h"
 #include "viewer/CommandLineHelp.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,10 @@ struct ActionText {
             out << " shader=" << static_cast<int>(*a.shader);
         if (a.points)
             out << " points";
+        if (a.videoFile)
+            out << " video=" << *a.videoFile << '@' << a.videoFrameRate;
+        if (!a.writePng)
+            out << " nopng";
     }
     void operator()(const SetImageBaseName& a) { out << " basename " << a.name << " ascii=" << a.writeAscii; }
     void operator()(const OpenData& a) { out << " open " << a.file; }
@@ -119,6 +124,13 @@ const Case kCases[] = {
     {"-bf run.dat -shader Phong", "stopped: -shader: \"Phong\" is not a shader name"},
     {"-bf run.dat -shader -points", "stopped: -shader: \"-points\" is not a shader name"},
     {"-bf run.dat -shader", "stopped: -shader: missing value"},
+    {"-bf run.dat -video out/film.MP4 -fps 30 -nopng",
+     "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- video=out/film.MP4@30 nopng;"},
+    {"-bf run.dat -video film.avi", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- video=film.avi@25;"},
+    {"-bf run.dat -video film.mov", "stopped: -video: \"film.mov\" does not end in .avi, .mp4 or .mkv"},
+    {"-bf run.dat -video", "stopped: -video: missing value"},
+    {"-bf run.dat -fps 0", "stopped: -fps: 0 is out of range (1 to 1000)"},
+    {"-bf run.dat -fps -5", "stopped: -fps: -5 is out of range (1 to 1000)"},
     {"-b -x 640", "done size 640x768;"},
     {"-b -d s.xml", "done descriptor s.xml;"},
     // Applied at once
@@ -205,7 +217,14 @@ TEST(CommandLine, HelpTextLines)
     std::string help = commandLineHelp();
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 25);
+    // Every option a user can give has its line ("-b" and "-map" are old
+    // spellings that the help never listed).
+    for (const CommandLineOption& option : commandLineOptions()) {
+        const std::string name(option.name);
+        if (name == "-b" || name == "-map" || name.starts_with("--"))
+            continue;
+        EXPECT_NE(help.find("\n " + name), std::string::npos) << name;
+    }
     EXPECT_TRUE(help.starts_with(" Command-line arguments for Granulux:\n -f filename: \tspecify input filename\n"));
     EXPECT_TRUE(help.ends_with(" -8x          \tenable 8x multisampling\n -?:             \tdisplay this dialog\n"));
 }
