@@ -41,7 +41,11 @@ struct Settings {
     bool ascii = false;
 };
 
-BatchTiming batch(const std::string& data, const fs::path& out, bool overlap, const Settings& settings,
+// The three ways a run's pictures leave: PNGs one after another, PNGs
+// compressed while the next frame draws, and one MP4 film encoded likewise.
+enum Way { sequentialPng, overlappedPng, film, wayCount };
+
+BatchTiming batch(const std::string& data, const fs::path& out, Way way, const Settings& settings,
                   const Framing& framing)
 {
     fs::remove_all(out);
@@ -52,11 +56,14 @@ BatchTiming batch(const std::string& data, const fs::path& out, bool overlap, co
                                      "-y",  std::to_string(settings.height)};
     if (!settings.ascii)
         args.push_back("-noascii");
+    if (way == film)
+        args.insert(args.end(), {"-video", (out / "film.mp4").string(), "-nopng"});
     args.insert(args.end(), framing.camera.begin(), framing.camera.end());
     CommandLineRequest request = parseCommandLine(args);
     BatchTiming timing;
     std::ostringstream log;
-    if (runBatchRender(std::get<RunBatch>(request.actions.back()), request, log, {overlap, &timing}) != 0) {
+    const BatchOptions options{way != sequentialPng, &timing};
+    if (runBatchRender(std::get<RunBatch>(request.actions.back()), request, log, options) != 0) {
         std::fprintf(stderr, "the batch run failed:\n%s", log.str().c_str());
         std::exit(1);
     }
@@ -76,20 +83,23 @@ void report(const char* name, const BatchTiming& t)
                 100 * t.saving / rendering, 100 * t.finishing / rendering);
 }
 
-// Both ways of writing, taking turns, best of the runs.
+// Every way of writing, taking turns, best of the runs.
 void measure(const std::string& data, const fs::path& out, const Settings& settings, const Framing& framing)
 {
-    BatchTiming best[2];
+    BatchTiming best[wayCount];
     for (int r = 0; r < settings.runs; ++r)
-        for (int overlap = 0; overlap < 2; ++overlap) {
-            BatchTiming t = batch(data, out, overlap != 0, settings, framing);
-            if (r == 0 || renderingTime(t) < renderingTime(best[overlap]))
-                best[overlap] = t;
+        for (int way = 0; way < wayCount; ++way) {
+            BatchTiming t = batch(data, out, static_cast<Way>(way), settings, framing);
+            if (r == 0 || renderingTime(t) < renderingTime(best[way]))
+                best[way] = t;
         }
     std::printf("%s\n", framing.name);
-    report("written one after another", best[0]);
-    report("compressed while drawing", best[1]);
-    std::printf("  speed-up: %.2fx\n", renderingTime(best[0]) / renderingTime(best[1]));
+    report("written one after another", best[sequentialPng]);
+    report("compressed while drawing", best[overlappedPng]);
+    report("MP4 film (-video, -nopng)", best[film]);
+    std::printf("  speed-up: %.2fx; the film against the PNGs while drawing: %.2fx\n",
+                renderingTime(best[sequentialPng]) / renderingTime(best[overlappedPng]),
+                renderingTime(best[overlappedPng]) / renderingTime(best[film]));
 }
 
 }  // namespace
@@ -125,6 +135,6 @@ int main(int argc, char** argv)
     for (const Framing& framing : kFramings)
         measure(data, dir / "batch-out", settings, framing);
     fs::remove_all(dir / "batch-out");
-    std::printf("target: the side view at least 1.60x\n");
+    std::printf("targets: the side view at least 1.60x; the film at least 1.00x\n");
     return 0;
 }
