@@ -10,6 +10,9 @@ struct FileFilter {
     std::string pattern;
 };
 
+// Why text did not reach the clipboard.
+enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
+
 // The dialogs that the core shows or hides: the playback panel and the
 // About box.
 enum class DialogId { Control, About };
@@ -40,7 +43,8 @@ public:
     virtual void askNumber(const std::string& /*prompt*/, double& /*value*/) {}
     // Colour components in [0, 1]; false when cancelled (rgb unchanged).
     virtual bool chooseColour(float /*rgb*/[3]) { return false; }
-    virtual void setClipboardText(const std::string& /*text*/) {}
+    // Plain text, lines ending in a line feed as given.
+    virtual ClipboardFailure setClipboardText(const std::string& /*text*/) { return ClipboardFailure::cannotOpen; }
     // Hands a file to the desktop's default application.
     virtual void openWithDesktop(const std::string& /*path*/) {}
 

@@ -1,6 +1,9 @@
 #include "viewer/CommandTable.h"
 #include "viewer/SceneView.h"
 
+#include <mutex>
+#include <sstream>
+
 namespace {
 
 void viewAlong(SceneView& view, int axis)
@@ -9,13 +12,38 @@ void viewAlong(SceneView& view, int axis)
     view.camera.StartViewAlongAxis(axis, static_cast<int>(view.playback.fps));
 }
 
+const char* clipboardMessage(ClipboardFailure failure)
+{
+    switch (failure) {
+    case ClipboardFailure::cannotOpen: return "Cannot open the Clipboard";
+    case ClipboardFailure::cannotEmpty: return "Cannot empty the Clipboard";
+    case ClipboardFailure::cannotSet: return "Unable to set Clipboard data";
+    case ClipboardFailure::none: break;
+    }
+    return nullptr;
+}
+
+// The current frame as the lines of a data file, for pasting elsewhere.
+void copyFrame(SceneView& view)
+{
+    if (view.particleSystem.frameCount() <= 0)
+        return;
+    std::ostringstream text;
+    {
+        std::lock_guard lock(view.dataLock);
+        view.particleSystem.writeFrameText(view.playback.currentFrame, text);
+    }
+    if (const char* message = clipboardMessage(view.platform.setClipboardText(text.str())))
+        view.platform.messageBox("Granulux", message);
+}
+
 }  // namespace
 
 std::vector<Command> editCommands()
 {
     const Menu m = Menu::Edit;
     return {
-        {32840, m, "Copy Frame to Clipboard\tCtrl+C", {}, {}, "Ctrl+C Ctrl+Insert"},
+        {32840, m, "Copy Frame to Clipboard\tCtrl+C", copyFrame, {}, "Ctrl+C Ctrl+Insert"},
         {137, m, "&Mark Particle for Tracking\tp"},
         {32812, m, "Mark Particle to &Hide\th"},
         {32844, m, "Mark Particle by &ID\ti"},

@@ -4,8 +4,10 @@
 #include "viewer/CommandLineHelp.h"
 #include "viewer/CommandTable.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -155,8 +157,8 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 32840, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32832, 32838, 32855,
-                   32827, 32893, 32845}) {
+    for (int id : {57616, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32832, 32838, 32855, 32827,
+                   32893, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);
@@ -271,6 +273,33 @@ TEST_F(SceneViewTest, ReportAndHelpGoToMessageBoxes)
     ASSERT_EQ(platform.messageBoxes.size(), 2u);
     EXPECT_EQ(platform.messageBoxes[0].second, view.particleSystem.buildDataReport());
     EXPECT_EQ(platform.messageBoxes[1].second, commandLineHelp());
+}
+
+TEST_F(SceneViewTest, CopyFramePutsTheCurrentFrameOnTheClipboardOrSaysWhyNot)
+{
+    EXPECT_TRUE(view.OnCommand(32840));  // nothing loaded: nothing happens
+    EXPECT_TRUE(platform.clipboard.empty());
+    EXPECT_TRUE(platform.messageBoxes.empty());
+    loadToEnd(dir.write("run.dat", particleRun(3, 2)));
+    view.playback.currentFrame = 1;
+    ASSERT_TRUE(view.OnCommand(32840));
+    std::ostringstream frame;
+    view.particleSystem.writeFrameText(1, frame);
+    EXPECT_EQ(platform.clipboard, frame.str());
+    EXPECT_EQ(std::count(platform.clipboard.begin(), platform.clipboard.end(), '\n'), 3);
+    EXPECT_TRUE(platform.messageBoxes.empty());
+    const std::pair<ClipboardFailure, const char*> failures[] = {
+        {ClipboardFailure::cannotOpen, "Cannot open the Clipboard"},
+        {ClipboardFailure::cannotEmpty, "Cannot empty the Clipboard"},
+        {ClipboardFailure::cannotSet, "Unable to set Clipboard data"},
+    };
+    for (const auto& [failure, message] : failures) {
+        platform.messageBoxes.clear();
+        platform.clipboardFailure = failure;
+        view.OnCommand(32840);
+        ASSERT_EQ(platform.messageBoxes.size(), 1u);
+        EXPECT_EQ(platform.messageBoxes[0].second, message);
+    }
 }
 
 TEST_F(SceneViewTest, SpheresTakeTheRadiusAsked)

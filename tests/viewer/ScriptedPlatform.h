@@ -30,6 +30,7 @@ public:
     bool fullScreen = false;
     int exits = 0;
     std::string clipboard;
+    ClipboardFailure clipboardFailure = ClipboardFailure::none;
     std::vector<std::string> opened;
     std::map<DialogId, bool> dialogs;
 
@@ -61,7 +62,12 @@ public:
         numberAnswers.pop_front();
     }
     bool chooseColour(float[3]) override { return false; }
-    void setClipboardText(const std::string& text) override { clipboard = text; }
+    ClipboardFailure setClipboardText(const std::string& text) override
+    {
+        if (clipboardFailure == ClipboardFailure::none)
+            clipboard = text;
+        return clipboardFailure;
+    }
     void openWithDesktop(const std::string& path) override { opened.push_back(path); }
     void startTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
     void stopTimer(int id) override { timers.erase(id); }

@@ -101,14 +101,17 @@ bool WxPlatform::chooseColour(float rgb[3])
     return true;
 }
 
-void WxPlatform::setClipboardText(const std::string& text)
+ClipboardFailure WxPlatform::setClipboardText(const std::string& text)
 {
     if (!wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        return ClipboardFailure::cannotOpen;
+    // Setting the data replaces what was there: no separate emptying to fail.
+    bool set = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
     // The text stays available after the program has ended.
-    wxTheClipboard->Flush();
+    if (set)
+        wxTheClipboard->Flush();
     wxTheClipboard->Close();
+    return set ? ClipboardFailure::none : ClipboardFailure::cannotSet;
 }
 
 void WxPlatform::openWithDesktop(const std::string& path)

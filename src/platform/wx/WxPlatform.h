@@ -20,7 +20,7 @@ public:
                      std::string& path) override;
     void askNumber(const std::string& prompt, double& value) override;
     bool chooseColour(float rgb[3]) override;
-    void setClipboardText(const std::string& text) override;
+    ClipboardFailure setClipboardText(const std::string& text) override;
     void openWithDesktop(const std::string& path) override;
 
     void startTimer(int id, int milliseconds) override;
