@@ -61,6 +61,24 @@ public:
     FrameStore* frameStore() const { return frameStore_; }
     DataLock& dataLock() const { return dataLock_; }
 
+    // Whether particle i is in frame k: always, for a run whose particles
+    // never change; false out of range.
+    bool present(int i, int frame) const;
+    // For the dump loader, under the lock: grows the run to n particles,
+    // absent from every frame so far. False when memory runs out.
+    bool growParticles(int n, float radius);
+    // For the dump loader, under the lock: the particles a frame holds.
+    void notePresentCount(int count);
+    // Least and most particles present in one frame; -1 before any is noted.
+    int leastPresent() const { return leastPresent_.load(std::memory_order_acquire); }
+    int mostPresent() const { return mostPresent_.load(std::memory_order_acquire); }
+    // Whether the file gave each particle a radius (drawn as spheres of it).
+    bool radiiGiven() const { return radiiGiven_.load(std::memory_order_acquire); }
+    void setRadiiGiven(bool given) { radiiGiven_.store(given, std::memory_order_release); }
+    // For the loaders, under the lock: what the file lacked, e.g.
+    // "velocities, angular velocities" (read as zero); empty when nothing.
+    void setMissingQuantities(std::string text) { missingQuantities_ = std::move(text); }
+
     // For the loaders, under the lock: a frame's time first, then its count.
     bool appendFrameTime(double time) { return frameTimes_.push_back(time); }
     void setFrameCount(int k) { frameCount_.store(k, std::memory_order_release); }
@@ -110,6 +128,10 @@ private:
     std::atomic<int> frameCount_{0};
     std::atomic<int> particleCount_{0};
     std::atomic<double> particleSpacing_{0};
+    std::atomic<int> leastPresent_{-1};
+    std::atomic<int> mostPresent_{-1};
+    std::string missingQuantities_;
+    std::atomic<bool> radiiGiven_{false};
     int colorScheme_ = 0;
     double bounds_[6] = {0, 0, 0, 0, 0, 0};
     std::uint8_t options_[16] = {};
