@@ -127,6 +127,7 @@ private:
     bool load()
     {
         SceneView& view = *view_;
+        view.jobs.dumpTimestepSize = batch_.timestepSize;
         view.StartLoad(batch_.inputFile, false);
         if (!view.jobs.dataLoader) {
             log_ << "granulux: cannot load \"" << batch_.inputFile << "\": " << view.jobs.loadFailure << "\n";

@@ -60,6 +60,8 @@ struct RunBatch {
     // Sphere-like particles as shaded sprites; every particle as a point.
     std::optional<SphereShader> shader;
     bool points = false;
+    // Seconds per timestep of a dump; 0 keeps timestep numbers as times.
+    double timestepSize = 0;
     bool operator==(const RunBatch&) const = default;
 };
 
@@ -71,6 +73,7 @@ struct SetImageBaseName {
 
 struct OpenData {
     std::string file;
+    double timestepSize = 0;
     bool operator==(const OpenData&) const = default;
 };
 
@@ -104,6 +107,7 @@ struct CommandLineRequest {
     std::optional<std::string> descriptorFile;
     std::optional<SphereShader> shader;
     bool points = false;
+    double timestepSize = 0;
 
     // Applied to the view at once, so they hold even when processing stops
     // early ("-noascii" also turns the view's write-ASCII switch off).

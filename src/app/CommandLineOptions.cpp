@@ -195,6 +195,17 @@ bool points(CommandLineRequest& request, OptionValues)
     return true;
 }
 
+bool timestepSize(CommandLineRequest& request, OptionValues values)
+{
+    double seconds = 0;
+    if (!reals(request, "-dt", values, &seconds))
+        return false;
+    if (seconds <= 0)
+        return fail(request, "-dt: " + values[0] + " is not above 0");
+    request.timestepSize = seconds;
+    return true;
+}
+
 bool noEffect(CommandLineRequest&, OptionValues)
 {
     return true;
@@ -235,6 +246,7 @@ constexpr CommandLineOption kOptions[] = {
     {"-map", 0, noEffect},
     {"-shader", 1, shader},
     {"-points", 0, points},
+    {"-dt", 1, timestepSize},
     {"--help", 0, printHelp},
     {"--version", 0, printVersion},
 };

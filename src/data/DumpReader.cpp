@@ -243,7 +243,7 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     report(LoadPhase::Counting, 0);
     resetDataMaxima();
     dataMaxFieldVector = 0.0f;
-    DumpStore store(system, dataLock);
+    DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
     if (!store.continueRun())
         return fail("Only a run read from a dump can take more frames from a dump");
     Pipe pipe([](DumpFrame&) { return true; });

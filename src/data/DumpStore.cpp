@@ -171,8 +171,10 @@ bool DumpStore::store(const DumpFrame& frame)
     if (measure)
         system_.setParticleSpacing(spacing);
     measured_ = measured_ || measure;
-    if (stored_ == 0)
+    if (stored_ == 0) {
         system_.setMissingQuantities(frame.missing);
+        system_.setFrameTimeUnit(unit_);
+    }
     system_.notePresentCount(frame.count);
     system_.setRadiiGiven(system_.radiiGiven() || frame.radii);
     system_.setFrameCount(frameIndex + 1);

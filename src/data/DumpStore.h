@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-class ParticleSystem;
+#include "data/ParticleSystem.h"
 
 // One parsed frame of a dump: a row of kDumpRowWidth floats and an id per atom.
 struct DumpFrame {
@@ -42,7 +42,7 @@ private:
 // and frame. One object per load, used by the storing thread.
 class DumpStore {
 public:
-    DumpStore(ParticleSystem& system, DataLock& lock) : system_(system), lock_(lock) {}
+    DumpStore(ParticleSystem& system, DataLock& lock, FrameTimeUnit unit) : system_(system), lock_(lock), unit_(unit) {}
 
     // Takes over the ids of the run already loaded (an additional load);
     // false when that run did not come from a dump.
@@ -62,6 +62,7 @@ private:
 
     ParticleSystem& system_;
     DataLock& lock_;
+    FrameTimeUnit unit_;
     DumpIdMap ids_;
     int particles_ = 0;
     std::vector<int> columns_;  // per atom of the frame being stored

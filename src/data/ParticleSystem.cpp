@@ -53,6 +53,7 @@ void ParticleSystem::reset()
     mostPresent_.store(-1, std::memory_order_release);
     missingQuantities_.clear();
     radiiGiven_.store(false, std::memory_order_release);
+    frameTimeUnit_.store(FrameTimeUnit::File, std::memory_order_release);
     colorMapLoaded = false;
     surfaceMapLoaded = false;
     frameCacheValid = false;

@@ -20,6 +20,10 @@ extern std::atomic<bool> frameCacheValid;
 // Rotational velocity vectors are drawn (mirrors display option 9).
 extern bool drawRotVectors;
 
+// What a run's frame times count: the number in our own format's frame
+// headers, a dump's timestep numbers, or seconds (a dump with a timestep size).
+enum class FrameTimeUnit { File, Timestep, Second };
+
 // Display options stored with the data, addressed by number.
 enum DisplayOption {
     kBoundX = 0,
@@ -72,6 +76,8 @@ public:
     // Least and most particles present in one frame; -1 before any is noted.
     int leastPresent() const { return leastPresent_.load(std::memory_order_acquire); }
     int mostPresent() const { return mostPresent_.load(std::memory_order_acquire); }
+    FrameTimeUnit frameTimeUnit() const { return frameTimeUnit_.load(std::memory_order_acquire); }
+    void setFrameTimeUnit(FrameTimeUnit unit) { frameTimeUnit_.store(unit, std::memory_order_release); }
     // Whether the file gave each particle a radius (drawn as spheres of it).
     bool radiiGiven() const { return radiiGiven_.load(std::memory_order_acquire); }
     void setRadiiGiven(bool given) { radiiGiven_.store(given, std::memory_order_release); }
@@ -132,6 +138,7 @@ private:
     std::atomic<int> mostPresent_{-1};
     std::string missingQuantities_;
     std::atomic<bool> radiiGiven_{false};
+    std::atomic<FrameTimeUnit> frameTimeUnit_{FrameTimeUnit::File};
     int colorScheme_ = 0;
     double bounds_[6] = {0, 0, 0, 0, 0, 0};
     std::uint8_t options_[16] = {};

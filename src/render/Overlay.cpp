@@ -15,6 +15,15 @@
 
 namespace {
 
+const char* frameInfoFormat(FrameTimeUnit unit)
+{
+    switch (unit) {
+    case FrameTimeUnit::Timestep: return "Frame %i, step %.0f";
+    case FrameTimeUnit::Second: return "Frame %i, T=%g s";
+    default: return "Frame %i, T=%g";
+    }
+}
+
 void drawSpin(const GLFont& font, int spinRate, int w, int h)
 {
     int n = std::min(std::abs(spinRate), 5);
@@ -76,7 +85,8 @@ void drawOverlay(GLWindow& window, const GLFont& font, TextLines& labels, Partic
     glColor3f(c.x, c.y, c.z);
     if (state.showFrameInfo) {
         char text[96];
-        std::snprintf(text, sizeof text, "Frame %i, T=%g", state.frame, system.frameTime(state.frame));
+        std::snprintf(text, sizeof text, frameInfoFormat(system.frameTimeUnit()), state.frame,
+                      system.frameTime(state.frame));
         window.DrawText2D(text, 0.02, 0.03, 0);
     }
     if (state.showFps)

@@ -28,6 +28,8 @@ constexpr std::string_view kHelpLines[] = {
     "              \tphong-outlines, basic, cartoon, radial-sprite, perspective-correct,",
     "              \tvelocity-glyph, velocity-glyph-scaled, velocity-motion-blur",
     " -points      \tin background mode, draw every particle as a plain point",
+    " -dt seconds: \ttimestep size of a LAMMPS or LIGGGHTS dump: frame times in seconds",
+    "              \t(without it, frame times are the timestep numbers)",
     " -stereo      \tenable stereo output",
     " -4x          \tenable 4x multisampling",
     " -8x          \tenable 8x multisampling",

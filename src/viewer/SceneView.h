@@ -46,6 +46,8 @@ struct LoadJobs {
     // the camera; the loader sets firstFrameStored once that frame is in.
     bool framingDue = false;
     std::atomic<bool> firstFrameStored{false};
+    // Seconds per timestep given for dumps (-dt, the open dialog); 0: none.
+    double dumpTimestepSize = 0;
 };
 
 // Marked particles in marking order, and the one the camera follows (-1: none).

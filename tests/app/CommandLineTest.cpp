@@ -55,11 +55,18 @@ struct ActionText {
             << " d=" << file(a.descriptorFile);
         if (a.shader)
             out << " shader=" << static_cast<int>(*a.shader);
+        if (a.timestepSize > 0)
+            out << " dt=" << a.timestepSize;
         if (a.points)
             out << " points";
     }
     void operator()(const SetImageBaseName& a) { out << " basename " << a.name << " ascii=" << a.writeAscii; }
-    void operator()(const OpenData& a) { out << " open " << a.file; }
+    void operator()(const OpenData& a)
+    {
+        out << " open " << a.file;
+        if (a.timestepSize > 0)
+            out << " dt=" << a.timestepSize;
+    }
     void operator()(const SizeWindow& a) { out << " size " << a.width << 'x' << a.height; }
 };
 
@@ -119,6 +126,11 @@ const Case kCases[] = {
     {"-bf run.dat -shader Phong", "stopped: -shader: \"Phong\" is not a shader name"},
     {"-bf run.dat -shader -points", "stopped: -shader: \"-points\" is not a shader name"},
     {"-bf run.dat -shader", "stopped: -shader: missing value"},
+    // Seconds per timestep of a dump
+    {"-f post/dump*.liggghts -dt 1e-5", "done open post/dump*.liggghts dt=1e-05;"},
+    {"-dt 0.5 -bf run.dump", "done batch run.dump out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- dt=0.5;"},
+    {"-f run.dump -dt 0", "stopped: -dt: 0 is not above 0"},
+    {"-f run.dump -dt fast", "stopped: -dt: \"fast\" is not a finite number"},
     {"-b -x 640", "done size 640x768;"},
     {"-b -d s.xml", "done descriptor s.xml;"},
     // Applied at once
@@ -205,7 +217,7 @@ TEST(CommandLine, HelpTextLines)
     std::string help = commandLineHelp();
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 25);
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 27);
     EXPECT_TRUE(help.starts_with(" Command-line arguments for Granulux:\n -f filename: \tspecify input filename\n"));
     EXPECT_TRUE(help.ends_with(" -8x          \tenable 8x multisampling\n -?:             \tdisplay this dialog\n"));
 }
