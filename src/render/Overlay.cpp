@@ -36,7 +36,7 @@ void labelMarked(TextLines& labels, ParticleSystem& system, std::vector<int>& ma
     labels.clear();
     for (auto it = marked.begin(); it != marked.end();) {
         int i = *it;
-        if (i < 0 || i >= system.particleCount()) {
+        if (i < 0 || i >= system.particleCount() || !system.present(i, frame)) {
             ++it;
             continue;
         }

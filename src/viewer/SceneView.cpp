@@ -251,6 +251,11 @@ bool SceneView::AskOpenFileName(const std::string& title, const std::vector<File
     return platform.askOpenFile(title, filters, dialogFolder(recent.lastLoad), path);
 }
 
+bool SceneView::AskOpenDataFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path)
+{
+    return platform.askOpenDataFile(title, filters, dialogFolder(recent.lastLoad), path, jobs.dumpTimestepSize);
+}
+
 void SceneView::RequestRedraw()
 {
     redrawRequested = true;

@@ -89,6 +89,8 @@ public:
     void SyncMenuChecks();
     // The open-file prompt, starting in the folder of the last loaded file.
     bool AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path);
+    // The same for a data file, with the dump timestep size it may set.
+    bool AskOpenDataFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path);
     void RequestRedraw();
 
     // Playback, one decision per picture. Whether a picture is due at
