@@ -369,6 +369,12 @@ bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quatern
         if (written < 0)
             return false;
     }
+    // Frames of our format added to a dump's run hold every particle.
+    FrameArrays a = system.frameStore()->arrays(system.frameCount());
+    if (n > 0 && a.present) {
+        std::memset(a.present, 1, static_cast<std::size_t>(n));
+        system.notePresentCount(n);
+    }
     return true;
 }
 

@@ -209,6 +209,16 @@ TEST_F(Dump, AdditionalLoadContinuesTheSameParticles)
     EXPECT_FALSE(present(1, 1));
 }
 
+TEST_F(Dump, FramesOfOurFormatAddedToADumpRunHoldEveryParticle)
+{
+    ASSERT_EQ(load(dir.write("a.dump", simpleFrame(0, {1, 2}) + simpleFrame(1, {2}))), "");
+    ASSERT_TRUE(runLoad(data, dir.write("more.dat", runText(1, 2)), false)) << data.failure;
+    EXPECT_EQ(data.system.frameCount(), 3);
+    EXPECT_TRUE(data.system.present(0, 2));
+    EXPECT_TRUE(data.system.present(1, 2));
+    EXPECT_FALSE(data.system.present(0, 1));
+}
+
 // A bad frame ends the load with a message naming where; the frames before it stay.
 struct BadDump {
     const char* name;
