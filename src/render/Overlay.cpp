@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -34,6 +35,10 @@ void drawSpin(const GLFont& font, int spinRate, int w, int h)
 void labelMarked(TextLines& labels, ParticleSystem& system, std::vector<int>& marked, int frame)
 {
     labels.clear();
+    if (marked.empty())
+        return;
+    // A dump's loader may grow the run, and so move its records, meanwhile.
+    std::lock_guard<DataLock> hold(system.dataLock());
     for (auto it = marked.begin(); it != marked.end();) {
         int i = *it;
         if (i < 0 || i >= system.particleCount() || !system.present(i, frame)) {

@@ -171,6 +171,8 @@ TEST_F(Dump, BothQuaternionSpellingsGiveTheSameOrientation)
                                         {"1 " + std::to_string(h) + " 0 0 " + std::to_string(h) + " 0 0 0"}));
     ASSERT_EQ(load(a), "");
     Orientation first = data.system.record(0).orientation(0);
+    EXPECT_EQ(data.system.buildDataReport().find("orientations"), std::string::npos);
+    // One frame store at a time: the first run is not read after this.
     Loaded other;
     ASSERT_TRUE(runLoad(other, b)) << other.failure;
     Orientation second = other.system.record(0).orientation(0);
@@ -178,7 +180,6 @@ TEST_F(Dump, BothQuaternionSpellingsGiveTheSameOrientation)
     EXPECT_NEAR(first.z, 1.0f, 1e-5f);
     EXPECT_NEAR(second.angle, first.angle, 1e-4f);
     EXPECT_NEAR(second.z, first.z, 1e-5f);
-    EXPECT_EQ(data.system.buildDataReport().find("orientations"), std::string::npos);
 }
 
 TEST_F(Dump, DiametersAreHalvedAndMissingQuantitiesAreReported)
