@@ -148,7 +148,7 @@ bool FrameStore::grow(int particleCount)
 {
     const std::size_t wanted = static_cast<std::size_t>(std::max(particleCount, 0));
     if (wanted > capacity_) {
-        const std::size_t capacity = std::max(wanted, capacity_ + capacity_ / 2);
+        const std::size_t capacity = std::max(wanted, 2 * capacity_);
         if (!moveFrames(capacity))
             return false;
         capacity_ = capacity;
@@ -161,6 +161,7 @@ bool FrameStore::grow(int particleCount)
 void FrameStore::shrinkToFit()
 {
     const std::size_t n = static_cast<std::size_t>(particleCount());
-    if (n < capacity_ && moveFrames(n))
+    // Room of an eighth or less is not worth copying every frame again.
+    if (n + n / 8 < capacity_ && moveFrames(n))
         capacity_ = n;
 }

@@ -59,9 +59,9 @@ public:
                           const Vec3& angularVelocity);
 
     // Grows the particle count (under the data lock); the new particles are
-    // zero and absent in every frame. Room grows by half at a time, so a run
-    // that keeps inserting copies its frames only a few times. False when
-    // memory runs out (the store is unchanged then).
+    // zero and absent in every frame. Room doubles at a time, so a run that
+    // keeps inserting copies its frames only a few times. False when memory
+    // runs out (the store is unchanged then).
     bool grow(int particleCount);
     // Gives back the room grow() reserved beyond the particle count.
     void shrinkToFit();

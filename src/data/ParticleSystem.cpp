@@ -71,8 +71,8 @@ bool ParticleSystem::present(int i, int frame) const
     return i >= 0 && i < particleCount() && frameStore_ && frameStore_->present(i, frame);
 }
 
-// Records are made anew only when their room runs out, and then with half
-// as much again, as the frame store grows.
+// Records are made anew only when their room runs out, and then with twice
+// the room, as the frame store grows.
 bool ParticleSystem::growParticles(int n, float radius)
 {
     const int old = std::max(particleCount(), 0);
@@ -82,7 +82,7 @@ bool ParticleSystem::growParticles(int n, float radius)
         return false;
     const int frames = frameCount();
     if (!particles_.append(frameStore_, n, radius)) {
-        ParticleRecords grown(frameStore_, n, radius, std::max(n, old + old / 2));
+        ParticleRecords grown(frameStore_, n, radius, std::max(n, 2 * old));
         if (grown.size() != static_cast<std::size_t>(n))
             return false;
         for (int i = 0; i < old; ++i)
