@@ -294,6 +294,15 @@ TEST_F(Batches, RadiiGivenDrawUntypedParticlesAsScaledSpheresInTheirTypeColours)
     run.system.setColorScheme(4);
     b.rebuild(run.system, 0, 1);
     EXPECT_FALSE(sameColor(b.opaque[0].color, typeColor(1)));
+    // Without radii from the file, they stay marker crosses.
+    run.system.setRadiiGiven(false);
+    radiusSphereLists = 40;
+    markerCrossLists = 10;
+    b.rebuild(run.system, 0, 1);
+    radiusSphereLists = savedSpheres;
+    markerCrossLists = savedCrosses;
+    EXPECT_EQ(b.opaque.size(), 0u);
+    EXPECT_EQ(b.crosses.count(), 2u);
 }
 
 }  // namespace
