@@ -140,6 +140,8 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::string failure = view.jobs.dataLoader->failure();
+        if (!view.jobs.dataLoader->notice().empty())
+            log_ << "granulux: \"" << batch_.inputFile << "\": " << view.jobs.dataLoader->notice() << "\n";
         view.jobs.dataLoader.reset();
         int frames = view.particleSystem.frameCount();
         if (failure.empty() && frames > 0)

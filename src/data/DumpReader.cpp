@@ -301,7 +301,7 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
         std::string list;
         for (const std::string& s : skipped)
             list += (list.empty() ? "" : ", ") + s;
-        return fail("Skipped files that are no dumps: " + list);
+        setNotice("Skipped files that are no dumps: " + list + ".");
     }
     close();
     return true;

@@ -58,6 +58,10 @@ public:
     // Why the last parse failed, for the user; empty after a success. Read
     // it once `finished` is true.
     const std::string& failure() const { return failure_; }
+    // What the user should know about a load that succeeded (files of a
+    // pattern that were skipped); empty when nothing. Read it once
+    // `finished` is true.
+    const std::string& notice() const { return notice_; }
 
     // Bytes of the file consumed so far, and its size (0 when unknown).
     std::uint64_t bytesRead() const { return bytesRead_.load(std::memory_order_relaxed); }
@@ -81,6 +85,7 @@ protected:
     // Starts a job whose worker runs `work`, then sets `finished`.
     bool startJob(ParticleSystem& system, const std::string& name, std::function<void()> work);
     void setFailure(std::string text) { failure_ = std::move(text); }
+    void setNotice(std::string text) { notice_ = std::move(text); }
     // Records why the parse failed (with the input's own error, if any),
     // closes the input and returns false.
     bool fail(const std::string& text);
@@ -88,6 +93,7 @@ protected:
     void clearFailure()
     {
         failure_.clear();
+        notice_.clear();
         inputError_.clear();
     }
     // The input ended with a read error rather than at its end.
@@ -143,6 +149,7 @@ private:
     std::atomic<std::uint64_t> bytesRead_{0};
     std::atomic<std::uint64_t> fileSize_{0};
     std::string failure_;
+    std::string notice_;
     std::string inputError_;
     std::thread worker_;
 };

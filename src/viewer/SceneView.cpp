@@ -152,6 +152,7 @@ void SceneView::pollLoad(Clock::time_point now)
     }
     jobs.loadFinishPending = false;
     std::string failure = jobs.dataLoader->failure();
+    const std::string notice = jobs.dataLoader->notice();
     // A file that could not be read at all left the old particles in place.
     bool particlesAreThisRuns = failure.empty() || jobs.dataLoader->bytesRead() > 0;
     jobs.dataLoader.reset();
@@ -164,7 +165,7 @@ void SceneView::pollLoad(Clock::time_point now)
         char text[160];
         std::snprintf(text, sizeof text, "File load completed in %.1f seconds.  Loaded %d particles, %d frames.",
                       seconds, particleSystem.particleCount(), particleSystem.frameCount());
-        ShowMessage(text);
+        ShowMessage(notice.empty() ? std::string(text) : text + std::string("  ") + notice);
     }
     std::string descriptor = std::exchange(jobs.descriptorAfterLoad, {});
     if (!descriptor.empty() && particlesAreThisRuns && particleSystem.particleCount() > 0)

@@ -286,7 +286,12 @@ TEST_F(Dump, APatternSkipsFilesOfOtherFormatsAndSaysSo)
     dir.write("dump1.txt", simpleFrame(0, {1}));
     dir.write("dump2.txt", "* 0\n1 2 3 1 0 0 0 0 0 0 0 0 0\n");
     dir.write("dump3.txt", simpleFrame(1, {1}));
-    EXPECT_EQ(load(dir.file("dump*.txt")), "Skipped files that are no dumps: dump2.txt.");
+    auto reader = makeDataReader(data.lock, dir.file("dump*.txt"));
+    ASSERT_TRUE(reader->startFreshLoad(data.system, dir.file("dump*.txt")));
+    while (!reader->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(reader->failure(), "");
+    EXPECT_EQ(reader->notice(), "Skipped files that are no dumps: dump2.txt.");
     EXPECT_EQ(data.system.frameCount(), 2);
 }
 

@@ -111,6 +111,8 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name, bool 
     }
     while (!reader->finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!reader->notice().empty())
+        std::cerr << "granulux-inspect: " << reader->notice() << "\n";
     if (!reader->failure().empty()) {
         std::cerr << "granulux-inspect: " << reader->failure() << "\n";
         return false;
