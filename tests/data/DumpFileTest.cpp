@@ -210,6 +210,20 @@ TEST_F(Dump, AdditionalLoadContinuesTheSameParticles)
     EXPECT_FALSE(present(1, 1));
 }
 
+TEST_F(Dump, ACancelledLoadKeepsTheFramesStoredAndSucceeds)
+{
+    std::string text;
+    for (int f = 0; f < 50; ++f)
+        text += simpleFrame(f, {1, 2, 3});
+    bool ok = runLoad(data, dir.write("long.dump", text), true, [](ParticleDataReader& r, LoadPhase phase, int) {
+        if (phase == LoadPhase::FrameCommitted)
+            r.requestCancel();
+    });
+    EXPECT_TRUE(ok) << data.failure;
+    EXPECT_GE(data.system.frameCount(), 1);
+    EXPECT_LT(data.system.frameCount(), 50);
+}
+
 TEST_F(Dump, FramesOfOurFormatAddedToADumpRunHoldEveryParticle)
 {
     ASSERT_EQ(load(dir.write("a.dump", simpleFrame(0, {1, 2}) + simpleFrame(1, {2}))), "");
