@@ -1,6 +1,8 @@
 // Load benchmark: times granulux-inspect on a plain and a gzip run against
 // two floors measured in the same run: a bare zlib inflate of the gzip file,
 // and a bare single-threaded line split with std::from_chars of the plain one.
+// Then the same particles and frames as a LIGGGHTS dump (ids shuffled in
+// every frame, plain and gzip), against the loads of our own format.
 // Each measurement runs in its own process; the best of several runs counts.
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -156,6 +160,54 @@ std::vector<Result> best(int runs, const std::vector<std::function<double()>>& m
     return b;
 }
 
+// Writes one dump frame: atoms in a shuffled order, each with its id, a
+// type and a radius around the columns of our format.
+void writeDumpFrame(gzFile out, long long timestep, const std::vector<std::string>& lines, std::mt19937& random)
+{
+    std::vector<std::size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    std::string text = "ITEM: TIMESTEP\n" + std::to_string(timestep) + "\nITEM: NUMBER OF ATOMS\n" +
+        std::to_string(lines.size()) +
+        "\nITEM: BOX BOUNDS pp pp ff\n-1 1\n-1 1\n-1 1\n"
+        "ITEM: ATOMS id type x y z quatw quati quatj quatk vx vy vz omegax omegay omegaz radius\n";
+    for (std::size_t i : order) {
+        text += std::to_string(i + 1) + (i % 3 == 0 ? " 2 " : " 1 ") + lines[i] + " 0.005\n";
+        if (text.size() > (1 << 22)) {
+            gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+            text.clear();
+        }
+    }
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+}
+
+// The plain run as a dump; "wb1" writes gzip as the generator does, "wT" plain.
+void writeDump(const std::string& from, const std::string& to, const char* mode)
+{
+    FILE* in = std::fopen(from.c_str(), "r");
+    gzFile out = gzopen(to.c_str(), mode);
+    std::mt19937 random(7);
+    std::vector<std::string> lines;
+    char line[512];
+    long long frame = -1;
+    while (in && std::fgets(line, sizeof line, in)) {
+        std::string text(line, std::strcspn(line, "\r\n"));
+        if (!text.empty() && text[0] == '*') {
+            if (frame >= 0)
+                writeDumpFrame(out, frame * 1000, lines, random);
+            lines.clear();
+            ++frame;
+        } else if (frame >= 0 && !text.empty()) {
+            lines.push_back(text);
+        }
+    }
+    if (frame >= 0)
+        writeDumpFrame(out, frame * 1000, lines, random);
+    if (in)
+        std::fclose(in);
+    gzclose(out);
+}
+
 void run(const std::string& command)
 {
     if (std::system(command.c_str()) != 0) {
@@ -190,8 +242,13 @@ int main(int argc, char** argv)
         run(gen + " -n " + std::to_string(particles) + " -f " + std::to_string(frames) + " --seed 7 " + plain);
     if (!fs::exists(gz))
         run(gen + " -n " + std::to_string(particles) + " -f " + std::to_string(frames) + " --seed 7 " + gz);
+    std::string dump = stem + ".liggghts", dumpGz = stem + ".liggghts.gz";
+    if (!fs::exists(dump))
+        writeDump(plain, dump, "wT");
+    if (!fs::exists(dumpGz))
+        writeDump(plain, dumpGz, "wb1");
     // Warm the page cache so every measurement reads from memory.
-    run("cat '" + plain + "' '" + gz + "' > /dev/null");
+    run("cat '" + plain + "' '" + gz + "' '" + dump + "' '" + dumpGz + "' > /dev/null");
 
     double textMB = fs::file_size(plain) / 1e6, gzMB = fs::file_size(gz) / 1e6;
     double frameMB = 64.0 * particles * frames / 1e6;
@@ -200,8 +257,9 @@ int main(int argc, char** argv)
 
     auto results = best(runs,
                         {[&] { return parseFloor(plain); }, [&] { return inflateFloor(gz); },
-                         [&] { return inspect(tool, plain); }, [&] { return inspect(tool, gz); }});
-    Result fc = results[0], inf = results[1], lp = results[2], lg = results[3];
+                         [&] { return inspect(tool, plain); }, [&] { return inspect(tool, gz); },
+                         [&] { return inspect(tool, dump); }, [&] { return inspect(tool, dumpGz); }});
+    Result fc = results[0], inf = results[1], lp = results[2], lg = results[3], dp = results[4], dg = results[5];
 
     double memLimit = 1.15 * frameMB + 50;
     std::printf("%-34s %8.3f s\n", "floor: from_chars parse of text", fc.seconds);
@@ -212,5 +270,14 @@ int main(int argc, char** argv)
                 lg.seconds, lg.seconds / inf.seconds, lg.peakMB);
     std::printf("%-34s %8.0f MB (%.2fx frame data + 50 MB; target <= 1.15x)\n", "peak memory limit", memLimit,
                 (std::max(lp.peakMB, lg.peakMB) - 50) / frameMB);
+    std::printf("dump: text %.1f MB, gzip %.1f MB; present flags %.1f MB\n", fs::file_size(dump) / 1e6,
+                fs::file_size(dumpGz) / 1e6, 1.0 * particles * frames / 1e6);
+    std::printf("%-34s %8.3f s  %6.2fx plain load (target <= 1.50)  peak %.0f MB\n", "plain dump load", dp.seconds,
+                dp.seconds / lp.seconds, dp.peakMB);
+    std::printf("%-34s %8.3f s  %6.2fx gzip load (target <= 1.50)  peak %.0f MB\n", "gzip dump load", dg.seconds,
+                dg.seconds / lg.seconds, dg.peakMB);
+    std::printf("%-34s %8.0f MB (%.2fx frame data + flags + 50 MB; target <= 1.15x)\n", "dump peak memory limit",
+                memLimit + particles * frames / 1e6,
+                (std::max(dp.peakMB, dg.peakMB) - 50) / (frameMB + particles * frames / 1e6));
     return 0;
 }

@@ -133,6 +133,7 @@ private:
     bool load()
     {
         SceneView& view = *view_;
+        view.jobs.dumpTimestepSize = batch_.timestepSize;
         view.StartLoad(batch_.inputFile, false);
         if (!view.jobs.dataLoader) {
             log_ << "granulux: cannot load \"" << batch_.inputFile << "\": " << view.jobs.loadFailure << "\n";
@@ -145,6 +146,8 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::string failure = view.jobs.dataLoader->failure();
+        if (!view.jobs.dataLoader->notice().empty())
+            log_ << "granulux: \"" << batch_.inputFile << "\": " << view.jobs.dataLoader->notice() << "\n";
         view.jobs.dataLoader.reset();
         int frames = view.particleSystem.frameCount();
         if (failure.empty() && frames > 0)

@@ -91,8 +91,9 @@ namespace {
 
 RunBatch batchRun(const CommandLineRequest& r)
 {
-    return RunBatch{*r.inputFile,     r.outputFile, r.width,  r.height,    r.maxFrames,      r.usePbuffer, r.writeAscii,
-                    r.descriptorFile, r.shader,     r.points, r.videoFile, r.videoFrameRate, r.writePng};
+    return RunBatch{*r.inputFile,   r.outputFile, r.width,          r.height,  r.maxFrames,
+                    r.usePbuffer,   r.writeAscii, r.descriptorFile, r.shader,  r.points,
+                    r.timestepSize, r.videoFile,  r.videoFrameRate, r.writePng};
 }
 
 void addInteractive(const CommandLineRequest& r, std::vector<CommandLineAction>& actions)
@@ -100,7 +101,7 @@ void addInteractive(const CommandLineRequest& r, std::vector<CommandLineAction>&
     if (r.outputFile)
         actions.push_back(SetImageBaseName{*r.outputFile, r.writeAscii});
     if (r.inputFile)
-        actions.push_back(OpenData{*r.inputFile});
+        actions.push_back(OpenData{*r.inputFile, r.timestepSize});
     if (r.windowSizeGiven)
         actions.push_back(SizeWindow{r.width, r.height});
 }

@@ -60,6 +60,8 @@ struct RunBatch {
     // Sphere-like particles as shaded sprites; every particle as a point.
     std::optional<SphereShader> shader;
     bool points = false;
+    // Seconds per timestep of a dump; 0 keeps timestep numbers as times.
+    double timestepSize = 0;
     // Every rendered frame also (or, without PNGs, only) into one film.
     std::optional<std::string> videoFile;
     int videoFrameRate = 25;
@@ -75,6 +77,7 @@ struct SetImageBaseName {
 
 struct OpenData {
     std::string file;
+    double timestepSize = 0;
     bool operator==(const OpenData&) const = default;
 };
 
@@ -108,6 +111,7 @@ struct CommandLineRequest {
     std::optional<std::string> descriptorFile;
     std::optional<SphereShader> shader;
     bool points = false;
+    double timestepSize = 0;
     std::optional<std::string> videoFile;
     int videoFrameRate = 25;
     bool writePng = true;

@@ -94,6 +94,7 @@ void applyFinalActions(SceneView& view, const CommandLineRequest& request)
                     view.imageSaver.setBaseName(a.name);
                     view.imageSaver.setAsciiDump(a.writeAscii);
                 } else if constexpr (std::is_same_v<A, OpenData>) {
+                    view.jobs.dumpTimestepSize = a.timestepSize;
                     view.StartLoad(a.file, false);
                 } else if constexpr (std::is_same_v<A, SizeWindow>) {
                     view.platform.resizeView(a.width, a.height);

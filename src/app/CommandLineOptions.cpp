@@ -216,6 +216,17 @@ bool noPng(CommandLineRequest& request, OptionValues)
     return true;
 }
 
+bool timestepSize(CommandLineRequest& request, OptionValues values)
+{
+    double seconds = 0;
+    if (!reals(request, "-dt", values, &seconds))
+        return false;
+    if (seconds <= 0)
+        return fail(request, "-dt: " + values[0] + " is not above 0");
+    request.timestepSize = seconds;
+    return true;
+}
+
 bool noEffect(CommandLineRequest&, OptionValues)
 {
     return true;
@@ -259,6 +270,7 @@ constexpr CommandLineOption kOptions[] = {
     {"-video", 1, video},
     {"-fps", 1, frameRate},
     {"-nopng", 0, noPng},
+    {"-dt", 1, timestepSize},
     {"--help", 0, printHelp},
     {"--version", 0, printVersion},
 };

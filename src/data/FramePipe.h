@@ -14,23 +14,23 @@
 
 // Two frame buffers handed between the thread that parses a data file and
 // the thread that stores its frames, so that a load keeps two cores busy.
-class FramePipe {
+template <typename FrameType>
+class FramePipeOf {
 public:
-    struct Frame {
-        ZeroedArray<float> values;
-        double time = 0;
-    };
+    using Frame = FrameType;
 
-    explicit FramePipe(std::size_t floatsPerFrame)
+    // `prepare(frame)` readies each buffer and says whether it could.
+    template <typename Prepare>
+    explicit FramePipeOf(Prepare prepare)
     {
         for (Frame& f : frames_) {
-            f.values = ZeroedArray<float>(floatsPerFrame);
+            ready_ = prepare(f) && ready_;
             empty_.push_back(&f);
         }
     }
 
     // False when the buffers could not be had.
-    bool ready() const { return frames_[0].values.data() && frames_[1].values.data(); }
+    bool ready() const { return ready_; }
 
     // Parser side: an empty frame to fill, or null once the pipe is stopped.
     Frame* takeEmpty()
@@ -98,12 +98,30 @@ public:
 
 private:
     Frame frames_[2];
+    bool ready_ = true;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Frame*> empty_;
     std::deque<Frame*> full_;
     bool closed_ = false;
     bool stopped_ = false;
+};
+
+// A frame of our own format: 13 floats per particle.
+struct ParticleFrame {
+    ZeroedArray<float> values;
+    double time = 0;
+};
+
+class FramePipe : public FramePipeOf<ParticleFrame> {
+public:
+    explicit FramePipe(std::size_t floatsPerFrame)
+        : FramePipeOf([floatsPerFrame](ParticleFrame& f) {
+              f.values = ZeroedArray<float>(floatsPerFrame);
+              return f.values.data() != nullptr;
+          })
+    {
+    }
 };
 
 // The rows of a file's first frame (13 floats each), read while they are

@@ -2,59 +2,83 @@
 
 #include "data/ZeroedMemory.h"
 
+#include <algorithm>
 #include <cstring>
 
 FrameStore* g_frameStore = nullptr;
 
 namespace {
 std::unique_ptr<FrameStore> currentStore;
-}
 
-FrameStore* createFrameStore(int particleCount)
+// Copies `count` items of `width` floats from one layout to another.
+void copyFloats(const float* from, float* to, std::size_t count, std::size_t width)
+{
+    std::memcpy(to, from, count * width * sizeof(float));
+}
+}  // namespace
+
+FrameStore* createFrameStore(int particleCount, bool presence)
 {
     currentStore.reset();
     g_frameStore = nullptr;
-    currentStore = FrameStore::create(particleCount);
+    currentStore = FrameStore::create(particleCount, presence);
     g_frameStore = currentStore.get();
     return g_frameStore;
 }
 
-std::unique_ptr<FrameStore> FrameStore::create(int particleCount)
+std::unique_ptr<FrameStore> FrameStore::create(int particleCount, bool presence)
 {
-    std::unique_ptr<FrameStore> store(new FrameStore(particleCount < 0 ? 0 : particleCount));
+    std::unique_ptr<FrameStore> store(new FrameStore(particleCount < 0 ? 0 : particleCount, presence));
     if (!store->appendBlock())
         return nullptr;
     return store;
 }
 
-FrameStore::FrameStore(int particleCount) : particleCount_(particleCount) {}
-
-std::size_t FrameStore::blockBytes() const
+FrameStore::FrameStore(int particleCount, bool presence)
+    : particleCount_(particleCount), capacity_(static_cast<std::size_t>(particleCount)), presence_(presence)
 {
-    std::size_t n = static_cast<std::size_t>(particleCount_);
-    return (n == 0 ? 1 : n) * kFloatsPerParticle * sizeof(float);
+}
+
+std::size_t FrameStore::blockBytes(std::size_t capacity) const
+{
+    std::size_t n = capacity == 0 ? 1 : capacity;
+    return n * kFloatsPerParticle * sizeof(float) + (presence_ ? n : 0);
 }
 
 FrameStore::~FrameStore()
 {
     for (std::size_t f = 0; f < frames_.size(); ++f)
-        freeZeroed(reinterpret_cast<float*>(frames_[f].positions), blockBytes());
+        freeBlock(frames_[f]);
 }
 
-bool FrameStore::appendBlock()
+bool FrameStore::allocateBlock(std::size_t capacity, FrameArrays& a) const
 {
-    std::size_t n = static_cast<std::size_t>(particleCount_);
-    auto* block = static_cast<float*>(allocateZeroed(blockBytes()));
+    auto* block = static_cast<float*>(allocateZeroed(blockBytes(capacity)));
     if (!block)
         return false;
-    FrameArrays a;
+    const std::size_t n = capacity;
     a.positions = reinterpret_cast<Vec3*>(block);
     a.orientations = block + 3 * n;
     a.velocities = reinterpret_cast<Vec3*>(block + 7 * n);
     a.angularVelocities = reinterpret_cast<Vec3*>(block + 10 * n);
     a.normals = reinterpret_cast<Vec3*>(block + 13 * n);
+    a.present = presence_ ? reinterpret_cast<std::uint8_t*>(block + kFloatsPerParticle * (n == 0 ? 1 : n)) : nullptr;
+    a.capacity = capacity;
+    return true;
+}
+
+void FrameStore::freeBlock(const FrameArrays& a) const
+{
+    freeZeroed(reinterpret_cast<float*>(a.positions), blockBytes(a.capacity));
+}
+
+bool FrameStore::appendBlock()
+{
+    FrameArrays a;
+    if (!allocateBlock(capacity_, a))
+        return false;
     if (!frames_.push_back(a)) {
-        freeZeroed(block, blockBytes());
+        freeBlock(a);
         return false;
     }
     return true;
@@ -67,18 +91,77 @@ FrameArrays FrameStore::arrays(int frame) const
     return frames_[static_cast<std::size_t>(frame)];
 }
 
-bool FrameStore::setParticleState(int frame, int column, const Vec3& position, const float orientation[4],
-                                  const Vec3& velocity, const Vec3& angularVelocity)
+bool FrameStore::present(int particle, int frame) const
 {
-    if (frame < 0 || column < 0 || column >= particleCount_)
+    if (particle < 0 || particle >= particleCount() || frame < 0 || frame >= frameCount())
         return false;
+    const FrameArrays& a = frames_[static_cast<std::size_t>(frame)];
+    return !a.present || a.present[particle] != 0;
+}
+
+bool FrameStore::addFrame(int frame)
+{
     while (frameCount() <= frame)
         if (!appendBlock())
             return false;
+    return true;
+}
+
+bool FrameStore::setParticleState(int frame, int column, const Vec3& position, const float orientation[4],
+                                  const Vec3& velocity, const Vec3& angularVelocity)
+{
+    if (frame < 0 || column < 0 || column >= particleCount() || !addFrame(frame))
+        return false;
     FrameArrays a = frames_[static_cast<std::size_t>(frame)];
     a.positions[column] = position;
     std::memcpy(a.orientations + 4 * column, orientation, 4 * sizeof(float));
     a.velocities[column] = velocity;
     a.angularVelocities[column] = angularVelocity;
     return true;
+}
+
+// Frame by frame, so a failure leaves every frame whole in its own layout.
+bool FrameStore::moveFrames(std::size_t capacity)
+{
+    const std::size_t n = static_cast<std::size_t>(particleCount());
+    for (std::size_t f = 0; f < frames_.size(); ++f) {
+        const FrameArrays old = frames_[f];
+        if (old.capacity == capacity)
+            continue;
+        FrameArrays a;
+        if (!allocateBlock(capacity, a))
+            return false;
+        copyFloats(&old.positions->x, &a.positions->x, n, 3);
+        copyFloats(old.orientations, a.orientations, n, 4);
+        copyFloats(&old.velocities->x, &a.velocities->x, n, 3);
+        copyFloats(&old.angularVelocities->x, &a.angularVelocities->x, n, 3);
+        copyFloats(&old.normals->x, &a.normals->x, n, 3);
+        if (presence_)
+            std::memcpy(a.present, old.present, n);
+        frames_[f] = a;
+        freeBlock(old);
+    }
+    return true;
+}
+
+bool FrameStore::grow(int particleCount)
+{
+    const std::size_t wanted = static_cast<std::size_t>(std::max(particleCount, 0));
+    if (wanted > capacity_) {
+        const std::size_t capacity = std::max(wanted, 2 * capacity_);
+        if (!moveFrames(capacity))
+            return false;
+        capacity_ = capacity;
+    }
+    if (particleCount > this->particleCount())
+        particleCount_.store(particleCount, std::memory_order_release);
+    return true;
+}
+
+void FrameStore::shrinkToFit()
+{
+    const std::size_t n = static_cast<std::size_t>(particleCount());
+    // Room of an eighth or less is not worth copying every frame again.
+    if (n + n / 8 < capacity_ && moveFrames(n))
+        capacity_ = n;
 }

@@ -3,7 +3,9 @@
 #include "data/StableArray.h"
 #include "data/Vec3.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 // Pointers into one frame's single allocation. Orientations are four floats
@@ -14,46 +16,72 @@ struct FrameArrays {
     Vec3* velocities = nullptr;
     Vec3* angularVelocities = nullptr;
     Vec3* normals = nullptr;
+    // One byte per particle, 1 when the particle is in this frame; null when
+    // every particle is in every frame (runs whose particles never change).
+    std::uint8_t* present = nullptr;
+    // Particles the block has room for.
+    std::size_t capacity = 0;
 };
 
-// Per-frame state of a fixed set of particles. Every frame is one zero-filled
-// block; blocks never move once made, so the interface thread may read any
-// frame below frameCount() while a worker appends more.
+// Per-frame state of a set of particles. Every frame is one zero-filled
+// block; blocks never move while the interface may read them without the
+// lock, so the interface thread may read any frame below frameCount() while
+// a worker appends more. Only a run whose particles come and go grows its
+// particle count, under the data lock.
 class FrameStore {
 public:
     // Floats per particle in one frame block: 3 + 4 + 3 + 3 state, 3 normal.
     static constexpr std::size_t kFloatsPerParticle = 16;
     static constexpr std::size_t kReservedFrames = 128;
 
-    // Null when frame 0 cannot be allocated.
-    static std::unique_ptr<FrameStore> create(int particleCount);
+    // Null when frame 0 cannot be allocated. With `presence`, every frame
+    // keeps a present flag per particle, all clear in a new frame.
+    static std::unique_ptr<FrameStore> create(int particleCount, bool presence = false);
 
     ~FrameStore();
     FrameStore(const FrameStore&) = delete;
     FrameStore& operator=(const FrameStore&) = delete;
 
-    int particleCount() const { return particleCount_; }
+    int particleCount() const { return particleCount_.load(std::memory_order_acquire); }
     int frameCount() const { return static_cast<int>(frames_.size()); }
+    bool hasPresence() const { return presence_; }
 
     // The arrays of frame `frame`, or of frame 0 for an index out of range.
     FrameArrays arrays(int frame) const;
+    // Whether the particle is in the frame; false out of range.
+    bool present(int particle, int frame) const;
 
+    // Appends zero-filled blocks until `frame` exists. False when memory runs out.
+    bool addFrame(int frame);
     // Appends zero-filled blocks until `frame` exists, then writes the
     // particle's column. False (nothing written) when memory runs out.
     bool setParticleState(int frame, int column, const Vec3& position, const float orientation[4], const Vec3& velocity,
                           const Vec3& angularVelocity);
 
-private:
-    explicit FrameStore(int particleCount);
-    bool appendBlock();
-    std::size_t blockBytes() const;
+    // Grows the particle count (under the data lock); the new particles are
+    // zero and absent in every frame. Room doubles at a time, so a run that
+    // keeps inserting copies its frames only a few times. False when memory
+    // runs out (the store is unchanged then).
+    bool grow(int particleCount);
+    // Gives back the room grow() reserved beyond the particle count.
+    void shrinkToFit();
 
-    int particleCount_;
+private:
+    FrameStore(int particleCount, bool presence);
+    bool appendBlock();
+    std::size_t blockBytes(std::size_t capacity) const;
+    bool allocateBlock(std::size_t capacity, FrameArrays& a) const;
+    void freeBlock(const FrameArrays& a) const;
+    bool moveFrames(std::size_t capacity);
+
+    std::atomic<int> particleCount_;
+    std::size_t capacity_;
+    bool presence_;
     StableArray<FrameArrays, kReservedFrames> frames_;
 };
 
 // Replaces the current store with a new one for n particles and returns it
 // (null when memory is exhausted; the old store is gone either way).
-FrameStore* createFrameStore(int particleCount);
+FrameStore* createFrameStore(int particleCount, bool presence = false);
 
 extern FrameStore* g_frameStore;

@@ -18,13 +18,6 @@ bool isGzipName(const std::string& name)
     return name.find(".gz") != std::string::npos;
 }
 
-std::unique_ptr<ParticleDataReader> makeDataReader(DataLock& lock, const std::string& name)
-{
-    if (isGzipName(name))
-        return std::make_unique<GzParticleDataReader>(lock);
-    return std::make_unique<ParticleDataReader>(lock);
-}
-
 GzParticleDataReader::~GzParticleDataReader()
 {
     // The job uses this reader's stream: it must end before the stream goes.

@@ -54,5 +54,7 @@ private:
 // True when a name asks for the gzip reader: it contains ".gz" anywhere.
 bool isGzipName(const std::string& name);
 
-// A reader of the right kind for the file name.
+// A reader of the right kind for the file: a dump reader for a dump (or a
+// "*" pattern of dumps), the gzip reader for gzip content or a name with
+// ".gz", else the plain reader. See DataFileKind.h.
 std::unique_ptr<ParticleDataReader> makeDataReader(DataLock& lock, const std::string& name);

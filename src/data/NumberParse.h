@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -191,4 +192,38 @@ inline const char* parseFloat(const char* p, const char* end, float& out)
 inline const char* parseDouble(const char* p, const char* end, double& out)
 {
     return number_detail::parseNumber(p, end, out);
+}
+
+// One whole token as a decimal integer with an optional sign. False (out 0)
+// when the token is missing, holds anything but digits, or does not fit.
+inline bool parseInteger(const char*& p, const char* end, std::int64_t& out)
+{
+    using number_detail::isBlank;
+    using number_detail::isDigit;
+    out = 0;
+    while (p < end && isBlank(*p))
+        ++p;
+    bool negative = p < end && *p == '-';
+    p += p < end && (*p == '-' || *p == '+');
+    const char* digits = p;
+    std::uint64_t value = 0;
+    bool fits = true;
+    for (; p < end && isDigit(*p); ++p) {
+        fits = fits && value <= (std::uint64_t(INT64_MAX) - 9) / 10;
+        value = value * 10 + static_cast<unsigned>(*p - '0');
+    }
+    bool whole = p > digits && fits && (p == end || isBlank(*p));
+    p = number_detail::skipToken(p, end);
+    if (!whole)
+        return false;
+    out = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    return true;
+}
+
+// Past the next token, blanks before it included.
+inline const char* skipNumber(const char* p, const char* end)
+{
+    while (p < end && number_detail::isBlank(*p))
+        ++p;
+    return number_detail::skipToken(p, end);
 }

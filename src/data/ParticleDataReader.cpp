@@ -126,6 +126,7 @@ void ParticleDataReader::close()
     sourceDone_ = false;
     inputDamaged_ = false;
     atEnd_ = false;
+    lineCut_ = false;
     line = {};
 }
 
@@ -180,14 +181,17 @@ void ParticleDataReader::readLine()
         if (lf) {
             length = static_cast<std::size_t>(lf - start);
             begin_ += length + 1;
+            lineCut_ = false;
         } else if (available > limit) {
             length = limit;  // an over-long line comes back in pieces
             begin_ += length;
+            lineCut_ = true;
         } else if (refill()) {
             continue;
         } else if (available > 0 && !inputDamaged_) {
             length = available;  // a last line without a line break is still a line
             begin_ = end_;
+            lineCut_ = false;
         } else {
             atEnd_ = true;
             line = {};
@@ -286,8 +290,7 @@ bool ParticleDataReader::createParticles(ParticleSystem& system, int n)
 // count is the particle count), so no part of the file is read twice.
 bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string& name)
 {
-    failure_.clear();
-    inputError_.clear();
+    clearFailure();
     if (name.empty())
         return fail("No file name given");
     if (!open(name))
@@ -365,6 +368,12 @@ bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quatern
         }
         if (written < 0)
             return false;
+    }
+    // Frames of our format added to a dump's run hold every particle.
+    FrameArrays a = system.frameStore()->arrays(system.frameCount());
+    if (n > 0 && a.present) {
+        std::memset(a.present, 1, static_cast<std::size_t>(n));
+        system.notePresentCount(n);
     }
     return true;
 }
@@ -476,12 +485,14 @@ void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last)
             const float* o = a.orientations + 4 * p;
             double r[3][3];
             axisRotation(o[0] * std::numbers::pi / 180.0, o[1], o[2], o[3], r);
+            a.normals[p] = {static_cast<float>(r[0][1]), static_cast<float>(r[1][1]), static_cast<float>(r[2][1])};
+            if (!bodyFrameRates)
+                continue;
             Vec3& w = a.angularVelocities[p];
             double wx = w.x, wy = w.y, wz = w.z;
             w.x = static_cast<float>(r[0][0] * wx + r[0][1] * wy + r[0][2] * wz);
             w.y = static_cast<float>(r[1][0] * wx + r[1][1] * wy + r[1][2] * wz);
             w.z = static_cast<float>(r[2][0] * wx + r[2][1] * wy + r[2][2] * wz);
-            a.normals[p] = {static_cast<float>(r[0][1]), static_cast<float>(r[1][1]), static_cast<float>(r[2][1])};
         }
     }
 }

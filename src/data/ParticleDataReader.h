@@ -36,6 +36,8 @@ public:
     // `line` is empty once the input has ended.
     void readLine();
     bool atEnd() const { return atEnd_; }
+    // The current line is a piece of a line longer than the limit.
+    bool lineCut() const { return lineCut_; }
 
     // The current line; valid until the next readLine or close.
     std::string_view line;
@@ -50,12 +52,16 @@ public:
     bool startSurfaceMapJob(ParticleSystem& system, const std::string& name, int resolution);
 
     // The parse and the post-load pass, run by the worker.
-    bool parseDataFile(ParticleSystem& system, const std::string& name);
+    virtual bool parseDataFile(ParticleSystem& system, const std::string& name);
     void orientationPass(ParticleSystem& system);
 
     // Why the last parse failed, for the user; empty after a success. Read
     // it once `finished` is true.
     const std::string& failure() const { return failure_; }
+    // What the user should know about a load that succeeded (files of a
+    // pattern that were skipped); empty when nothing. Read it once
+    // `finished` is true.
+    const std::string& notice() const { return notice_; }
 
     // Bytes of the file consumed so far, and its size (0 when unknown).
     std::uint64_t bytesRead() const { return bytesRead_.load(std::memory_order_relaxed); }
@@ -79,6 +85,22 @@ protected:
     // Starts a job whose worker runs `work`, then sets `finished`.
     bool startJob(ParticleSystem& system, const std::string& name, std::function<void()> work);
     void setFailure(std::string text) { failure_ = std::move(text); }
+    void setNotice(std::string text) { notice_ = std::move(text); }
+    // Records why the parse failed (with the input's own error, if any),
+    // closes the input and returns false.
+    bool fail(const std::string& text);
+    // Starts a parse: no failure yet.
+    void clearFailure()
+    {
+        failure_.clear();
+        notice_.clear();
+        inputError_.clear();
+    }
+    // The input ended with a read error rather than at its end.
+    bool inputDamaged() const { return inputDamaged_; }
+    // Our own format's angular velocities are in the particle's frame and
+    // are turned into the world's after a load; a dump's already are.
+    bool bodyFrameRates = true;
     // Why the input ended early (a read error), or why open failed.
     void setInputError(std::string text) { inputError_ = std::move(text); }
     void setFileSize(std::uint64_t size) { fileSize_.store(size, std::memory_order_relaxed); }
@@ -101,7 +123,6 @@ protected:
 private:
     bool refill();
     bool takeCancel() { return cancelRequested.exchange(false); }
-    bool fail(const std::string& text);
     bool findHeader();
     bool createParticles(ParticleSystem& system, int n);
     struct StoreState {
@@ -124,9 +145,11 @@ private:
     bool inputDamaged_ = false;  // the input ended with a read error
     std::atomic<bool> abandoned_{false};
     bool atEnd_ = false;
+    bool lineCut_ = false;
     std::atomic<std::uint64_t> bytesRead_{0};
     std::atomic<std::uint64_t> fileSize_{0};
     std::string failure_;
+    std::string notice_;
     std::string inputError_;
     std::thread worker_;
 };

@@ -110,3 +110,19 @@ void ParticleRecord::setPatternColor(float r, float g, float b)
     currentColor = {r, g, b};
     hasPatternColor = true;
 }
+
+void copyRecordState(const ParticleRecord& from, ParticleRecord& to)
+{
+    to.allowTransparency = from.allowTransparency;
+    to.currentColor = from.currentColor;
+    to.hasPatternColor = from.hasPatternColor;
+    to.colorKeys = from.colorKeys;
+    to.frameCount.store(from.frames(), std::memory_order_release);
+    to.markState = from.markState;
+    to.radius = from.radius;
+    to.sphereLike = from.sphereLike;
+    to.surfaceMaps = from.surfaceMaps;
+    to.shapeLists = from.shapeLists;
+    to.id = from.id;
+    to.type = from.type;
+}

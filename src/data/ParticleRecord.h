@@ -4,6 +4,7 @@
 #include "data/Vec3.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     void setPatternColor(float r, float g, float b);
 
     int frames() const { return frameCount.load(std::memory_order_acquire); }
+    // Whether this particle is in the frame (runs whose particles come and go).
+    bool present(int frame) const { return frameStore->present(index, frame); }
 
     bool allowTransparency = true;
     Vec3 currentColor{-1.0f, -1.0f, -1.0f};
@@ -62,7 +65,15 @@ public:
     std::vector<std::shared_ptr<float[]>> surfaceMaps;
     int shapeLists;
     int index;
+    // The particle's id in a dump file (0 in our own format) and its type
+    // (0: none given).
+    std::int64_t id = 0;
+    int type = 0;
 };
+
+// Everything but the column: what a record keeps when the records of a
+// growing run are made anew.
+void copyRecordState(const ParticleRecord& from, ParticleRecord& to);
 
 // Quaternion (w, x, y, z) to angle in degrees and unit axis.
 Orientation orientationFromQuaternion(const float quaternion[4]);

@@ -3,6 +3,7 @@
 #include "data/ParticleRecord.h"
 #include "data/ZeroedMemory.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -12,11 +13,13 @@ class ParticleRecords {
 public:
     ParticleRecords() = default;
 
-    // Records 0..n-1 for the store; empty when memory runs out.
-    ParticleRecords(FrameStore* store, int n, float radius) : memory_(n > 0 ? std::size_t(n) : 0)
+    // Records 0..n-1 for the store, with room for `capacity` in all; empty
+    // when memory runs out.
+    ParticleRecords(FrameStore* store, int n, float radius, int capacity = 0)
+        : memory_(static_cast<std::size_t>(std::max({n, capacity, 0})))
     {
-        for (; size_ < memory_.size(); ++size_)
-            new (memory_.data() + size_) ParticleRecord(store, radius, static_cast<int>(size_));
+        if (memory_.size() > 0)
+            append(store, n, radius);
     }
 
     ~ParticleRecords()
@@ -35,6 +38,17 @@ public:
     }
 
     std::size_t size() const { return size_; }
+    std::size_t capacity() const { return memory_.size(); }
+
+    // Adds records up to n in the room there is; false when there is too little.
+    bool append(FrameStore* store, int n, float radius)
+    {
+        if (n > 0 && std::size_t(n) > memory_.size())
+            return false;
+        for (; size_ < std::size_t(std::max(n, 0)); ++size_)
+            new (memory_.data() + size_) ParticleRecord(store, radius, static_cast<int>(size_));
+        return true;
+    }
     ParticleRecord& operator[](std::size_t i) { return memory_[i]; }
     const ParticleRecord& operator[](std::size_t i) const { return memory_[i]; }
     ParticleRecord* begin() { return memory_.data(); }

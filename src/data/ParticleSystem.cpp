@@ -2,6 +2,7 @@
 
 #include "data/DataMaxima.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -48,6 +49,11 @@ void ParticleSystem::reset()
     particles_ = ParticleRecords();
     frameTimes_.clear();
     particleSpacing_.store(0, std::memory_order_release);
+    leastPresent_.store(-1, std::memory_order_release);
+    mostPresent_.store(-1, std::memory_order_release);
+    missingQuantities_.clear();
+    radiiGiven_.store(false, std::memory_order_release);
+    frameTimeUnit_.store(FrameTimeUnit::File, std::memory_order_release);
     colorMapLoaded = false;
     surfaceMapLoaded = false;
     frameCacheValid = false;
@@ -58,6 +64,48 @@ double ParticleSystem::frameTime(int k) const
     if (k < 0 || static_cast<std::size_t>(k) >= frameTimes_.size())
         return 0.0;
     return frameTimes_[static_cast<std::size_t>(k)];
+}
+
+bool ParticleSystem::present(int i, int frame) const
+{
+    return i >= 0 && i < particleCount() && frameStore_ && frameStore_->present(i, frame);
+}
+
+// Records are made anew only when their room runs out, and then with twice
+// the room, as the frame store grows.
+bool ParticleSystem::growParticles(int n, float radius)
+{
+    const int old = std::max(particleCount(), 0);
+    if (n <= old)
+        return true;
+    if (!frameStore_ || !frameStore_->grow(n))
+        return false;
+    const int frames = frameCount();
+    if (!particles_.append(frameStore_, n, radius)) {
+        ParticleRecords grown(frameStore_, n, radius, std::max(n, 2 * old));
+        if (grown.size() != static_cast<std::size_t>(n))
+            return false;
+        for (int i = 0; i < old; ++i)
+            copyRecordState(particles_[static_cast<std::size_t>(i)], grown[static_cast<std::size_t>(i)]);
+        particles_ = std::move(grown);
+    }
+    for (int i = old; i < n; ++i)
+        particles_[static_cast<std::size_t>(i)].frameCount.store(frames, std::memory_order_release);
+    drawFlags_.resize(static_cast<std::size_t>(n), 1);
+    opaqueFlags_.resize(static_cast<std::size_t>(n), 1);
+    scratch_.resize(static_cast<std::size_t>(n), 0);
+    particleCount_.store(n, std::memory_order_release);
+    frameCacheValid = false;
+    return true;
+}
+
+void ParticleSystem::notePresentCount(int count)
+{
+    int least = leastPresent();
+    if (least < 0 || count < least)
+        leastPresent_.store(count, std::memory_order_release);
+    if (count > mostPresent())
+        mostPresent_.store(count, std::memory_order_release);
 }
 
 void ParticleSystem::setParticleSpacing(double spacing)
@@ -141,7 +189,9 @@ void ParticleSystem::classifyParticles(int frame)
     int n = particleCount();
     if (n <= 0 || !frameStore_)
         return;
-    const Vec3* pos = frameStore_->arrays(frame).positions;
+    const FrameArrays arrays = frameStore_->arrays(frame);
+    const Vec3* pos = arrays.positions;
+    const std::uint8_t* presence = arrays.present;
     bool anyBound = options_[kBoundX] || options_[kBoundY] || options_[kBoundZ];
     bool transparent = options_[kTransparency] != 0;
     bool boundedTransparent = options_[kBoundedTransparent] != 0;
@@ -160,6 +210,8 @@ void ParticleSystem::classifyParticles(int frame)
             drawn = 1;
         else if (r.markState == kHidden)
             drawn = 0;
+        if (presence && !presence[i])
+            drawn = 0;
         drawFlags_[static_cast<std::size_t>(i)] = drawn;
         bool translucent =
             transparent && r.markState == kUnmarked && r.allowTransparency && (!boundedTransparent || out);
@@ -175,6 +227,12 @@ std::string ParticleSystem::buildDataReport() const
     text += buf;
     std::snprintf(buf, sizeof buf, "%d frames\n", frameCount());
     text += buf;
+    if (frameStore_ && frameStore_->hasPresence() && leastPresent() >= 0) {
+        std::snprintf(buf, sizeof buf, "%d to %d particles present in a frame\n", leastPresent(), mostPresent());
+        text += buf;
+    }
+    if (!missingQuantities_.empty())
+        text += "Not in the file: " + missingQuantities_ + "\n";
     std::snprintf(buf, sizeof buf, "Max position: %03g\n", double(dataMaxPosition.load()));
     text += buf;
     std::snprintf(buf, sizeof buf, "Max trans. velocity mag: %03g\n", double(dataMaxVelocity.load()));
@@ -222,6 +280,8 @@ void ParticleSystem::writeFrameText(int frame, std::ostream& out) const
     FrameArrays a = frameStore_->arrays(frame);
     int n = particleCount();
     for (int i = 0; i < n; ++i) {
+        if (a.present && !a.present[i])
+            continue;
         const Vec3& p = a.positions[i];
         const float* o = a.orientations + 4 * i;
         double h = o[0] / 180.0 * std::numbers::pi / 2.0;

@@ -20,6 +20,10 @@ extern std::atomic<bool> frameCacheValid;
 // Rotational velocity vectors are drawn (mirrors display option 9).
 extern bool drawRotVectors;
 
+// What a run's frame times count: the number in our own format's frame
+// headers, a dump's timestep numbers, or seconds (a dump with a timestep size).
+enum class FrameTimeUnit { File, Timestep, Second };
+
 // Display options stored with the data, addressed by number.
 enum DisplayOption {
     kBoundX = 0,
@@ -60,6 +64,26 @@ public:
     const ParticleRecord& record(int i) const { return particles_[static_cast<std::size_t>(i)]; }
     FrameStore* frameStore() const { return frameStore_; }
     DataLock& dataLock() const { return dataLock_; }
+
+    // Whether particle i is in frame k: always, for a run whose particles
+    // never change; false out of range.
+    bool present(int i, int frame) const;
+    // For the dump loader, under the lock: grows the run to n particles,
+    // absent from every frame so far. False when memory runs out.
+    bool growParticles(int n, float radius);
+    // For the dump loader, under the lock: the particles a frame holds.
+    void notePresentCount(int count);
+    // Least and most particles present in one frame; -1 before any is noted.
+    int leastPresent() const { return leastPresent_.load(std::memory_order_acquire); }
+    int mostPresent() const { return mostPresent_.load(std::memory_order_acquire); }
+    FrameTimeUnit frameTimeUnit() const { return frameTimeUnit_.load(std::memory_order_acquire); }
+    void setFrameTimeUnit(FrameTimeUnit unit) { frameTimeUnit_.store(unit, std::memory_order_release); }
+    // Whether the file gave each particle a radius (drawn as spheres of it).
+    bool radiiGiven() const { return radiiGiven_.load(std::memory_order_acquire); }
+    void setRadiiGiven(bool given) { radiiGiven_.store(given, std::memory_order_release); }
+    // For the loaders, under the lock: what the file lacked, e.g.
+    // "velocities, angular velocities" (read as zero); empty when nothing.
+    void setMissingQuantities(std::string text) { missingQuantities_ = std::move(text); }
 
     // For the loaders, under the lock: a frame's time first, then its count.
     bool appendFrameTime(double time) { return frameTimes_.push_back(time); }
@@ -110,6 +134,11 @@ private:
     std::atomic<int> frameCount_{0};
     std::atomic<int> particleCount_{0};
     std::atomic<double> particleSpacing_{0};
+    std::atomic<int> leastPresent_{-1};
+    std::atomic<int> mostPresent_{-1};
+    std::string missingQuantities_;
+    std::atomic<bool> radiiGiven_{false};
+    std::atomic<FrameTimeUnit> frameTimeUnit_{FrameTimeUnit::File};
     int colorScheme_ = 0;
     double bounds_[6] = {0, 0, 0, 0, 0, 0};
     std::uint8_t options_[16] = {};

@@ -34,6 +34,13 @@ public:
     {
         return false;
     }
+    // The data file prompt, which also asks for the seconds per timestep of a
+    // dump (0: none); a platform without that field asks for the file only.
+    virtual bool askOpenDataFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                 const std::string& folder, std::string& path, double& /*timestepSize*/)
+    {
+        return askOpenFile(title, filters, folder, path);
+    }
     virtual bool askSaveFile(const std::string& /*title*/, const std::vector<FileFilter>& /*filters*/,
                              const std::string& /*folder*/, std::string& /*path*/)
     {

@@ -5,6 +5,7 @@
 #include "data/DataMaxima.h"
 #include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
+#include "render/ShapeLibrary.h"
 #include "render/VectorGlyphs.h"
 
 #include <algorithm>
@@ -76,8 +77,18 @@ Vec3 instanceColor(const ParticleRecord& r, ColorSource source, int frame)
     case ColorSource::RotVelocity:
         return lookupRatio(length(r.vector(frame, kAngularVelocity)), renderSettings.vectors.maxRVelocity);
     case ColorSource::Position: return lookupRatio(length(r.position(frame)), dataMaxPosition.load());
-    default: return {1, 1, 1};
+    default: return r.type > 0 ? typeColor(r.type) : Vec3{1, 1, 1};
     }
+}
+
+Vec3 typeColor(int type)
+{
+    // Well apart from each other and from white, the colour of no type.
+    static const Vec3 kPalette[] = {{0.90f, 0.30f, 0.25f}, {0.25f, 0.55f, 0.90f}, {0.35f, 0.80f, 0.35f},
+                                    {0.95f, 0.75f, 0.20f}, {0.70f, 0.40f, 0.85f}, {0.25f, 0.80f, 0.80f},
+                                    {0.95f, 0.55f, 0.20f}, {0.60f, 0.60f, 0.60f}};
+    constexpr int kColors = static_cast<int>(sizeof kPalette / sizeof kPalette[0]);
+    return kPalette[((type - 1) % kColors + kColors) % kColors];
 }
 
 void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
@@ -108,6 +119,8 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     const bool points = system.getOption(kUsePoints);
     const bool shader = system.getOption(kSphereShader) || system.getOption(kSecondShader);
     const float alpha = static_cast<float>(system.transparencyAlpha), factor = spriteVelocityFactor();
+    // A run whose file gave radii draws its untyped particles as spheres of them.
+    const bool byRadius = system.radiiGiven() && radiusSphereLists > 0;
     for (int i = 0; i < n; ++i) {
         if (!system.isDrawn(i))
             continue;
@@ -116,13 +129,17 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
         if (drawParticles && (system.isOpaque(i) || transparency)) {
             Orientation o = r.orientation(frame);
             InstanceEntry e{p, {o.angle, o.x, o.y, o.z}, instanceColor(r, source, frame), r.shapeLists, i, 0.0f};
+            if (byRadius && r.shapeLists == markerCrossLists) {
+                e.listBase = radiusSphereLists;
+                e.scale = r.radius;
+            }
             const bool opaqueOne = system.isOpaque(i);
             if (points || (shader && r.sphereLike))
                 (opaqueOne ? opaqueSprites : transparentSprites)
                     .push_back(spritePoint(e, r, opaqueOne ? 1.0f : alpha, r.vector(frame, kVelocity), factor));
             else if (!opaqueOne)
                 transparent.push_back(e);
-            else if (r.shapeLists == markerCrossLists && markerCrossLists > 0)
+            else if (e.listBase == markerCrossLists && markerCrossLists > 0)
                 crosses.add(e.position, e.rotation, e.color, crossHalfLength);
             else
                 opaque.push_back(e);

@@ -18,6 +18,8 @@ struct InstanceEntry {
     int listBase;
     int index;
     float sortKey;
+    // Drawn at this size: a particle's radius when its lists are a unit sphere.
+    float scale = 1.0f;
 };
 
 // One particle drawn as a point: a sphere sprite, or a plain point.
@@ -52,8 +54,12 @@ struct FrameBatches {
 };
 
 // The colour of an instance: the mark colour, else its pattern colour,
-// else the colour source's colour.
+// else the colour source's colour; with no colour scheme chosen, a particle
+// with a type from its file takes that type's colour.
 Vec3 instanceColor(const ParticleRecord& record, ColorSource source, int frame);
+
+// The colour of particle type t (1, 2, ...) from a fixed palette.
+Vec3 typeColor(int type);
 
 // Farthest first, by distance along the view direction d from the eye.
 void sortByDepth(std::vector<InstanceEntry>& entries, const Vec3& eye, const Vec3& d);

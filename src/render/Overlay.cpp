@@ -12,8 +12,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
+
+const char* frameInfoFormat(FrameTimeUnit unit)
+{
+    switch (unit) {
+    case FrameTimeUnit::Timestep: return "Frame %i, step %.0f";
+    case FrameTimeUnit::Second: return "Frame %i, T=%g s";
+    default: return "Frame %i, T=%g";
+    }
+}
 
 void drawSpin(const GLFont& font, int spinRate, int w, int h)
 {
@@ -25,9 +35,13 @@ void drawSpin(const GLFont& font, int spinRate, int w, int h)
 void labelMarked(TextLines& labels, ParticleSystem& system, std::vector<int>& marked, int frame)
 {
     labels.clear();
+    if (marked.empty())
+        return;
+    // A dump's loader may grow the run, and so move its records, meanwhile.
+    std::lock_guard<DataLock> hold(system.dataLock());
     for (auto it = marked.begin(); it != marked.end();) {
         int i = *it;
-        if (i < 0 || i >= system.particleCount()) {
+        if (i < 0 || i >= system.particleCount() || !system.present(i, frame)) {
             ++it;
             continue;
         }
@@ -76,7 +90,8 @@ void drawOverlay(GLWindow& window, const GLFont& font, TextLines& labels, Partic
     glColor3f(c.x, c.y, c.z);
     if (state.showFrameInfo) {
         char text[96];
-        std::snprintf(text, sizeof text, "Frame %i, T=%g", state.frame, system.frameTime(state.frame));
+        std::snprintf(text, sizeof text, frameInfoFormat(system.frameTimeUnit()), state.frame,
+                      system.frameTime(state.frame));
         window.DrawText2D(text, 0.02, 0.03, 0);
     }
     if (state.showFps)

@@ -35,6 +35,8 @@ void drawInstances(const std::vector<InstanceEntry>& entries, float alpha, float
         glRotatef(e.rotation[0], e.rotation[1], e.rotation[2], e.rotation[3]);
         if (e.listBase == markerCrossLists && markerCrossLists > 0)
             glScalef(crossScale, crossScale, crossScale);
+        else if (e.scale != 1.0f)
+            glScalef(e.scale, e.scale, e.scale);
         glColor4f(e.color.x, e.color.y, e.color.z, alpha);
         glCallList(static_cast<GLuint>(e.listBase + geometryQuality));
         glPopMatrix();

@@ -115,6 +115,8 @@ struct ShapeLibrary::Impl {
     std::string baseFolder;
 };
 
+int radiusSphereLists = 0;
+
 ShapeLibrary::ShapeLibrary(ShapeListBackend* backend) : impl_(std::make_unique<Impl>(backend))
 {
     if (!impl_->backend->makeCurrent())
@@ -122,6 +124,8 @@ ShapeLibrary::ShapeLibrary(ShapeListBackend* backend) : impl_(std::make_unique<I
     const float origin[3] = {0, 0, 0};
     impl_->unitSpheres =
         impl_->makeLists([&](int level, GeometrySink& sink) { tessellateSphere(sink, origin, 1.0, level); });
+    if (impl_->unitSpheres > 0)
+        radiusSphereLists = impl_->unitSpheres;
 }
 
 ShapeLibrary::~ShapeLibrary()
@@ -133,6 +137,8 @@ ShapeLibrary::~ShapeLibrary()
         d.backend->deleteLists(base, kListsPerType);
     if (d.unitSpheres > 0)
         d.backend->deleteLists(d.unitSpheres, kListsPerType);
+    if (radiusSphereLists == d.unitSpheres)
+        radiusSphereLists = 0;
 }
 
 void ShapeLibrary::beginDescriptor(const std::string& folder)

@@ -11,6 +11,11 @@
 
 class ParticleSystem;
 
+// The unit-sphere lists of the last library made (0 when none): a particle
+// whose file gave its radius, and that has no type of its own, is drawn as
+// these scaled by its radius.
+extern int radiusSphereLists;
+
 // Particle types made of shape elements, each built into five lists (one per
 // geometry quality), and the per-particle tables that say which particle
 // takes which type.

@@ -88,7 +88,8 @@ void addPath(LineVertices& out, const ParticleRecord& record, int frame, int geo
     const Vec3 c1 = renderSettings.pathColor1, c2 = renderSettings.pathColor2;
     Vec3 newer = record.position(frame), newerColor = c1;
     float newerAlpha = 1.0f;
-    for (int i = 0; i < l && frame - 1 - i >= 0; ++i) {
+    // A particle's path runs only through the frames that hold it.
+    for (int i = 0; i < l && frame - 1 - i >= 0 && record.present(frame - 1 - i); ++i) {
         float f = 1.0f - static_cast<float>(i + 1) / static_cast<float>(l);
         Vec3 older = record.position(frame - 1 - i);
         Vec3 olderColor = add(scale(c1, f), scale(c2, 1 - f));

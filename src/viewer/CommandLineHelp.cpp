@@ -31,6 +31,8 @@ constexpr std::string_view kHelpLines[] = {
     " -video file: \tin background mode, also write every frame into one film: .avi, .mp4 or .mkv",
     " -fps n:      \tframes per second of that film (default 25)",
     " -nopng       \tin background mode, write no PNG images (the film alone)",
+    " -dt seconds: \ttimestep size of a LAMMPS or LIGGGHTS dump: frame times in seconds",
+    "              \t(without it, frame times are the timestep numbers)",
     " -stereo      \tenable stereo output",
     " -4x          \tenable 4x multisampling",
     " -8x          \tenable 8x multisampling",

@@ -10,14 +10,15 @@ namespace {
 // Linux names are case-sensitive, so each pattern comes in both cases.
 const std::vector<FileFilter> kDataFilters = {{"All Files", "*"},
                                               {".dat Files", "*.dat;*.DAT"},
-                                              {"Gzipped datafile", "*.gz;*.GZ;*.gzip;*.GZIP"}};
+                                              {"Gzipped datafile", "*.gz;*.GZ;*.gzip;*.GZIP"},
+                                              {"LAMMPS/LIGGGHTS dumps", "*dump*;*DUMP*;*.liggghts;*.lammpstrj;*.lmp"}};
 const std::vector<FileFilter> kDescriptorFilters = {{"XML Files", "*.xml;*.XML"}, {"All Files", "*"}};
 const std::vector<FileFilter> kAuxiliaryFilters = {{"All Files", "*"}, {".dat Files", "*.dat;*.DAT"}};
 
 void openDatafile(SceneView& view)
 {
     std::string path;
-    if (view.AskOpenFileName("Open Input File", kDataFilters, path))
+    if (view.AskOpenDataFileName("Open Input File", kDataFilters, path))
         view.StartLoad(path, false);
 }
 

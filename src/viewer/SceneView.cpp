@@ -2,6 +2,7 @@
 #include "render/ShapeLibrary.h"
 
 #include "data/DataMaxima.h"
+#include "data/DumpReader.h"
 #include "data/GzParticleDataReader.h"
 #include "render/RenderSettings.h"
 #include "viewer/CommandTable.h"
@@ -18,8 +19,8 @@ namespace {
 
 const char* const kFramedRun = "Camera framed to the run; press A to do this again.";
 
-// The box around a frame's particles with finite coordinates; false when
-// there are none.
+// The box around a frame's present particles with finite coordinates;
+// false when there are none.
 bool frameBounds(const ParticleSystem& system, int frame, Vec3d& low, Vec3d& high)
 {
     if (!system.frameStore() || system.particleCount() <= 0)
@@ -30,6 +31,8 @@ bool frameBounds(const ParticleSystem& system, int frame, Vec3d& low, Vec3d& hig
     bool any = false;
     for (int i = 0; i < system.particleCount(); ++i) {
         const Vec3& p = positions[i];
+        if (!system.present(i, frame))
+            continue;
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             continue;
         any = true;
@@ -84,6 +87,8 @@ void SceneView::StartLoad(const std::string& path, bool append)
     }
     marks.followIndex = -1;
     jobs.dataLoader = makeDataReader(dataLock, path);
+    if (auto* dump = dynamic_cast<DumpReader*>(jobs.dataLoader.get()))
+        dump->timestepSize = jobs.dumpTimestepSize;
     jobs.framingDue = !append;
     jobs.firstFrameStored = false;
     jobs.dataLoader->progressHook = [&stored = jobs.firstFrameStored](LoadPhase phase, int) {
@@ -147,6 +152,7 @@ void SceneView::pollLoad(Clock::time_point now)
     }
     jobs.loadFinishPending = false;
     std::string failure = jobs.dataLoader->failure();
+    const std::string notice = jobs.dataLoader->notice();
     // A file that could not be read at all left the old particles in place.
     bool particlesAreThisRuns = failure.empty() || jobs.dataLoader->bytesRead() > 0;
     jobs.dataLoader.reset();
@@ -159,7 +165,7 @@ void SceneView::pollLoad(Clock::time_point now)
         char text[160];
         std::snprintf(text, sizeof text, "File load completed in %.1f seconds.  Loaded %d particles, %d frames.",
                       seconds, particleSystem.particleCount(), particleSystem.frameCount());
-        ShowMessage(text);
+        ShowMessage(notice.empty() ? std::string(text) : text + std::string("  ") + notice);
     }
     std::string descriptor = std::exchange(jobs.descriptorAfterLoad, {});
     if (!descriptor.empty() && particlesAreThisRuns && particleSystem.particleCount() > 0)
@@ -174,13 +180,18 @@ void SceneView::frameFreshRun()
 {
     if (!jobs.framingDue || !jobs.firstFrameStored.load(std::memory_order_acquire))
         return;
-    jobs.framingDue = false;
     Vec3d low, high;
+    bool found = false;
     {
+        // A dump may start empty (particles inserted later): the first
+        // frame that holds any is framed, as soon as one is in.
         std::lock_guard<DataLock> hold(dataLock);
-        if (!frameBounds(particleSystem, 0, low, high))
-            return;
+        for (int f = 0; f < particleSystem.frameCount() && !found; ++f)
+            found = frameBounds(particleSystem, f, low, high);
     }
+    if (!found)
+        return;
+    jobs.framingDue = false;
     // Auto-set moves the camera only for data away from the origin.
     if (!camera.orbit || dataMaxPosition.load() <= 0 || camera.ShownShare(low, high) >= 0.1)
         return;
@@ -239,6 +250,11 @@ void SceneView::SyncMenuChecks()
 bool SceneView::AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path)
 {
     return platform.askOpenFile(title, filters, dialogFolder(recent.lastLoad), path);
+}
+
+bool SceneView::AskOpenDataFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path)
+{
+    return platform.askOpenDataFile(title, filters, dialogFolder(recent.lastLoad), path, jobs.dumpTimestepSize);
 }
 
 void SceneView::RequestRedraw()

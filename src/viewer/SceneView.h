@@ -46,6 +46,8 @@ struct LoadJobs {
     // the camera; the loader sets firstFrameStored once that frame is in.
     bool framingDue = false;
     std::atomic<bool> firstFrameStored{false};
+    // Seconds per timestep given for dumps (-dt, the open dialog); 0: none.
+    double dumpTimestepSize = 0;
 };
 
 // Marked particles in marking order, and the one the camera follows (-1: none).
@@ -87,6 +89,8 @@ public:
     void SyncMenuChecks();
     // The open-file prompt, starting in the folder of the last loaded file.
     bool AskOpenFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path);
+    // The same for a data file, with the dump timestep size it may set.
+    bool AskOpenDataFileName(const std::string& title, const std::vector<FileFilter>& filters, std::string& path);
     void RequestRedraw();
 
     // Playback, one decision per picture. Whether a picture is due at

@@ -85,6 +85,9 @@ void SceneView::followParticle()
     if (marks.followIndex >= particleSystem.particleCount() || playback.currentFrame < 0 ||
         playback.currentFrame >= particleSystem.frameCount())
         return;
+    // A particle not in this frame leaves the camera where it was.
+    if (!particleSystem.present(marks.followIndex, playback.currentFrame))
+        return;
     Vec3 p = particleSystem.record(marks.followIndex).position(playback.currentFrame);
     camera.SetTarget(p.x, p.y, p.z);
 }

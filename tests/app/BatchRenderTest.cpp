@@ -348,3 +348,43 @@ TEST_F(BatchRenderTest, ShaderDrawsSpritesInTheParticlesColours)
         << shadedColour[0] << "," << shadedColour[1] << "," << shadedColour[2] << " against " << plainColour[0] << ","
         << plainColour[1] << "," << plainColour[2];
 }
+
+namespace {
+
+int nonWhitePixels(const DecodedPng& png)
+{
+    int count = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            count += png.at(x, y) != std::array<int, 3>{255, 255, 255};
+    return count;
+}
+
+// A pattern of dumps, the first of them empty: a picture per file, the
+// empty frame blank, the others showing their spheres.
+TEST_F(BatchRenderTest, DrawsADumpPatternWithAnEmptyFirstFrame)
+{
+    const std::string header = "ITEM: BOX BOUNDS pp pp pp\n-1 1\n-1 1\n-1 1\nITEM: ATOMS id type x y z radius\n";
+    auto frame = [&](int step, const std::string& atoms) {
+        int count = static_cast<int>(std::count(atoms.begin(), atoms.end(), '\n'));
+        return "ITEM: TIMESTEP\n" + std::to_string(step) + "\nITEM: NUMBER OF ATOMS\n" + std::to_string(count) + "\n" +
+            header + atoms;
+    };
+    dir.write("dump0.liggghts", frame(0, ""));
+    dir.write("dump500.liggghts", frame(500, "1 1 0 0 0 0.4\n2 2 0.5 0.5 0 0.2\n"));
+    dir.write("dump1000.liggghts", frame(1000, "2 2 0.5 0.4 0 0.2\n"));
+    fs::create_directories(dir.file("out"));
+    ASSERT_EQ(run({"-bf", dir.file("dump*.liggghts"), "-o", dir.file("out/d"), "-x", "96", "-y", "64", "-noascii",
+                   "-dt", "0.001"}),
+              0)
+        << log.str();
+    EXPECT_EQ(images("out"), (std::vector<std::string>{"d000001.png", "d000002.png", "d000003.png"}));
+    const int empty = nonWhitePixels(decodePng(dir.file("out/d000001.png")));
+    const int two = nonWhitePixels(decodePng(dir.file("out/d000002.png")));
+    const int one = nonWhitePixels(decodePng(dir.file("out/d000003.png")));
+    EXPECT_EQ(empty, 0);
+    EXPECT_GT(two, one);
+    EXPECT_GT(one, 0);
+}
+
+}  // namespace

@@ -56,6 +56,8 @@ struct ActionText {
             << " d=" << file(a.descriptorFile);
         if (a.shader)
             out << " shader=" << static_cast<int>(*a.shader);
+        if (a.timestepSize > 0)
+            out << " dt=" << a.timestepSize;
         if (a.points)
             out << " points";
         if (a.videoFile)
@@ -64,7 +66,12 @@ struct ActionText {
             out << " nopng";
     }
     void operator()(const SetImageBaseName& a) { out << " basename " << a.name << " ascii=" << a.writeAscii; }
-    void operator()(const OpenData& a) { out << " open " << a.file; }
+    void operator()(const OpenData& a)
+    {
+        out << " open " << a.file;
+        if (a.timestepSize > 0)
+            out << " dt=" << a.timestepSize;
+    }
     void operator()(const SizeWindow& a) { out << " size " << a.width << 'x' << a.height; }
 };
 
@@ -131,6 +138,11 @@ const Case kCases[] = {
     {"-bf run.dat -video", "stopped: -video: missing value"},
     {"-bf run.dat -fps 0", "stopped: -fps: 0 is out of range (1 to 1000)"},
     {"-bf run.dat -fps -5", "stopped: -fps: -5 is out of range (1 to 1000)"},
+    // Seconds per timestep of a dump
+    {"-f post/dump*.liggghts -dt 1e-5", "done open post/dump*.liggghts dt=1e-05;"},
+    {"-dt 0.5 -bf run.dump", "done batch run.dump out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- dt=0.5;"},
+    {"-f run.dump -dt 0", "stopped: -dt: 0 is not above 0"},
+    {"-f run.dump -dt fast", "stopped: -dt: \"fast\" is not a finite number"},
     {"-b -x 640", "done size 640x768;"},
     {"-b -d s.xml", "done descriptor s.xml;"},
     // Applied at once

@@ -250,6 +250,12 @@ TEST(DataFileErrors, GzInTheMiddleOfTheNameChoosesGzip)
     EXPECT_NE(dynamic_cast<GzParticleDataReader*>(makeDataReader(lock, "run.dat.gz").get()), nullptr);
     EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(makeDataReader(lock, "run.dat").get()), nullptr);
     EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(makeDataReader(lock, "run.GZ").get()), nullptr);
+    // A file that exists is judged by its content: gzip under any name.
+    TempDir dir;
+    EXPECT_NE(dynamic_cast<GzParticleDataReader*>(makeDataReader(lock, dir.writeGz("run.bin", runText(1, 1))).get()),
+              nullptr);
+    EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(makeDataReader(lock, dir.write("run.GZ", runText(1, 1))).get()),
+              nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "analysis/Gradient.h"
 #include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
+#include "render/ShapeLibrary.h"
 #include "render/SprayCone.h"
 #include "render/VectorGlyphs.h"
 
@@ -210,6 +211,98 @@ TEST(SprayCone, RimLiesOnTheDrum)
         EXPECT_NEAR(p.x * p.x + p.y * p.y, 0.09f, 1e-4) << i;
         EXPECT_NEAR(length(fan[i].normal), 1.0, 1e-5);
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool sameColor(const Vec3& a, const Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Three particles that come and go: 0 in every frame, 1 only in frames 1
+// and 2, 2 only in frame 0; radii given, types 1 and 2.
+struct ComingAndGoing {
+    DataLock lock;
+    ParticleSystem system{lock};
+
+    ComingAndGoing()
+    {
+        FrameStore* store = createFrameStore(3, true);
+        ParticleRecords records(store, 3, 0.25f);
+        for (int f = 0; f < 4; ++f) {
+            store->addFrame(f);
+            FrameArrays a = store->arrays(f);
+            for (int i = 0; i < 3; ++i) {
+                a.positions[i] = {float(i), float(f), 0};
+                a.present[i] = i == 0 || (i == 1 && (f == 1 || f == 2)) || (i == 2 && f == 0);
+                records[i].frameCount = f + 1;
+                records[i].type = 1 + i % 2;
+            }
+        }
+        system.installParticles(std::move(records), store);
+        system.setRadiiGiven(true);
+    }
+};
+
+TEST_F(Batches, ParticlesAreDrawnAndTrackedOnlyInTheFramesThatHoldThem)
+{
+    ComingAndGoing run;
+    for (int i = 0; i < 3; ++i)
+        run.system.setMarkState(i, kMarked);
+    renderSettings.pathLength = 10;
+    for (int frame : {0, 2, 3}) {
+        SCOPED_TRACE(frame);
+        run.system.classifyParticles(frame);
+        FrameBatches b;
+        b.rebuild(run.system, frame, 1);
+        EXPECT_EQ(b.tracked, frame == 0 ? 2 : frame == 2 ? 2 : 1);
+    }
+    // Particle 1's path at frame 2 reaches back to frame 1 only: one segment.
+    LineVertices path;
+    path.setCapacity(64);
+    addPath(path, run.system.record(1), 2, 1);
+    EXPECT_EQ(path.size(), 2u);
+    path.clear();
+    addPath(path, run.system.record(0), 2, 1);
+    EXPECT_EQ(path.size(), 4u);
+}
+
+TEST_F(Batches, RadiiGivenDrawUntypedParticlesAsScaledSpheresInTheirTypeColours)
+{
+    ComingAndGoing run;
+    const int savedSpheres = radiusSphereLists, savedCrosses = markerCrossLists;
+    radiusSphereLists = 40;
+    markerCrossLists = 10;
+    for (int i = 0; i < 3; ++i)
+        run.system.record(i).setShapeLists(markerCrossLists);
+    run.system.classifyParticles(0);
+    FrameBatches b;
+    b.rebuild(run.system, 0, 1);
+    radiusSphereLists = savedSpheres;
+    markerCrossLists = savedCrosses;
+    ASSERT_EQ(b.opaque.size(), 2u);
+    EXPECT_EQ(b.opaque[0].listBase, 40);
+    EXPECT_FLOAT_EQ(b.opaque[0].scale, 0.25f);
+    EXPECT_EQ(b.crosses.count(), 0u);
+    EXPECT_TRUE(sameColor(b.opaque[0].color, typeColor(1)));
+    EXPECT_TRUE(sameColor(b.opaque[1].color, typeColor(1)));
+    EXPECT_FALSE(sameColor(typeColor(1), typeColor(2)));
+    // A colour scheme chosen takes over from the type colours.
+    run.system.setColorScheme(4);
+    b.rebuild(run.system, 0, 1);
+    EXPECT_FALSE(sameColor(b.opaque[0].color, typeColor(1)));
+    // Without radii from the file, they stay marker crosses.
+    run.system.setRadiiGiven(false);
+    radiusSphereLists = 40;
+    markerCrossLists = 10;
+    b.rebuild(run.system, 0, 1);
+    radiusSphereLists = savedSpheres;
+    markerCrossLists = savedCrosses;
+    EXPECT_EQ(b.opaque.size(), 0u);
+    EXPECT_EQ(b.crosses.count(), 2u);
 }
 
 }  // namespace

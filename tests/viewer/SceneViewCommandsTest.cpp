@@ -190,6 +190,19 @@ TEST_F(SceneViewTest, OpenDatafileStartsInTheLastFolderAndLoads)
     EXPECT_EQ(view.recent.lastLoad, path);
 }
 
+TEST_F(SceneViewTest, OpenDatafileTakesTheDumpTimestepSize)
+{
+    std::string path = dir.write("run.liggghts",
+                                 "ITEM: TIMESTEP\n2000\nITEM: NUMBER OF ATOMS\n1\n"
+                                 "ITEM: ATOMS id x y z\n1 0 0 0\n");
+    platform.fileAnswers.push_back(path);
+    platform.timestepAnswer = 1e-4;
+    ASSERT_TRUE(view.OnCommand(130));
+    waitForLoad();
+    EXPECT_EQ(view.particleSystem.frameTimeUnit(), FrameTimeUnit::Second);
+    EXPECT_DOUBLE_EQ(view.particleSystem.frameTime(0), 0.2);
+}
+
 TEST_F(SceneViewTest, CancelledPromptsChangeNothing)
 {
     view.recent.lastLoad = "plain.dat";

@@ -79,15 +79,21 @@ TEST_F(SceneViewTest, FailuresAreReported)
     EXPECT_FALSE(view.jobs.dataLoader);
 }
 
-TEST_F(SceneViewTest, ReaderChosenByGzAnywhereInTheName)
+// Gzip content whatever the name, and the ".gz" anywhere in the name.
+TEST_F(SceneViewTest, ReaderChosenByGzipContentOrGzAnywhereInTheName)
 {
     struct Case {
         const char* name;
+        bool compressed;
         bool gzip;
-    } cases[] = {{"run.dat", false}, {"run.dat.gz", true}, {"run.gz.bak", true}, {"run.GZ", false}};
+    } cases[] = {{"plain.dat", false, false},
+                 {"packed.dat", true, true},
+                 {"run.gz.bak", false, true},
+                 {"run.GZ", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        view.StartLoad(dir.writeGz(c.name, particleRun(1, 2)), false);
+        const std::string text = particleRun(1, 2);
+        view.StartLoad(c.compressed ? dir.writeGz(c.name, text) : dir.write(c.name, text), false);
         ASSERT_TRUE(view.jobs.dataLoader);
         EXPECT_EQ(dynamic_cast<GzParticleDataReader*>(view.jobs.dataLoader.get()) != nullptr, c.gzip);
         waitForLoad();

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     };
 
     std::deque<std::string> fileAnswers;
+    std::optional<double> timestepAnswer;
     std::deque<double> numberAnswers;
     std::vector<Prompt> filePrompts;
     std::vector<std::string> numberPrompts;
@@ -47,6 +49,15 @@ public:
         path = fileAnswers.front();
         fileAnswers.pop_front();
         return true;
+    }
+    // The data prompt answers with timestepAnswer too, when it is set.
+    bool askOpenDataFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                         std::string& path, double& timestepSize) override
+    {
+        bool chosen = askOpenFile(title, filters, folder, path);
+        if (chosen && timestepAnswer)
+            timestepSize = *timestepAnswer;
+        return chosen;
     }
     bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      std::string& path) override

@@ -31,7 +31,9 @@ struct Options {
 };
 
 const char* kUsage = "usage: granulux-inspect FILE [options]\n"
-                     "  Loads FILE (plain or gzip) and prints the data report and the load time.\n"
+                     "  Loads FILE (plain or gzip; our format or a LAMMPS/LIGGGHTS dump, or a quoted\n"
+                     "  pattern of dumps such as 'post/dump*.liggghts') and prints the data report\n"
+                     "  and the load time.\n"
                      "  --append FILE2         then loads FILE2 as additional frames of the same particles\n"
                      "  --cancel-after K       cancels the load once K frames are in\n"
                      "  --descriptor XML       applies a particle descriptor and prints the shapes each particle took\n"
@@ -109,6 +111,8 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name, bool 
     }
     while (!reader->finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!reader->notice().empty())
+        std::cerr << "granulux-inspect: " << reader->notice() << "\n";
     if (!reader->failure().empty()) {
         std::cerr << "granulux-inspect: " << reader->failure() << "\n";
         return false;

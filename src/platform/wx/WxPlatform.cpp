@@ -8,6 +8,7 @@
 #include <wx/clipbrd.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
+#include <wx/filedlgcustomize.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -39,6 +40,30 @@ wxString wildcard(const std::vector<FileFilter>& filters)
     return text;
 }
 
+// The seconds per timestep of a dump, as a field under the file list.
+class TimestepField : public wxFileDialogCustomizeHook {
+public:
+    explicit TimestepField(double& seconds) : seconds_(seconds) {}
+
+    void AddCustomControls(wxFileDialogCustomize& customizer) override
+    {
+        text_ = customizer.AddTextCtrl("Dump timestep size in seconds (empty: timestep numbers):");
+        if (seconds_ > 0)
+            text_->SetValue(wxString::FromCDouble(seconds_));
+    }
+
+    // Anything but a positive number means timestep numbers.
+    void TransferDataFromCustomControls() override
+    {
+        double value = 0;
+        seconds_ = text_ && text_->GetValue().ToCDouble(&value) && std::isfinite(value) && value > 0 ? value : 0;
+    }
+
+private:
+    double& seconds_;
+    wxFileDialogTextCtrl* text_ = nullptr;
+};
+
 unsigned char colourByte(float component)
 {
     return static_cast<unsigned char>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
@@ -62,6 +87,17 @@ bool WxPlatform::askOpenFile(const std::string& title, const std::vector<FileFil
     return askFile(title, filters, folder, wxFD_OPEN | wxFD_FILE_MUST_EXIST, path);
 }
 
+bool WxPlatform::askOpenDataFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                 const std::string& folder, std::string& path, double& timestepSize)
+{
+    double seconds = timestepSize;
+    TimestepField field(seconds);
+    if (!askFile(title, filters, folder, wxFD_OPEN | wxFD_FILE_MUST_EXIST, path, &field))
+        return false;
+    timestepSize = seconds;
+    return true;
+}
+
 bool WxPlatform::askSaveFile(const std::string& title, const std::vector<FileFilter>& filters,
                              const std::string& folder, std::string& path)
 {
@@ -69,10 +105,12 @@ bool WxPlatform::askSaveFile(const std::string& title, const std::vector<FileFil
 }
 
 bool WxPlatform::askFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
-                         long style, std::string& path)
+                         long style, std::string& path, wxFileDialogCustomizeHook* hook)
 {
     ModalScope modal(modalDepth_);
     wxFileDialog dialog(&frame_, wxString::FromUTF8(title), wxString::FromUTF8(folder), "", wildcard(filters), style);
+    if (hook)
+        dialog.SetCustomizeHook(*hook);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath().utf8_string();

@@ -6,6 +6,7 @@
 #include <functional>
 
 class MainFrame;
+class wxFileDialogCustomizeHook;
 
 // The platform services on wx: real dialogs, the clipboard, the desktop and
 // timers here; what changes the main window is done by the frame.
@@ -16,6 +17,8 @@ public:
     void messageBox(const std::string& title, const std::string& text) override;
     bool askOpenFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      std::string& path) override;
+    bool askOpenDataFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
+                         std::string& path, double& timestepSize) override;
     bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      std::string& path) override;
     void askNumber(const std::string& prompt, double& value) override;
@@ -40,7 +43,7 @@ public:
 
 private:
     bool askFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
-                 long style, std::string& path);
+                 long style, std::string& path, wxFileDialogCustomizeHook* hook = nullptr);
 
     MainFrame& frame_;
     ViewTimers timers_;

@@ -1,0 +1,308 @@
+#include "data/DumpReader.h"
+
+#include "data/DataMaxima.h"
+#include "data/FilePattern.h"
+#include "data/NumberParse.h"
+#include "data/ParticleSystem.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace {
+// Rows reserved before the atom lines show how many there really are.
+constexpr std::size_t kFirstRows = 1 << 16;
+
+bool startsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+std::string shortName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// The file's name in quotes, to start a message with.
+std::string inQuotes(const std::string& path)
+{
+    std::string text = "\"";
+    text += shortName(path);
+    text += '"';
+    return text;
+}
+}  // namespace
+
+DumpReader::~DumpReader()
+{
+    // The job uses this reader's members: it must end before they go.
+    abandonJob();
+}
+
+bool DumpReader::parseFailure(std::string text)
+{
+    parseError_ = std::move(text);
+    return false;
+}
+
+DumpReader::FileResult DumpReader::failedWith(std::string text)
+{
+    parseError_ = std::move(text);
+    return FileResult::Failed;
+}
+
+std::string DumpReader::where(const Header& header) const
+{
+    return "timestep " + std::to_string(header.timestep) + " of " + inQuotes(file_);
+}
+
+bool DumpReader::readNumberLine(const std::string& what, const Header& header, std::int64_t& value)
+{
+    readLine();
+    const char* p = line.data();
+    if (atEnd() || isDumpItem(line) || !parseInteger(p, p + line.size(), value))
+        return parseFailure("No number after \"ITEM: " + what + "\" (" + where(header) + ")");
+    readLine();
+    return true;
+}
+
+bool DumpReader::readBox(std::string_view item, Header& header)
+{
+    const bool tilt = item.find("xy") != std::string_view::npos;
+    for (int axis = 0; axis < 3; ++axis) {
+        readLine();
+        if (atEnd() || isDumpItem(line))
+            return parseFailure("The box of " + where(header) + " has fewer than three lines");
+        readBoxLine(line, axis, tilt, header.box);
+    }
+    readLine();
+    return true;
+}
+
+bool DumpReader::parseAtom(const DumpColumns& columns, const Header& header, int k, DumpFrame& frame)
+{
+    float* row = frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth;
+    defaultDumpRow(row);
+    std::int64_t id = k + 1;  // without ids, the order written is the identity
+    const char* p = line.data();
+    const char* end = p + line.size();
+    for (int c = 0; c <= columns.lastNeeded; ++c) {
+        const int slot = columns.slots[static_cast<std::size_t>(c)];
+        if (slot >= 0)
+            p = parseFloat(p, end, row[slot]);
+        else if (slot == kDumpId && !parseInteger(p, end, id))
+            return parseFailure("Atom line " + std::to_string(k + 1) + " of " + where(header) +
+                                " has no whole-number id");
+        else if (slot == kDumpSkip)
+            p = skipNumber(p, end);
+    }
+    if (columns.positions == DumpPositions::Scaled) {
+        const Vec3 u = unscaleDumpPosition(header.box, row + kDumpX);
+        row[kDumpX] = u.x, row[kDumpX + 1] = u.y, row[kDumpX + 2] = u.z;
+    }
+    if (columns.diameters)
+        row[kDumpRadius] *= 0.5f;
+    if (row[kDumpRadius] < 0)
+        return parseFailure("Atom id " + std::to_string(id) + " has a negative radius in " + where(header));
+    frame.ids[static_cast<std::size_t>(k)] = id;
+    return true;
+}
+
+bool DumpReader::readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame)
+{
+    const int atoms = static_cast<int>(header.atoms);
+    readLine();
+    for (int k = 0; k < atoms; ++k) {
+        if (static_cast<std::size_t>(k) >= frame.ids.size()) {
+            const std::size_t rows = std::min<std::size_t>(std::max(kFirstRows, 2 * frame.ids.size()), atoms);
+            frame.ids.resize(rows);
+            frame.rows.resize(rows * kDumpRowWidth);
+        }
+        if (atEnd())
+            return parseFailure(inQuotes(file_) + " ends inside timestep " + std::to_string(header.timestep) + " (" +
+                                std::to_string(k) + " of " + std::to_string(atoms) + " atoms)");
+        if (lineCut())
+            return parseFailure("A line of " + where(header) + " is longer than " + std::to_string(kDumpLineLimit) +
+                                " characters");
+        if (isDumpItem(line))
+            return parseFailure(where(header) + " has " + std::to_string(k) + " atom lines, not the " +
+                                std::to_string(atoms) + " that NUMBER OF ATOMS says");
+        if (!parseAtom(columns, header, k, frame))
+            return false;
+        readLine();
+    }
+    frame.count = atoms;
+    return true;
+}
+
+DumpReader::FileResult DumpReader::readAtoms(std::string_view names, const Header& header, Pipe& pipe,
+                                             const std::function<bool(DumpFrame*)>& publish)
+{
+    DumpColumns columns;
+    std::string error;
+    if (!header.timestepSeen || header.atoms < 0)
+        return failedWith("\"ITEM: ATOMS\" before TIMESTEP and NUMBER OF ATOMS in " + inQuotes(file_));
+    if (!mapDumpColumns(names, columns, error))
+        return failedWith("In " + where(header) + ", " + error);
+    DumpFrame* frame = pipe.takeEmpty();
+    if (!frame)
+        return FileResult::Stopped;
+    frame->timestep = header.timestep;
+    frame->time =
+        timestepSize > 0 ? static_cast<double>(header.timestep) * timestepSize : static_cast<double>(header.timestep);
+    frame->radii = columns.radii;
+    frame->types = columns.types;
+    frame->missing = missingDumpQuantities(columns);
+    frame->count = 0;
+    bool read;
+    try {
+        read = readAtomLines(columns, header, *frame);
+    } catch (const std::bad_alloc&) {
+        read = parseFailure("Not enough memory for " + where(header));
+    }
+    if (!read) {
+        pipe.recycle(frame);
+        return FileResult::Failed;
+    }
+    afterAtoms_ = true;
+    return publish(frame) ? FileResult::Done : FileResult::Stopped;
+}
+
+// One "ITEM:" section, starting at its line; leaves the next line current.
+DumpReader::FileResult DumpReader::readItem(const std::string& file, Header& header, Pipe& pipe,
+                                            const std::function<bool(DumpFrame*)>& publish)
+{
+    const std::string_view item = dumpItemName(line);
+    const bool atoms = afterAtoms_;
+    afterAtoms_ = false;
+    if (lineCut())
+        return failedWith("A header line of " + inQuotes(file) + " is longer than " + std::to_string(kDumpLineLimit) +
+                          " characters");
+    if (!isDumpItem(line)) {
+        if (atoms)
+            return failedWith(where(header) + " has more atom lines than the " + std::to_string(header.atoms) +
+                              " that NUMBER OF ATOMS says");
+        return failedWith("Unexpected line in " + where(header) + ": \"" + std::string(line.substr(0, 40)) + "\"");
+    }
+    if (startsWith(item, "TIMESTEP")) {
+        header = Header{};
+        header.timestepSeen = readNumberLine("TIMESTEP", header, header.timestep);
+        return header.timestepSeen ? FileResult::Done : FileResult::Failed;
+    }
+    if (startsWith(item, "NUMBER OF ATOMS")) {
+        if (!readNumberLine("NUMBER OF ATOMS", header, header.atoms))
+            return FileResult::Failed;
+        if (header.atoms < 0 || header.atoms > INT_MAX)
+            return failedWith("NUMBER OF ATOMS " + std::to_string(header.atoms) + " in " + where(header) +
+                              " is out of range");
+        return FileResult::Done;
+    }
+    if (startsWith(item, "BOX BOUNDS"))
+        return readBox(item, header) ? FileResult::Done : FileResult::Failed;
+    if (startsWith(item, "ATOMS"))
+        return readAtoms(item.substr(5), header, pipe, publish);
+    // Sections we do not use (UNITS, TIME, ...): skipped to the next item.
+    do
+        readLine();
+    while (!atEnd() && !lineCut() && !isDumpItem(line));
+    return FileResult::Done;
+}
+
+DumpReader::FileResult DumpReader::readFile(const std::string& file, Pipe& pipe,
+                                            const std::function<bool(DumpFrame*)>& publish)
+{
+    file_ = file;
+    afterAtoms_ = false;
+    if (!open(file))
+        return failedWith("Cannot open \"" + file + "\"");
+    readLine();
+    if (!isDumpItem(line))
+        return FileResult::NotDump;
+    Header header;
+    while (!atEnd()) {
+        FileResult r = readItem(file, header, pipe, publish);
+        if (r != FileResult::Done)
+            return r;
+    }
+    if (inputDamaged())
+        return failedWith(inQuotes(file) + " is damaged after " + where(header));
+    return FileResult::Done;
+}
+
+bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
+{
+    clearFailure();
+    parseError_.clear();
+    std::vector<std::string> files{name};
+    std::string error;
+    if (isFilePattern(name) && !expandFilePattern(name, files, error))
+        return fail(error);
+    report(LoadPhase::Counting, 0);
+    resetDataMaxima();
+    dataMaxFieldVector = 0.0f;
+    DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
+    if (!store.continueRun())
+        return fail("Only a run read from a dump can take more frames from a dump");
+    Pipe pipe([](DumpFrame&) { return true; });
+    bool storeFailed = false;
+    auto storeNext = [&] {
+        DumpFrame* f = pipe.takeFull();
+        bool go = false;
+        if (f) {
+            try {
+                go = store.store(*f);
+            } catch (const std::bad_alloc&) {
+                go = false;
+            }
+            storeFailed = storeFailed || !go;
+            if (go)
+                report(LoadPhase::FrameCommitted, system.frameCount());
+            go = go && !stopWanted();
+            pipe.recycle(f);
+            if (!go)
+                pipe.stop();
+        }
+        return go;
+    };
+    std::thread storer;
+    try {
+        storer = std::thread([&] {
+            while (storeNext()) {}
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: this one stores each frame after parsing it.
+    }
+    auto publish = [&](DumpFrame* frame) {
+        pipe.publish(frame);
+        return storer.joinable() || storeNext();
+    };
+    std::vector<std::string> skipped;
+    for (const std::string& file : files) {
+        FileResult r = readFile(file, pipe, publish);
+        if (r == FileResult::NotDump && files.size() > 1)
+            skipped.push_back(shortName(file));
+        else if (r == FileResult::NotDump)
+            parseFailure(inQuotes(file) + " is not a dump file (it does not start with \"ITEM:\")");
+        if (r == FileResult::Failed || r == FileResult::Stopped || (r == FileResult::NotDump && files.size() == 1))
+            break;
+    }
+    pipe.close();
+    if (storer.joinable())
+        storer.join();
+    store.finish();
+    if (storeFailed)
+        return fail(store.error().empty() ? "Not enough memory for the frames" : store.error());
+    if (!parseError_.empty())
+        return fail(parseError_);
+    if (!skipped.empty()) {
+        std::string list;
+        for (const std::string& s : skipped)
+            list += (list.empty() ? "" : ", ") + s;
+        setNotice("Skipped files that are no dumps: " + list + ".");
+    }
+    close();
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/DumpFormat.h"
+#include "data/DumpStore.h"
+#include "data/FramePipe.h"
+#include "data/GzParticleDataReader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads LAMMPS and LIGGGHTS text dumps, plain or gzip (zlib tells them apart
+// by content), from one file or from the files a "*" pattern names, into a
+// ParticleSystem whose particles may come and go. Atoms are matched by id
+// across frames; a dump without ids keeps them in the order written.
+class DumpReader : public GzParticleDataReader {
+public:
+    // Longest line read; a longer one ends the load with a message.
+    static constexpr std::size_t kDumpLineLimit = 4095;
+
+    explicit DumpReader(DataLock& lock) : GzParticleDataReader(lock) { bodyFrameRates = false; }
+    ~DumpReader() override;
+
+    bool parseDataFile(ParticleSystem& system, const std::string& name) override;
+
+    // Seconds per timestep: frame times become seconds. 0 keeps the
+    // timestep numbers as the frame times.
+    double timestepSize = 0;
+
+protected:
+    std::size_t lineLimit() const override { return kDumpLineLimit; }
+
+private:
+    using Pipe = FramePipeOf<DumpFrame>;
+    enum class FileResult { Done, NotDump, Failed, Stopped };
+
+    // What the headers of the frame being read said so far.
+    struct Header {
+        std::int64_t timestep = 0;
+        std::int64_t atoms = -1;
+        bool timestepSeen = false;
+        DumpBox box;
+    };
+
+    FileResult readFile(const std::string& file, Pipe& pipe, const std::function<bool(DumpFrame*)>& publish);
+    FileResult readItem(const std::string& file, Header& header, Pipe& pipe,
+                        const std::function<bool(DumpFrame*)>& publish);
+    bool readNumberLine(const std::string& what, const Header& header, std::int64_t& value);
+    bool readBox(std::string_view item, Header& header);
+    FileResult readAtoms(std::string_view names, const Header& header, Pipe& pipe,
+                         const std::function<bool(DumpFrame*)>& publish);
+    bool readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame);
+    bool parseAtom(const DumpColumns& columns, const Header& header, int k, DumpFrame& frame);
+    bool parseFailure(std::string text);
+    FileResult failedWith(std::string text);
+    std::string where(const Header& header) const;
+
+    std::string file_;         // the file being read, for messages
+    std::string parseError_;   // why reading stopped, when it did
+    bool afterAtoms_ = false;  // the last section read was an atoms block
+};

@@ -1,0 +1,190 @@
+#include "data/DumpStore.h"
+
+#include "data/DataMaxima.h"
+#include "data/DumpFormat.h"
+#include "data/ParticleSpacing.h"
+#include "data/ParticleSystem.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+constexpr float kDefaultRadius = 0.005591f;
+// Ids below this, or below a few times the particle count, use the table.
+constexpr std::int64_t kDenseIds = 1 << 20;
+
+Orientation orientationOfRow(const float* row)
+{
+    const float* q = row + kDumpQuat;
+    double norm = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] + double(q[3]) * q[3]);
+    float unit[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a zero quaternion reads as no rotation
+    if (norm > 0)
+        for (int c = 0; c < 4; ++c)
+            unit[c] = static_cast<float>(q[c] / norm);
+    return orientationFromQuaternion(unit);
+}
+}  // namespace
+
+bool DumpIdMap::dense(std::int64_t id) const
+{
+    return id >= 0 && (id < kDenseIds || id < 4 * std::int64_t(count_));
+}
+
+int DumpIdMap::find(std::int64_t id) const
+{
+    if (id >= 0 && id < static_cast<std::int64_t>(table_.size()) && table_[static_cast<std::size_t>(id)] >= 0)
+        return table_[static_cast<std::size_t>(id)];
+    if (others_.empty())
+        return -1;
+    auto it = others_.find(id);
+    return it == others_.end() ? -1 : it->second;
+}
+
+void DumpIdMap::add(std::int64_t id, int column)
+{
+    ++count_;
+    if (!dense(id)) {
+        others_[id] = column;
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(id);
+    if (at >= table_.size())
+        table_.resize(std::max(at + 1, table_.size() + table_.size() / 2), -1);
+    table_[at] = column;
+}
+
+bool DumpStore::continueRun()
+{
+    std::lock_guard<DataLock> hold(lock_);
+    int n = system_.particleCount();
+    if (n <= 0)
+        return true;
+    if (!system_.frameStore() || !system_.frameStore()->hasPresence())
+        return false;
+    for (int i = 0; i < n; ++i)
+        ids_.add(system_.record(i).id, i);
+    particles_ = n;
+    seenIn_.assign(static_cast<std::size_t>(n), -1);
+    return true;
+}
+
+// Columns for the frame's atoms; new ids get new columns after the last.
+bool DumpStore::assignColumns(const DumpFrame& frame)
+{
+    columns_.resize(static_cast<std::size_t>(frame.count));
+    firstNew_ = particles_;
+    for (int k = 0; k < frame.count; ++k) {
+        const std::int64_t id = frame.ids[static_cast<std::size_t>(k)];
+        int c = ids_.find(id);
+        if (c < 0) {
+            c = particles_++;
+            ids_.add(id, c);
+            seenIn_.push_back(-1);
+        }
+        if (seenIn_[static_cast<std::size_t>(c)] == stored_) {
+            error_ = "Atom id " + std::to_string(id) + " appears twice in timestep " + std::to_string(frame.timestep);
+            return false;
+        }
+        seenIn_[static_cast<std::size_t>(c)] = stored_;
+        columns_[static_cast<std::size_t>(k)] = c;
+    }
+    return true;
+}
+
+// Under the lock: the store and records for `particles`, and the frame's block.
+bool DumpStore::makeRoom(const DumpFrame& frame, int particles)
+{
+    const int frameIndex = system_.frameCount();
+    bool ok;
+    if (system_.particleCount() <= 0 && frameIndex == 0) {
+        FrameStore* store = createFrameStore(particles, true);
+        ParticleRecords records(store, particles, kDefaultRadius);
+        ok = store && records.size() == static_cast<std::size_t>(particles);
+        if (ok)
+            system_.installParticles(std::move(records), store);
+    } else {
+        ok = system_.growParticles(particles, kDefaultRadius);
+    }
+    ok = ok && system_.frameStore()->addFrame(frameIndex) && system_.appendFrameTime(frame.time);
+    if (!ok)
+        error_ = "Not enough memory for timestep " + std::to_string(frame.timestep) + " (" + std::to_string(particles) +
+            " particles)";
+    return ok;
+}
+
+void DumpStore::nameNewParticles(const DumpFrame& frame)
+{
+    for (int k = 0; k < frame.count; ++k) {
+        const int c = columns_[static_cast<std::size_t>(k)];
+        if (c < firstNew_)
+            continue;
+        const float* row = frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth;
+        ParticleRecord& r = system_.record(c);
+        r.id = frame.ids[static_cast<std::size_t>(k)];
+        if (frame.radii)
+            r.radius = row[kDumpRadius];
+        if (frame.types)
+            r.type = static_cast<int>(row[kDumpType]);
+    }
+}
+
+void DumpStore::commit(const DumpFrame& frame, int frameIndex)
+{
+    FrameArrays a = system_.frameStore()->arrays(frameIndex);
+    for (int k = 0; k < frame.count; ++k) {
+        const int c = columns_[static_cast<std::size_t>(k)];
+        const float* row = frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth;
+        const Vec3 position{row[kDumpX], row[kDumpX + 1], row[kDumpX + 2]};
+        const Vec3 velocity{row[kDumpVelocity], row[kDumpVelocity + 1], row[kDumpVelocity + 2]};
+        const Vec3 omega{row[kDumpOmega], row[kDumpOmega + 1], row[kDumpOmega + 2]};
+        const Orientation o = orientationOfRow(row);
+        a.positions[c] = position;
+        float* stored = a.orientations + 4 * c;
+        stored[0] = o.angle;
+        stored[1] = o.x;
+        stored[2] = o.y;
+        stored[3] = o.z;
+        a.velocities[c] = velocity;
+        a.angularVelocities[c] = omega;
+        a.present[c] = 1;
+        raiseDataMaxima(position, velocity, omega);
+    }
+}
+
+bool DumpStore::store(const DumpFrame& frame)
+{
+    if (!assignColumns(frame))
+        return false;
+    // The run's first frame with atoms is measured before any picture shows
+    // it, so marker crosses start at the run's own size.
+    const bool measure = !measured_ && frame.count > 0;
+    const double spacing =
+        measure ? typicalSpacing(frame.rows.data(), static_cast<std::size_t>(frame.count), kDumpRowWidth) : 0;
+    std::lock_guard<DataLock> hold(lock_);
+    const int frameIndex = system_.frameCount();
+    if (!makeRoom(frame, particles_))
+        return false;
+    nameNewParticles(frame);
+    commit(frame, frameIndex);
+    for (int i = 0; i < particles_; ++i)
+        system_.record(i).frameCount.store(frameIndex + 1, std::memory_order_release);
+    if (measure)
+        system_.setParticleSpacing(spacing);
+    measured_ = measured_ || measure;
+    if (stored_ == 0) {
+        system_.setMissingQuantities(frame.missing);
+        system_.setFrameTimeUnit(unit_);
+    }
+    system_.notePresentCount(frame.count);
+    system_.setRadiiGiven(system_.radiiGiven() || frame.radii);
+    system_.setFrameCount(frameIndex + 1);
+    ++stored_;
+    return true;
+}
+
+void DumpStore::finish()
+{
+    std::lock_guard<DataLock> hold(lock_);
+    if (system_.frameStore() && system_.frameStore()->hasPresence())
+        system_.frameStore()->shrinkToFit();
+}
