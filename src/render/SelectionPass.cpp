@@ -1,0 +1,402 @@
+#include <GL/glew.h>
+
+#include "render/SelectionPass.h"
+
+#include "data/ParticleSystem.h"
+#include "render/MarkerCrosses.h"
+#include "render/RenderSettings.h"
+#include "render/RetainedGeometry.h"
+#include "render/ShapeLibrary.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+constexpr float kUnknownRadius = -1.0f;
+
+double& at(GLMatrix& m, int row, int column)
+{
+    return m[column * 4 + row];
+}
+
+// The six planes of the clip volume of `m` (Gribb and Hartmann), each
+// scaled to a unit normal so that distances are in world units.
+std::array<std::array<double, 4>, 6> clipPlanes(GLMatrix m)
+{
+    std::array<std::array<double, 4>, 6> planes{};
+    for (int k = 0; k < 3; ++k)
+        for (int sign = 0; sign < 2; ++sign) {
+            auto& p = planes[2 * k + sign];
+            for (int c = 0; c < 4; ++c)
+                p[c] = at(m, 3, c) + (sign ? -1 : 1) * at(m, k, c);
+            double len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (len > 0)
+                for (double& v : p)
+                    v /= len;
+        }
+    return planes;
+}
+
+// The extent of a list about its origin: its farthest vertex or sphere.
+float extentOf(const RetainedGeometry& g)
+{
+    float r = 0;
+    for (const RetainedGeometry::Call& c : g.calls()) {
+        const float* v = c.v;
+        if (c.op == RetainedGeometry::Op::Vertex)
+            r = std::max(r, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+        else if (c.op == RetainedGeometry::Op::UnitSphere)
+            r = std::max(r, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) + std::fabs(v[3]));
+    }
+    return r;
+}
+
+// What both passes draw with: only the geometry's coverage and depth count.
+void solidState()
+{
+    for (GLenum off : {GL_LIGHTING,
+                       GL_TEXTURE_1D,
+                       GL_TEXTURE_2D,
+                       GL_TEXTURE_3D,
+                       GL_TEXTURE_CUBE_MAP,
+                       GL_BLEND,
+                       GL_ALPHA_TEST,
+                       GL_FOG,
+                       GL_DITHER,
+                       GL_POINT_SMOOTH,
+                       GL_LINE_SMOOTH,
+                       GL_POLYGON_SMOOTH,
+                       GL_STENCIL_TEST,
+                       GL_COLOR_LOGIC_OP,
+                       GL_CULL_FACE,
+                       GL_POINT_SPRITE,
+                       GL_VERTEX_PROGRAM_POINT_SIZE,
+                       GL_MULTISAMPLE,
+                       GL_SAMPLE_ALPHA_TO_COVERAGE,
+                       GL_POLYGON_OFFSET_FILL})
+        glDisable(off);
+    // Lists that switch texturing on inside still give the plain colour.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    if (GLEW_VERSION_2_0)
+        glUseProgram(0);
+    glShadeModel(GL_FLAT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glPointSize(renderSettings.pointSize);
+    glLineWidth(renderSettings.lineWidth);
+}
+
+void loadMatrices(const GLMatrix& projection, const GLMatrix& modelView)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(modelView.data());
+}
+
+// Everything a pass changes, put back when it goes.
+class SavedState {
+public:
+    SavedState()
+    {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        if (GLEW_VERSION_2_0)
+            glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+    }
+    ~SavedState()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopClientAttrib();
+        glPopAttrib();
+        if (GLEW_VERSION_2_0)
+            glUseProgram(static_cast<GLuint>(program_));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_));
+    }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    GLint draw_ = 0, read_ = 0, program_ = 0;
+};
+
+// Transparency is off for the passes, so bounds cull as in an opaque
+// picture; the flags are those of the frame shown.
+class OpaqueClassification {
+public:
+    OpaqueClassification(ParticleSystem& system, int frame) : system_(system)
+    {
+        transparency_ = system.getOption(kTransparency);
+        system.setOption(kTransparency, 0);
+        system.classifyParticles(frame);
+    }
+    ~OpaqueClassification()
+    {
+        system_.setOption(kTransparency, transparency_);
+        frameCacheValid = false;
+    }
+    OpaqueClassification(const OpaqueClassification&) = delete;
+    OpaqueClassification& operator=(const OpaqueClassification&) = delete;
+
+private:
+    ParticleSystem& system_;
+    int transparency_ = 0;
+};
+
+bool frameShown(const ParticleSystem& system, int frame)
+{
+    return frame >= 0 && frame < system.frameCount() && system.particleCount() > 0 && system.frameStore();
+}
+
+}  // namespace
+
+SelectionPass::~SelectionPass()
+{
+    if (!queries_.empty())
+        glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+}
+
+float SelectionPass::boundingRadius(const ParticleSystem& system, int index)
+{
+    const int base = system.record(index).shapeLists;
+    if (base == markerCrossLists && markerCrossLists > 0)
+        return crossHalfLength_;
+    if (!library_)
+        return kUnknownRadius;
+    const int name = base + geometryQuality;
+    auto found = radii_.find(name);
+    if (found != radii_.end())
+        return found->second;
+    const RetainedGeometry* g = library_->geometry(name);
+    float r = g ? extentOf(*g) : kUnknownRadius;
+    radii_.emplace(name, r);
+    return r;
+}
+
+void SelectionPass::gatherCandidates(ParticleSystem& system, int frame, const GLMatrix& toClip)
+{
+    candidates_.clear();
+    // Lists are remade when a descriptor is applied; their extents with them.
+    radii_.clear();
+    crossHalfLength_ = markerCrossHalfLength(system.particleSpacing());
+    const auto planes = clipPlanes(toClip);
+    const Vec3* positions = system.frameStore()->arrays(frame).positions;
+    const int n = system.particleCount();
+    for (int i = 0; i < n; ++i) {
+        if (!system.isDrawn(i) || system.record(i).shapeLists < 0)
+            continue;
+        const float r = boundingRadius(system, i);
+        const Vec3& p = positions[i];
+        bool inside = true;
+        if (r >= 0)
+            for (const auto& q : planes)
+                if (q[0] * p.x + q[1] * p.y + q[2] * p.z + q[3] < -r * 1.001 - 1e-6) {
+                    inside = false;
+                    break;
+                }
+        if (inside)
+            candidates_.push_back(i);
+    }
+}
+
+void SelectionPass::drawParticle(const ParticleSystem& system, int frame, int index) const
+{
+    const ParticleRecord& r = system.record(index);
+    const Vec3 p = r.position(frame);
+    const Orientation o = r.orientation(frame);
+    glPushMatrix();
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(o.angle, o.x, o.y, o.z);
+    if (r.shapeLists == markerCrossLists && markerCrossLists > 0) {
+        // The cross's own lists set their colours; this is the same shape.
+        const float h = crossHalfLength_;
+        glBegin(GL_POINTS);
+        glVertex3f(0, 0, 0);
+        glEnd();
+        glBegin(GL_LINES);
+        glVertex3f(-h, 0, 0);
+        glVertex3f(h, 0, 0);
+        glVertex3f(0, -h, 0);
+        glVertex3f(0, h, 0);
+        glVertex3f(0, 0, -h);
+        glVertex3f(0, 0, h);
+        glEnd();
+    } else {
+        glCallList(static_cast<GLuint>(r.shapeLists + geometryQuality));
+    }
+    glPopMatrix();
+}
+
+void SelectionPass::drawStatic(const ParticleSystem& system) const
+{
+    const ParticleRecord& s = system.staticObject();
+    if (s.markState == kHidden || s.shapeLists < 0)
+        return;
+    glCallList(static_cast<GLuint>(s.shapeLists + geometryQuality));
+    glDisable(GL_CULL_FACE);
+}
+
+int SelectionPass::pick(ParticleSystem& system, int frame, const CameraMatrices& camera, int x, int y, int width,
+                        int height, int box)
+{
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x >= width || y >= height || box <= 0)
+        return -1;
+    std::lock_guard<DataLock> hold(system.dataLock());
+    if (!frameShown(system, frame))
+        return -1;
+    OpaqueClassification opaque(system, frame);
+    // The box's centre in GL window coordinates (y up): the middle of pixel (x, y).
+    const GLMatrix projection =
+        multiply(pickMatrix(x + 0.5, height - y - 0.5, box, box, width, height), camera.projection);
+    gatherCandidates(system, frame, multiply(projection, camera.modelView));
+    if (candidates_.empty())
+        return -1;
+
+    SavedState saved;
+    if (!pickTarget_ || pickTarget_.width() != box || pickTarget_.height() != box) {
+        if (!pickTarget_.create(box, box, 0))
+            return -1;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, pickTarget_.drawName());
+    glViewport(0, 0, box, box);
+    solidState();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    loadMatrices(projection, camera.modelView);
+    for (int i : candidates_) {
+        // Index + 1 in the four bytes; 0 is the background.
+        const auto id = static_cast<std::uint32_t>(i) + 1u;
+        glColor4ub(static_cast<GLubyte>(id & 0xff), static_cast<GLubyte>((id >> 8) & 0xff),
+                   static_cast<GLubyte>((id >> 16) & 0xff), static_cast<GLubyte>(id >> 24));
+        drawParticle(system, frame, i);
+    }
+    const std::size_t pixels = static_cast<std::size_t>(box) * static_cast<std::size_t>(box);
+    std::vector<GLubyte> colours(4 * pixels);
+    std::vector<GLuint> depths(pixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pickTarget_.drawName());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, box, box, GL_RGBA, GL_UNSIGNED_BYTE, colours.data());
+    glReadPixels(0, 0, box, box, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths.data());
+
+    // One record per particle seen, at its nearest depth, in drawing order.
+    std::map<int, std::uint32_t> seen;
+    for (std::size_t k = 0; k < pixels; ++k) {
+        const GLubyte* c = &colours[4 * k];
+        const std::uint32_t id = c[0] | (c[1] << 8) | (c[2] << 16) | (std::uint32_t(c[3]) << 24);
+        if (id == 0 || id > static_cast<std::uint32_t>(system.particleCount()))
+            continue;
+        const int index = static_cast<int>(id - 1);
+        auto [it, fresh] = seen.emplace(index, depths[k]);
+        if (!fresh)
+            it->second = std::min(it->second, depths[k]);
+    }
+    std::vector<PickRecord> records;
+    for (const auto& [index, depth] : seen)
+        records.push_back({index, depth});
+    return nearestHit(records);
+}
+
+VisibilityCounts SelectionPass::select(ParticleSystem& system, int frame, const CameraMatrices& camera, int width,
+                                       int height, const PixelRegion& region, const VisibilityOptions& options,
+                                       const GLCapabilities& capabilities)
+{
+    VisibilityCounts counts;
+    if (!capabilities.occlusionQueries) {
+        counts.supported = false;
+        return counts;
+    }
+    if (width <= 0 || height <= 0)
+        return counts;
+    std::lock_guard<DataLock> hold(system.dataLock());
+    if (!frameShown(system, frame))
+        return counts;
+    // The region within the view; one outside it holds nothing.
+    PixelRegion r = region.whole() ? PixelRegion{0, 0, width, height} : region;
+    r.left = std::clamp(r.left, 0, width);
+    r.right = std::clamp(r.right, 0, width);
+    r.top = std::clamp(r.top, 0, height);
+    r.bottom = std::clamp(r.bottom, 0, height);
+    if (r.right <= r.left || r.bottom <= r.top)
+        return counts;
+    OpaqueClassification opaque(system, frame);
+    const GLMatrix narrowed = multiply(pickMatrix((r.left + r.right) / 2.0, height - (r.top + r.bottom) / 2.0,
+                                                  r.right - r.left, r.bottom - r.top, width, height),
+                                       camera.projection);
+    gatherCandidates(system, frame, multiply(narrowed, camera.modelView));
+
+    SavedState saved;
+    glViewport(0, 0, width, height);
+    solidState();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.left, height - r.bottom, r.right - r.left, r.bottom - r.top);
+    loadMatrices(camera.projection, camera.modelView);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (candidates_.empty())
+        return counts;
+    // The depth image of the whole scene.
+    drawStatic(system);
+    for (int i : candidates_)
+        drawParticle(system, frame, i);
+
+    const std::size_t n = candidates_.size();
+    if (queries_.size() < 2 * n) {
+        if (!queries_.empty())
+            glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+        queries_.assign(2 * n, 0);
+        glGenQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+    }
+    // Where each particle is the front-most surface, then where it is at all.
+    glDepthMask(GL_FALSE);
+    for (int pass = 0; pass < 2; ++pass) {
+        glDepthFunc(pass == 0 ? GL_EQUAL : GL_ALWAYS);
+        for (std::size_t k = 0; k < n; ++k) {
+            glBeginQuery(GL_SAMPLES_PASSED, queries_[pass * n + k]);
+            drawParticle(system, frame, candidates_[k]);
+            glEndQuery(GL_SAMPLES_PASSED);
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        GLuint front = 0, any = 0;
+        glGetQueryObjectuiv(queries_[k], GL_QUERY_RESULT, &front);
+        glGetQueryObjectuiv(queries_[n + k], GL_QUERY_RESULT, &any);
+        bool visible = front != 0;
+        if (visible)
+            ++counts.visible;
+        else if (any != 0)
+            ++counts.occluded;
+        else
+            continue;
+        if (visible == options.selectOccluded)
+            continue;
+        ++counts.selected;
+        ParticleRecord& record = system.record(candidates_[k]);
+        applySelection(options, record.markState, record.allowTransparency);
+    }
+    return counts;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "render/PickRules.h"
+#include "render/ViewMatrix.h"
+#include "render/gl/Framebuffer.h"
+#include "render/gl/GLCapabilities.h"
+
+#include <map>
+#include <vector>
+
+class ParticleSystem;
+class ShapeLibrary;
+
+// The two passes that ask what the picture shows (Parts 4.3 and 5.8). Both
+// draw every drawn particle as its solid geometry (its type's lists at the
+// current quality, shapeless ones as their marker cross), whatever points,
+// sphere sprites or transparency the picture uses, with lighting, texturing,
+// blending, smoothing and programs off, and never in GL_SELECT mode: Mesa
+// crashes there on lists that mix primitive kinds. Particles whose bounding
+// sphere lies outside the asked part of the view are not drawn at all, so a
+// pick costs a small part of a picture.
+class SelectionPass {
+public:
+    SelectionPass() = default;
+    // Deletes its frame buffer and queries: the context must be current.
+    ~SelectionPass();
+    SelectionPass(const SelectionPass&) = delete;
+    SelectionPass& operator=(const SelectionPass&) = delete;
+
+    // The library whose lists the particles draw with, for their extents;
+    // without one every drawn particle is drawn.
+    void setShapeLibrary(const ShapeLibrary* library) { library_ = library; }
+
+    // The particle seen nearest within the box of `box` x `box` pixels centred
+    // on pixel (x, y) (y down) of a width x height view of frame `frame`: each
+    // particle with a unique colour into a frame buffer of its own, then
+    // nearestHit over the particles seen, in index order, at their nearest
+    // depth. -1 when nothing is there, outside the view, for an empty view
+    // or without the frame. Hidden and bounds-culled particles are not drawn.
+    int pick(ParticleSystem& system, int frame, const CameraMatrices& camera, int x, int y, int width, int height,
+             int box = 3);
+
+    // The visibility selection of `region` (whole(): the view) into the
+    // frame buffer bound now (its depth is left cleared to the region, its
+    // colour untouched): a depth image of the scene (static object
+    // included), then one occlusion query per particle counting the samples
+    // where it is the front-most surface (depth test "equal"), and one
+    // counting its samples in the region at all. Particles with visible
+    // samples are visible; those in the region without any are occluded.
+    // The selected ones take `options`' actions. Nothing without occlusion
+    // queries (supported = false).
+    VisibilityCounts select(ParticleSystem& system, int frame, const CameraMatrices& camera, int width, int height,
+                            const PixelRegion& region, const VisibilityOptions& options,
+                            const GLCapabilities& capabilities);
+
+private:
+    struct Target;
+    // The drawn particles whose bounds reach into the view of `toClip`.
+    void gatherCandidates(ParticleSystem& system, int frame, const GLMatrix& toClip);
+    float boundingRadius(const ParticleSystem& system, int index);
+    void drawParticle(const ParticleSystem& system, int frame, int index) const;
+    void drawStatic(const ParticleSystem& system) const;
+
+    const ShapeLibrary* library_ = nullptr;
+    Framebuffer pickTarget_;
+    std::vector<int> candidates_;
+    std::vector<unsigned> queries_;
+    // Bounding radius by list name; negative: unknown.
+    std::map<int, float> radii_;
+    float crossHalfLength_ = 0;
+};
