@@ -42,7 +42,7 @@ struct Options {
     bool visible = false;
 };
 
-const char* kUsage = "usage: granulux-render FILE [options]\n"
+const char* kUsage = "usage: granulux-render FILE [options]   (-h, --help, -?: this text)\n"
                      "  Draws one frame of FILE (plain or gzip) headlessly and writes a PNG.\n"
                      "  --descriptor XML   applies a particle descriptor first\n"
                      "  --frame K          the frame to draw (default 0; -1 draws no particles)\n"
@@ -89,7 +89,7 @@ int parseOptions(int argc, char** argv, Options& o)
         std::string a = argv[i];
         std::string value = i + 1 < argc ? argv[i + 1] : "";
         bool ok = true;
-        if (a == "-h" || a == "--help")
+        if (a == "-h" || a == "--help" || a == "-?")
             return std::cout << kUsage, -1;
         if (a == "--descriptor" && !value.empty())
             o.descriptor = argv[++i];
