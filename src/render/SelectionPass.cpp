@@ -171,12 +171,6 @@ bool frameShown(const ParticleSystem& system, int frame)
 
 }  // namespace
 
-SelectionPass::~SelectionPass()
-{
-    if (!queries_.empty())
-        glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
-}
-
 float SelectionPass::boundingRadius(const ParticleSystem& system, int index)
 {
     const int base = system.record(index).shapeLists;
@@ -257,6 +251,53 @@ void SelectionPass::drawStatic(const ParticleSystem& system) const
     glDisable(GL_CULL_FACE);
 }
 
+// Draws every candidate with its index + 1 as its colour (0: background and,
+// when asked, the static object) into a frame buffer of width x height pixels through
+// `projection`, and reads the colours back (and the depths, when asked).
+bool SelectionPass::drawIds(const ParticleSystem& system, int frame, const GLMatrix& projection,
+                            const GLMatrix& modelView, int width, int height, bool withStatic,
+                            std::vector<std::uint32_t>& ids, std::vector<std::uint32_t>* depths)
+{
+    if (!target_ || target_.width() != width || target_.height() != height) {
+        if (!target_.create(width, height, 0))
+            return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.drawName());
+    glViewport(0, 0, width, height);
+    solidState();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    loadMatrices(projection, modelView);
+    glColor4ub(0, 0, 0, 0);
+    if (withStatic)
+        drawStatic(system);
+    for (int i : candidates_) {
+        const auto id = static_cast<std::uint32_t>(i) + 1u;
+        glColor4ub(static_cast<GLubyte>(id & 0xff), static_cast<GLubyte>((id >> 8) & 0xff),
+                   static_cast<GLubyte>((id >> 16) & 0xff), static_cast<GLubyte>(id >> 24));
+        drawParticle(system, frame, i);
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Four bytes a pixel, red lowest: on this little-endian layout the
+    // bytes read as one unsigned int are the id.
+    ids.resize(pixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.drawName());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, ids.data());
+    for (std::uint32_t& id : ids) {
+        const auto* c = reinterpret_cast<const unsigned char*>(&id);
+        id = c[0] | (c[1] << 8) | (c[2] << 16) | (std::uint32_t(c[3]) << 24);
+    }
+    if (depths) {
+        depths->resize(pixels);
+        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths->data());
+    }
+    return true;
+}
+
 int SelectionPass::pick(ParticleSystem& system, int frame, const CameraMatrices& camera, int x, int y, int width,
                         int height, int box)
 {
@@ -272,45 +313,16 @@ int SelectionPass::pick(ParticleSystem& system, int frame, const CameraMatrices&
     gatherCandidates(system, frame, multiply(projection, camera.modelView));
     if (candidates_.empty())
         return -1;
-
     SavedState saved;
-    if (!pickTarget_ || pickTarget_.width() != box || pickTarget_.height() != box) {
-        if (!pickTarget_.create(box, box, 0))
-            return -1;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, pickTarget_.drawName());
-    glViewport(0, 0, box, box);
-    solidState();
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    loadMatrices(projection, camera.modelView);
-    for (int i : candidates_) {
-        // Index + 1 in the four bytes; 0 is the background.
-        const auto id = static_cast<std::uint32_t>(i) + 1u;
-        glColor4ub(static_cast<GLubyte>(id & 0xff), static_cast<GLubyte>((id >> 8) & 0xff),
-                   static_cast<GLubyte>((id >> 16) & 0xff), static_cast<GLubyte>(id >> 24));
-        drawParticle(system, frame, i);
-    }
-    const std::size_t pixels = static_cast<std::size_t>(box) * static_cast<std::size_t>(box);
-    std::vector<GLubyte> colours(4 * pixels);
-    std::vector<GLuint> depths(pixels);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, pickTarget_.drawName());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, box, box, GL_RGBA, GL_UNSIGNED_BYTE, colours.data());
-    glReadPixels(0, 0, box, box, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths.data());
-
+    std::vector<std::uint32_t> ids, depths;
+    if (!drawIds(system, frame, projection, camera.modelView, box, box, false, ids, &depths))
+        return -1;
     // One record per particle seen, at its nearest depth, in drawing order.
     std::map<int, std::uint32_t> seen;
-    for (std::size_t k = 0; k < pixels; ++k) {
-        const GLubyte* c = &colours[4 * k];
-        const std::uint32_t id = c[0] | (c[1] << 8) | (c[2] << 16) | (std::uint32_t(c[3]) << 24);
-        if (id == 0 || id > static_cast<std::uint32_t>(system.particleCount()))
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] == 0 || ids[k] > static_cast<std::uint32_t>(system.particleCount()))
             continue;
-        const int index = static_cast<int>(id - 1);
-        auto [it, fresh] = seen.emplace(index, depths[k]);
+        auto [it, fresh] = seen.emplace(static_cast<int>(ids[k] - 1), depths[k]);
         if (!fresh)
             it->second = std::min(it->second, depths[k]);
     }
@@ -325,7 +337,7 @@ VisibilityCounts SelectionPass::select(ParticleSystem& system, int frame, const 
                                        const GLCapabilities& capabilities)
 {
     VisibilityCounts counts;
-    if (!capabilities.occlusionQueries) {
+    if (!capabilities.framebufferObjects) {
         counts.supported = false;
         return counts;
     }
@@ -343,59 +355,45 @@ VisibilityCounts SelectionPass::select(ParticleSystem& system, int frame, const 
     if (r.right <= r.left || r.bottom <= r.top)
         return counts;
     OpaqueClassification opaque(system, frame);
-    const GLMatrix narrowed = multiply(pickMatrix((r.left + r.right) / 2.0, height - (r.top + r.bottom) / 2.0,
-                                                  r.right - r.left, r.bottom - r.top, width, height),
-                                       camera.projection);
-    gatherCandidates(system, frame, multiply(narrowed, camera.modelView));
-
-    SavedState saved;
-    glViewport(0, 0, width, height);
-    solidState();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.left, height - r.bottom, r.right - r.left, r.bottom - r.top);
-    loadMatrices(camera.projection, camera.modelView);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    // The region fills the frame buffer pixel for pixel.
+    const GLMatrix projection =
+        multiply(pickMatrix((r.left + r.right) / 2.0, height - (r.top + r.bottom) / 2.0, w, h, width, height),
+                 camera.projection);
+    const GLMatrix toClip = multiply(projection, camera.modelView);
+    gatherCandidates(system, frame, toClip);
     if (candidates_.empty())
         return counts;
-    // The depth image of the whole scene.
-    drawStatic(system);
-    for (int i : candidates_)
-        drawParticle(system, frame, i);
-
-    const std::size_t n = candidates_.size();
-    if (queries_.size() < 2 * n) {
-        if (!queries_.empty())
-            glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
-        queries_.assign(2 * n, 0);
-        glGenQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+    std::vector<std::uint32_t> ids;
+    {
+        SavedState saved;
+        if (!drawIds(system, frame, projection, camera.modelView, w, h, true, ids, nullptr))
+            return counts;
     }
-    // Where each particle is the front-most surface, then where it is at all.
-    glDepthMask(GL_FALSE);
-    for (int pass = 0; pass < 2; ++pass) {
-        glDepthFunc(pass == 0 ? GL_EQUAL : GL_ALWAYS);
-        for (std::size_t k = 0; k < n; ++k) {
-            glBeginQuery(GL_SAMPLES_PASSED, queries_[pass * n + k]);
-            drawParticle(system, frame, candidates_[k]);
-            glEndQuery(GL_SAMPLES_PASSED);
-        }
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        GLuint front = 0, any = 0;
-        glGetQueryObjectuiv(queries_[k], GL_QUERY_RESULT, &front);
-        glGetQueryObjectuiv(queries_[n + k], GL_QUERY_RESULT, &any);
-        bool visible = front != 0;
-        if (visible)
+    const int n = system.particleCount();
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(n), 0);
+    for (std::uint32_t id : ids)
+        if (id != 0 && id <= static_cast<std::uint32_t>(n))
+            seen[id - 1] = 1;
+    const Vec3* positions = system.frameStore()->arrays(frame).positions;
+    for (int i : candidates_) {
+        const bool visible = seen[static_cast<std::size_t>(i)] != 0;
+        if (visible) {
             ++counts.visible;
-        else if (any != 0)
+        } else {
+            // In the region: its centre is.
+            const Vec3& p = positions[i];
+            double c[4];
+            for (int row = 0; row < 4; ++row)
+                c[row] = toClip[row] * p.x + toClip[4 + row] * p.y + toClip[8 + row] * p.z + toClip[12 + row];
+            if (!(c[3] > 0 && std::fabs(c[0]) <= c[3] && std::fabs(c[1]) <= c[3] && std::fabs(c[2]) <= c[3]))
+                continue;
             ++counts.occluded;
-        else
-            continue;
+        }
         if (visible == options.selectOccluded)
             continue;
         ++counts.selected;
-        ParticleRecord& record = system.record(candidates_[k]);
+        ParticleRecord& record = system.record(i);
         applySelection(options, record.markState, record.allowTransparency);
     }
     return counts;

@@ -5,6 +5,7 @@
 #include "render/gl/Framebuffer.h"
 #include "render/gl/GLCapabilities.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -22,8 +23,6 @@ class ShapeLibrary;
 class SelectionPass {
 public:
     SelectionPass() = default;
-    // Deletes its frame buffer and queries: the context must be current.
-    ~SelectionPass();
     SelectionPass(const SelectionPass&) = delete;
     SelectionPass& operator=(const SelectionPass&) = delete;
 
@@ -35,20 +34,18 @@ public:
     // on pixel (x, y) (y down) of a width x height view of frame `frame`: each
     // particle with a unique colour into a frame buffer of its own, then
     // nearestHit over the particles seen, in index order, at their nearest
-    // depth. -1 when nothing is there, outside the view, for an empty view
+    // depth. The static object is not drawn (Part 4.3: only particles are). -1 when nothing is there, outside the view, for an empty view
     // or without the frame. Hidden and bounds-culled particles are not drawn.
     int pick(ParticleSystem& system, int frame, const CameraMatrices& camera, int x, int y, int width, int height,
              int box = 3);
 
-    // The visibility selection of `region` (whole(): the view) into the
-    // frame buffer bound now (its depth is left cleared to the region, its
-    // colour untouched): a depth image of the scene (static object
-    // included), then one occlusion query per particle counting the samples
-    // where it is the front-most surface (depth test "equal"), and one
-    // counting its samples in the region at all. Particles with visible
-    // samples are visible; those in the region without any are occluded.
-    // The selected ones take `options`' actions. Nothing without occlusion
-    // queries (supported = false).
+    // The visibility selection of `region` (whole(): the view), drawn apart
+    // from the picture: every particle by its id into a frame buffer of the
+    // region's size that maps it pixel for pixel, the static object as
+    // background, then the ids read back. A particle with a pixel there is
+    // visible; a drawn particle without one whose centre lies in the region
+    // is occluded. The selected ones take `options`' actions. Nothing without
+    // frame buffer objects (supported = false).
     VisibilityCounts select(ParticleSystem& system, int frame, const CameraMatrices& camera, int width, int height,
                             const PixelRegion& region, const VisibilityOptions& options,
                             const GLCapabilities& capabilities);
@@ -60,11 +57,15 @@ private:
     float boundingRadius(const ParticleSystem& system, int index);
     void drawParticle(const ParticleSystem& system, int frame, int index) const;
     void drawStatic(const ParticleSystem& system) const;
+    bool drawIds(const ParticleSystem& system, int frame, const GLMatrix& projection, const GLMatrix& modelView,
+                 int width, int height, bool withStatic, std::vector<std::uint32_t>& ids,
+                 std::vector<std::uint32_t>* depths);
 
     const ShapeLibrary* library_ = nullptr;
-    Framebuffer pickTarget_;
+    // Where particles are drawn by their ids; deleted with the pass, in
+    // the context that must then be current.
+    Framebuffer target_;
     std::vector<int> candidates_;
-    std::vector<unsigned> queries_;
     // Bounding radius by list name; negative: unknown.
     std::map<int, float> radii_;
     float crossHalfLength_ = 0;

@@ -142,7 +142,7 @@ void SceneView::runVisibilityPass()
                                                      still.PrepareView().matrices, gl->window.clientWidth,
                                                      gl->window.clientHeight, region, visibility, capabilities);
     if (!lastVisibility.supported)
-        platform.messageBox("Granulux", "Occlusion queries unsupported.");
+        platform.messageBox("Granulux", "Visibility selection unsupported: no frame buffer objects.");
     frameCacheValid = false;
 }
 

@@ -254,15 +254,15 @@ TEST_F(SceneViewPickTest, TheFullStopSelectsTheWholeView)
     EXPECT_EQ(states(), (std::vector<int>{kUnmarked, kUnmarked, kUnmarked}));
 }
 
-TEST_F(SceneViewPickTest, WithoutOcclusionQueriesThePassSaysSoAndChangesNothing)
+TEST_F(SceneViewPickTest, WithoutFrameBufferObjectsThePassSaysSoAndChangesNothing)
 {
     GLCapabilities none = window->capabilities();
-    none.occlusionQueries = false;
+    none.framebufferObjects = false;
     view.visibilityCapabilities = none;
     view.KeyDown(Key::Period);
     draw();
     ASSERT_EQ(platform.messageBoxes.size(), 1u);
-    EXPECT_EQ(platform.messageBoxes[0].second, "Occlusion queries unsupported.");
+    EXPECT_EQ(platform.messageBoxes[0].second, "Visibility selection unsupported: no frame buffer objects.");
     EXPECT_EQ(states(), (std::vector<int>{kUnmarked, kUnmarked, kUnmarked}));
     EXPECT_FALSE(view.regionSelectionActive);
 }

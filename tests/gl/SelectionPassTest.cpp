@@ -43,11 +43,13 @@ protected:
         return renderer->selection().pick(system, frame, view.matrices, x, y, width, height);
     }
 
-    VisibilityCounts select(const VisibilityOptions& options, const PixelRegion& region = {}, bool queries = true)
+    VisibilityCounts select(const VisibilityOptions& options, const PixelRegion& region = {}, bool framebuffers = true)
     {
         CameraView view = draw();
         GLCapabilities capabilities = GLCapabilities::query();
-        capabilities.occlusionQueries = queries;
+        capabilities.framebufferObjects = framebuffers;
+        // The selection reads ids back; it needs no occlusion queries.
+        capabilities.occlusionQueries = false;
         return renderer->selection().select(system, 0, view.matrices, kSize, kSize, region, options, capabilities);
     }
 
@@ -270,7 +272,7 @@ TEST_F(SelectionPassTest, ARegionSelectsOnlyWhatIsInIt)
     EXPECT_EQ(c.visible + c.occluded, 0);
 }
 
-TEST_F(SelectionPassTest, WithoutOcclusionQueriesNothingChanges)
+TEST_F(SelectionPassTest, WithoutFrameBufferObjectsNothingChanges)
 {
     installCube();
     VisibilityCounts c = select({}, {}, false);

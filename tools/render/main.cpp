@@ -230,7 +230,7 @@ int main(int argc, char** argv)
         VisibilityCounts c = renderer.selection().select(system, o.frame, view.matrices, o.width, o.height, {}, count,
                                                          GLCapabilities::query());
         if (!c.supported)
-            return std::cerr << "granulux-render: Occlusion queries unsupported.\n", 1;
+            return std::cerr << "granulux-render: visibility selection unsupported: no frame buffer objects\n", 1;
         std::cout << "visible: " << c.visible << " occluded: " << c.occluded << "\n";
     }
     return 0;
