@@ -92,32 +92,36 @@ int main(int argc, char** argv)
         mode.set();
         frameCacheValid = false;
         renderer.drawFrame(0, true, view);
-        double picture = best(3, [&] {
-            renderer.drawFrame(0, true, view);
-            surface->swapBuffers();
-        });
-        int hits = 0;
-        double pick =
-            best(3,
-                 [&] {
-                     hits = 0;
-                     for (const auto& p : picks)
-                         hits += renderer.selection().pick(system, 0, view.matrices, p[0], p[1], width, height) >= 0;
-                 }) /
-            9;
         VisibilityOptions count;
         count.marks = false;
-        VisibilityCounts whole;
-        double pass = best(3, [&] {
-            whole = renderer.selection().select(system, 0, view.matrices, width, height, {}, count, capabilities);
-            renderer.drawFrame(0, true, view);
-        });
-        VisibilityCounts part;
-        double regionPass = best(3, [&] {
-            part = renderer.selection().select(system, 0, view.matrices, width, height,
-                                               regionBetween(540, 380, 740, 580), count, capabilities);
-            renderer.drawFrame(0, true, view);
-        });
+        VisibilityCounts whole, part;
+        int hits = 0;
+        // Taking turns, so that a slow minute of the shared machine slows all alike.
+        double picture = 1e30, pick = 1e30, pass = 1e30, regionPass = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            picture = std::min(picture, best(1, [&] {
+                                   renderer.drawFrame(0, true, view);
+                                   surface->swapBuffers();
+                               }));
+            pick = std::min(pick,
+                            best(1, [&] {
+                                hits = 0;
+                                for (const auto& p : picks)
+                                    hits += renderer.selection().pick(system, 0, view.matrices, p[0], p[1], width,
+                                                                      height) >= 0;
+                            }) / 9);
+            pass = std::min(pass, best(1, [&] {
+                                whole = renderer.selection().select(system, 0, view.matrices, width, height, {}, count,
+                                                                    capabilities);
+                                renderer.drawFrame(0, true, view);
+                            }));
+            regionPass =
+                std::min(regionPass, best(1, [&] {
+                             part = renderer.selection().select(system, 0, view.matrices, width, height,
+                                                                regionBetween(540, 380, 740, 580), count, capabilities);
+                             renderer.drawFrame(0, true, view);
+                         }));
+        }
         std::printf("%s\n", mode.name);
         std::printf("  picture                                  %8.1f ms\n", picture);
         std::printf("  pick (3x3 box, %d of 9 hit)               %8.1f ms  %5.2f pictures (target <= 1)\n", hits, pick,

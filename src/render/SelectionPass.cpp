@@ -2,6 +2,7 @@
 
 #include "render/SelectionPass.h"
 
+#include "data/AxisRotation.h"
 #include "data/ParticleSystem.h"
 #include "render/MarkerCrosses.h"
 #include "render/RenderSettings.h"
@@ -11,8 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
+#include <numbers>
 
 namespace {
 
@@ -164,6 +167,186 @@ private:
     int transparency_ = 0;
 };
 
+// The index of a triangle corner in the mesh's vertices, shared with
+// earlier corners at the same place.
+class CornerIndex {
+public:
+    explicit CornerIndex(SelectionPass::SolidMesh& mesh) : mesh_(mesh) {}
+    void add(const Vec3& v)
+    {
+        std::array<std::uint32_t, 3> key;
+        std::memcpy(key.data(), &v, sizeof key);
+        auto [it, fresh] = index_.emplace(key, static_cast<std::uint32_t>(mesh_.vertices.size()));
+        if (fresh)
+            mesh_.vertices.push_back(v);
+        mesh_.triangles.push_back(it->second);
+    }
+
+private:
+    SelectionPass::SolidMesh& mesh_;
+    std::map<std::array<std::uint32_t, 3>, std::uint32_t> index_;
+};
+
+// Adds what `g` draws to `mesh`, moved by `offset` and scaled by `scale`;
+// false when it calls a unit sphere the library does not hold.
+bool flatten(const RetainedGeometry& g, const ShapeLibrary& library, const Vec3& offset, float scale,
+             SelectionPass::SolidMesh& mesh, CornerIndex& corners)
+{
+    using Op = RetainedGeometry::Op;
+    Primitive primitive = Primitive::Points;
+    std::vector<Vec3> strip;
+    for (const RetainedGeometry::Call& c : g.calls()) {
+        switch (c.op) {
+        case Op::Begin:
+            primitive = static_cast<Primitive>(c.value);
+            strip.clear();
+            break;
+        case Op::Vertex:
+            strip.push_back({offset.x + scale * c.v[0], offset.y + scale * c.v[1], offset.z + scale * c.v[2]});
+            break;
+        case Op::End:
+            switch (primitive) {
+            case Primitive::Points: mesh.points.insert(mesh.points.end(), strip.begin(), strip.end()); break;
+            case Primitive::Lines:
+                mesh.lines.insert(mesh.lines.end(), strip.begin(), strip.begin() + (strip.size() & ~std::size_t(1)));
+                break;
+            case Primitive::Triangles:
+                for (std::size_t k = 0; k + 2 < strip.size(); k += 3)
+                    for (std::size_t j = 0; j < 3; ++j)
+                        corners.add(strip[k + j]);
+                break;
+            case Primitive::TriangleStrip:
+                // Every other triangle turned back, as GL turns them.
+                for (std::size_t k = 2; k < strip.size(); ++k) {
+                    bool odd = k % 2 != 0;
+                    corners.add(strip[odd ? k - 1 : k - 2]);
+                    corners.add(strip[odd ? k - 2 : k - 1]);
+                    corners.add(strip[k]);
+                }
+                break;
+            case Primitive::TriangleFan:
+                for (std::size_t k = 2; k < strip.size(); ++k) {
+                    corners.add(strip[0]);
+                    corners.add(strip[k - 1]);
+                    corners.add(strip[k]);
+                }
+                break;
+            }
+            strip.clear();
+            break;
+        case Op::UnitSphere: {
+            const RetainedGeometry* sphere = library.geometry(library.unitSphereLists() + c.value);
+            if (!sphere || library.unitSphereLists() <= 0)
+                return false;
+            const Vec3 centre{offset.x + scale * c.v[0], offset.y + scale * c.v[1], offset.z + scale * c.v[2]};
+            if (!flatten(*sphere, library, centre, scale * c.v[3], mesh, corners))
+                return false;
+            break;
+        }
+        default: break;
+        }
+    }
+    return true;
+}
+
+// Vertices with their particle's id as colour, drawn a chunk at a time.
+struct IdVertex {
+    Vec3 position;
+    std::uint32_t rgba;
+};
+
+class IdBatch {
+public:
+    static constexpr std::size_t kChunk = 1 << 16;
+
+    void add(const SelectionPass::SolidMesh& mesh, const double (&r)[3][3], const Vec3& p, std::uint32_t rgba)
+    {
+        const auto base = static_cast<std::uint32_t>(vertices_.size());
+        put(vertices_, mesh.vertices, r, p, rgba);
+        for (std::uint32_t k : mesh.triangles)
+            indices_.push_back(base + k);
+        put(lines_, mesh.lines, r, p, rgba);
+        put(points_, mesh.points, r, p, rgba);
+        if (vertices_.size() + lines_.size() + points_.size() > kChunk)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!indices_.empty()) {
+            enable(vertices_);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, indices_.data());
+            disable();
+        }
+        vertices_.clear();
+        indices_.clear();
+        draw(lines_, GL_LINES);
+        draw(points_, GL_POINTS);
+    }
+
+private:
+    static void put(std::vector<IdVertex>& out, const std::vector<Vec3>& in, const double (&r)[3][3], const Vec3& p,
+                    std::uint32_t rgba)
+    {
+        for (const Vec3& v : in)
+            out.push_back({{static_cast<float>(p.x + r[0][0] * v.x + r[0][1] * v.y + r[0][2] * v.z),
+                            static_cast<float>(p.y + r[1][0] * v.x + r[1][1] * v.y + r[1][2] * v.z),
+                            static_cast<float>(p.z + r[2][0] * v.x + r[2][1] * v.y + r[2][2] * v.z)},
+                           rgba});
+    }
+
+    static void enable(const std::vector<IdVertex>& vertices)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(IdVertex), &vertices[0].position);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(IdVertex), &vertices[0].rgba);
+    }
+
+    static void disable()
+    {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+
+    static void draw(std::vector<IdVertex>& vertices, GLenum mode)
+    {
+        if (vertices.empty())
+            return;
+        enable(vertices);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+        disable();
+        vertices.clear();
+    }
+
+    std::vector<IdVertex> vertices_, lines_, points_;
+    std::vector<std::uint32_t> indices_;
+};
+
+// The id's four bytes in memory order red, green, blue, alpha.
+std::uint32_t idColour(std::uint32_t id)
+{
+    std::uint32_t packed = 0;
+    const unsigned char bytes[4] = {static_cast<unsigned char>(id & 0xff), static_cast<unsigned char>((id >> 8) & 0xff),
+                                    static_cast<unsigned char>((id >> 16) & 0xff),
+                                    static_cast<unsigned char>(id >> 24)};
+    std::memcpy(&packed, bytes, 4);
+    return packed;
+}
+
+// glRotatef(angle, x, y, z); the identity about an axis of no length.
+void rotationOf(const Orientation& o, double (&r)[3][3])
+{
+    double len = std::sqrt(double(o.x) * o.x + double(o.y) * o.y + double(o.z) * o.z);
+    if (len == 0 || !std::isfinite(len)) {
+        axisRotation(0, 1, 0, 0, r);
+        return;
+    }
+    axisRotation(o.angle * std::numbers::pi / 180, o.x / len, o.y / len, o.z / len, r);
+}
+
 bool frameShown(const ParticleSystem& system, int frame)
 {
     return frame >= 0 && frame < system.frameCount() && system.particleCount() > 0 && system.frameStore();
@@ -188,11 +371,28 @@ float SelectionPass::boundingRadius(const ParticleSystem& system, int index)
     return r;
 }
 
+const SelectionPass::SolidMesh* SelectionPass::meshOf(int listName)
+{
+    auto found = meshes_.find(listName);
+    if (found != meshes_.end())
+        return found->second.get();
+    std::unique_ptr<SolidMesh> mesh;
+    const RetainedGeometry* g = library_ ? library_->geometry(listName) : nullptr;
+    if (g) {
+        mesh = std::make_unique<SolidMesh>();
+        CornerIndex corners(*mesh);
+        if (!flatten(*g, *library_, Vec3{0, 0, 0}, 1.0f, *mesh, corners))
+            mesh.reset();
+    }
+    return meshes_.emplace(listName, std::move(mesh)).first->second.get();
+}
+
 void SelectionPass::gatherCandidates(ParticleSystem& system, int frame, const GLMatrix& toClip)
 {
     candidates_.clear();
     // Lists are remade when a descriptor is applied; their extents with them.
     radii_.clear();
+    meshes_.clear();
     crossHalfLength_ = markerCrossHalfLength(system.particleSpacing());
     const auto planes = clipPlanes(toClip);
     const Vec3* positions = system.frameStore()->arrays(frame).positions;
@@ -274,12 +474,30 @@ bool SelectionPass::drawIds(const ParticleSystem& system, int frame, const GLMat
     glColor4ub(0, 0, 0, 0);
     if (withStatic)
         drawStatic(system);
+    const bool crossesHere = markerCrossLists > 0;
+    const float h = crossHalfLength_;
+    SolidMesh cross;
+    cross.points = {{0, 0, 0}};
+    cross.lines = {{-h, 0, 0}, {h, 0, 0}, {0, -h, 0}, {0, h, 0}, {0, 0, -h}, {0, 0, h}};
+    IdBatch batch;
     for (int i : candidates_) {
         const auto id = static_cast<std::uint32_t>(i) + 1u;
-        glColor4ub(static_cast<GLubyte>(id & 0xff), static_cast<GLubyte>((id >> 8) & 0xff),
-                   static_cast<GLubyte>((id >> 16) & 0xff), static_cast<GLubyte>(id >> 24));
-        drawParticle(system, frame, i);
+        const ParticleRecord& record = system.record(i);
+        const SolidMesh* mesh =
+            crossesHere && record.shapeLists == markerCrossLists ? &cross : meshOf(record.shapeLists + geometryQuality);
+        if (!mesh) {
+            // Geometry the library does not hold: its list, in order.
+            batch.flush();
+            glColor4ub(static_cast<GLubyte>(id & 0xff), static_cast<GLubyte>((id >> 8) & 0xff),
+                       static_cast<GLubyte>((id >> 16) & 0xff), static_cast<GLubyte>(id >> 24));
+            drawParticle(system, frame, i);
+            continue;
+        }
+        double r[3][3];
+        rotationOf(record.orientation(frame), r);
+        batch.add(*mesh, r, record.position(frame), idColour(id));
     }
+    batch.flush();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Four bytes a pixel, red lowest: on this little-endian layout the
     // bytes read as one unsigned int are the id.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Vec3.h"
 #include "render/PickRules.h"
 #include "render/ViewMatrix.h"
 #include "render/gl/Framebuffer.h"
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class ParticleSystem;
@@ -17,7 +19,10 @@ class ShapeLibrary;
 // current quality, shapeless ones as their marker cross), whatever points,
 // sphere sprites or transparency the picture uses, with lighting, texturing,
 // blending, smoothing and programs off, and never in GL_SELECT mode: Mesa
-// crashes there on lists that mix primitive kinds. Particles whose bounding
+// crashes there on lists that mix primitive kinds. The shapes come from the
+// lists' retained geometry, turned and moved on the CPU into large vertex
+// arrays (a list call per particle costs llvmpipe more than the few dozen
+// triangles it draws). Particles whose bounding
 // sphere lies outside the asked part of the view are not drawn at all, so a
 // pick costs a small part of a picture.
 class SelectionPass {
@@ -50,11 +55,21 @@ public:
                             const PixelRegion& region, const VisibilityOptions& options,
                             const GLCapabilities& capabilities);
 
+    // What a list draws, as triangles, lines and points about its origin;
+    // unitSphere calls opened into the unit spheres' own geometry.
+    struct SolidMesh {
+        // Triangles as indices into their own vertices.
+        std::vector<Vec3> vertices;
+        std::vector<std::uint32_t> triangles;
+        std::vector<Vec3> lines;
+        std::vector<Vec3> points;
+    };
+
 private:
-    struct Target;
     // The drawn particles whose bounds reach into the view of `toClip`.
     void gatherCandidates(ParticleSystem& system, int frame, const GLMatrix& toClip);
     float boundingRadius(const ParticleSystem& system, int index);
+    const SolidMesh* meshOf(int listName);
     void drawParticle(const ParticleSystem& system, int frame, int index) const;
     void drawStatic(const ParticleSystem& system) const;
     bool drawIds(const ParticleSystem& system, int frame, const GLMatrix& projection, const GLMatrix& modelView,
@@ -68,5 +83,7 @@ private:
     std::vector<int> candidates_;
     // Bounding radius by list name; negative: unknown.
     std::map<int, float> radii_;
+    // By list name; null: drawn from its list.
+    std::map<int, std::unique_ptr<SolidMesh>> meshes_;
     float crossHalfLength_ = 0;
 };
