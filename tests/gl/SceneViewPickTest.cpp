@@ -279,3 +279,21 @@ TEST(SceneViewPickWithoutGL, PicksFindNothingBeforeTheView)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneViewPickTest, TheRectangleShowsWhileDragged)
+{
+    view.showOverlay = true;
+    view.KeyDown(Key::Semicolon);
+    view.MouseDown(MouseButton::Left, 10, 10);
+    view.MouseMove(60, 50);
+    draw();
+    // The mark colour at a fifth over the grey background.
+    Rgb c = pixel(30, 30);
+    EXPECT_GT(c[0], 80);
+    EXPECT_LT(c[1], 50);
+    EXPECT_EQ(pixel(80, 30), (Rgb{51, 51, 51}));
+}
+
+}  // namespace
