@@ -38,7 +38,7 @@ struct Options {
     std::optional<SphereShader> shader;
     bool points = false;
     // --pick X Y: the particle drawn at that pixel (y down from the top row).
-    std::optional<std::pair<int, int>> pick;
+    std::vector<std::pair<int, int>> picks;
     bool visible = false;
 };
 
@@ -56,7 +56,7 @@ const char* kUsage = "usage: granulux-render FILE [options]   (-h, --help, -?: t
                      "  --points           draws every particle as a plain point\n"
                      "  --out FILE.png     where to write the picture (default frame.png)\n"
                      "  --pick X Y         prints \"pick X Y: INDEX\", the particle drawn at pixel (X, Y) of the\n"
-                     "                     picture (0 0 is the top left), or \"pick X Y: none\"\n"
+                     "                     picture (0 0 is the top left), or \"pick X Y: none\"; may be repeated\n"
                      "  --visible          prints \"visible: N occluded: M\", how many particles show at least\n"
                      "                     one pixel and how many are drawn in the view but wholly hidden\n";
 
@@ -115,7 +115,7 @@ int parseOptions(int argc, char** argv, Options& o)
             std::pair<int, int> p;
             std::string y = i + 2 < argc ? argv[i + 2] : "";
             ok = toInt(value, p.first, -2147483647, 2147483647) && toInt(y, p.second, -2147483647, 2147483647);
-            o.pick = p;
+            o.picks.push_back(p);
             i += 2;
         } else if (a == "--visible")
             o.visible = true;
@@ -218,8 +218,7 @@ int main(int argc, char** argv)
         return std::cerr << "granulux-render: " << error << "\n", 1;
     std::cout << "Wrote " << o.out << " (" << o.width << "x" << o.height << ", frame " << o.frame << ")\n";
     renderer.selection().setShapeLibrary(&library);
-    if (o.pick) {
-        auto [x, y] = *o.pick;
+    for (auto [x, y] : o.picks) {
         int index = renderer.selection().pick(system, o.frame, view.matrices, x, y, o.width, o.height, 1);
         std::cout << "pick " << x << " " << y << ": " << (index < 0 ? std::string("none") : std::to_string(index))
                   << "\n";
