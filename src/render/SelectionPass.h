@@ -22,9 +22,9 @@ class ShapeLibrary;
 // crashes there on lists that mix primitive kinds. The shapes come from the
 // lists' retained geometry, turned and moved on the CPU into large vertex
 // arrays (a list call per particle costs llvmpipe more than the few dozen
-// triangles it draws). Particles whose bounding
-// sphere lies outside the asked part of the view are not drawn at all, so a
-// pick costs a small part of a picture.
+// triangles it draws). Particles whose bounding sphere lies outside the
+// asked part of the view are not drawn at all, so a pick costs a small part
+// of a picture.
 class SelectionPass {
 public:
     SelectionPass() = default;
@@ -39,8 +39,9 @@ public:
     // on pixel (x, y) (y down) of a width x height view of frame `frame`: each
     // particle with a unique colour into a frame buffer of its own, then
     // nearestHit over the particles seen, in index order, at their nearest
-    // depth. The static object is not drawn (Part 4.3: only particles are). -1 when nothing is there, outside the view, for an empty view
-    // or without the frame. Hidden and bounds-culled particles are not drawn.
+    // depth. -1 when nothing is there, outside the view, for an empty view or
+    // without the frame. Hidden and bounds-culled particles are not drawn,
+    // nor is the static object (Part 4.3: only particles are).
     int pick(ParticleSystem& system, int frame, const CameraMatrices& camera, int x, int y, int width, int height,
              int box = 3);
 
