@@ -422,23 +422,8 @@ void SelectionPass::drawParticle(const ParticleSystem& system, int frame, int in
     glPushMatrix();
     glTranslatef(p.x, p.y, p.z);
     glRotatef(o.angle, o.x, o.y, o.z);
-    if (r.shapeLists == markerCrossLists && markerCrossLists > 0) {
-        // The cross's own lists set their colours; this is the same shape.
-        const float h = crossHalfLength_;
-        glBegin(GL_POINTS);
-        glVertex3f(0, 0, 0);
-        glEnd();
-        glBegin(GL_LINES);
-        glVertex3f(-h, 0, 0);
-        glVertex3f(h, 0, 0);
-        glVertex3f(0, -h, 0);
-        glVertex3f(0, h, 0);
-        glVertex3f(0, 0, -h);
-        glVertex3f(0, 0, h);
-        glEnd();
-    } else {
-        glCallList(static_cast<GLuint>(r.shapeLists + geometryQuality));
-    }
+    // Drawn in render mode: a list of mixed primitives is safe here.
+    glCallList(static_cast<GLuint>(r.shapeLists + geometryQuality));
     glPopMatrix();
 }
 

@@ -71,6 +71,7 @@ private:
     void gatherCandidates(ParticleSystem& system, int frame, const GLMatrix& toClip);
     float boundingRadius(const ParticleSystem& system, int index);
     const SolidMesh* meshOf(int listName);
+    // One particle from its list: for geometry the library does not hold.
     void drawParticle(const ParticleSystem& system, int frame, int index) const;
     void drawStatic(const ParticleSystem& system) const;
     bool drawIds(const ParticleSystem& system, int frame, const GLMatrix& projection, const GLMatrix& modelView,

@@ -295,3 +295,22 @@ TEST_F(SelectionPassTest, OccludedWhereNothingOverlapsSelectsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Without the library the pass cannot bound or open the lists: it draws
+// every drawn particle from its list, with the same answers.
+TEST_F(SelectionPassTest, WithoutTheLibraryEveryParticleIsDrawnFromItsList)
+{
+    installPair();
+    renderer->selection().setShapeLibrary(nullptr);
+    EXPECT_EQ(pickOnly(28, 32), 0);
+    EXPECT_EQ(pickOnly(33, 32), 1);
+    EXPECT_EQ(pickOnly(2, 2), -1);
+    installCube();
+    VisibilityCounts c = select({});
+    EXPECT_EQ(c.visible, 9);
+    EXPECT_EQ(c.occluded, 18);
+}
+
+}  // namespace
