@@ -207,7 +207,7 @@ public:
     VisibilityOptions visibility;
     VisibilityCounts lastVisibility;
     // Tests set it to stand for a driver with other capabilities than the
-    // window's (one without occlusion queries).
+    // window's (one without frame buffer objects).
     std::optional<GLCapabilities> visibilityCapabilities;
     // The two scene lights; the renderer draws with them, the positioner
     // moves them and the settings keep them.
