@@ -46,8 +46,9 @@ public:
     {
         return false;
     }
-    // The number prompt titled `prompt`; a cancel leaves `value` as it was.
-    virtual void askNumber(const std::string& /*prompt*/, double& /*value*/) {}
+    // The number prompt titled `prompt`; false when cancelled, which leaves
+    // `value` as it was.
+    virtual bool askNumber(const std::string& /*prompt*/, double& /*value*/) { return false; }
     // Colour components in [0, 1]; false when cancelled (rgb unchanged).
     virtual bool chooseColour(float /*rgb*/[3]) { return false; }
     // Plain text, lines ending in a line feed as given.

@@ -4,6 +4,7 @@
 
 #include "data/ParticleSystem.h"
 #include "render/Axes.h"
+#include "render/PickRules.h"
 #include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
 
@@ -150,4 +151,15 @@ void SceneRenderer::drawAxesPass(double cameraDistance)
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+}
+
+int SceneRenderer::PickParticle(int frame, const CameraView& camera, int x, int y, int width, int height, int markValue)
+{
+    int index = selection_.pick(system_, frame, camera.matrices, x, y, width, height);
+    if (index < 0 || index >= system_.particleCount())
+        return -1;
+    ParticleRecord& record = system_.record(index);
+    record.setMarkState(pickedMarkState(record.markState, markValue));
+    frameCacheValid = false;
+    return index;
 }

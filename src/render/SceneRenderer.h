@@ -4,6 +4,7 @@
 #include "render/HandleMarker.h"
 #include "render/ParticleDrawer.h"
 #include "render/SceneLight.h"
+#include "render/SelectionPass.h"
 #include "render/ViewMatrix.h"
 
 #include <optional>
@@ -20,6 +21,11 @@ public:
     // Draws frame `frame` (-1: no particles, axes only) as `camera` sees it;
     // clear: colour and depth first.
     void drawFrame(int frame, bool clear, const CameraView& camera);
+    // The particle drawn nearest at pixel (x, y) (y down) of a width x
+    // height view of `frame` through `camera`, within a 3 x 3 pixel box
+    // (Part 4.3), or -1. A hit particle toggles: marked or hidden back to
+    // unmarked, else to markValue (0 mark, 2 hide).
+    int PickParticle(int frame, const CameraView& camera, int x, int y, int width, int height, int markValue);
     // Both lights at their defaults, as the scene dialog's reset restores them.
     void resetLights();
 
@@ -36,6 +42,8 @@ public:
     const Vec3& eye() const { return eye_; }
     const Vec3& viewDirection() const { return viewDirection_; }
     ParticleDrawer& drawer() { return drawer_; }
+    // The pick and the visibility selection.
+    SelectionPass& selection() { return selection_; }
 
 private:
     void placeCamera(const CameraView& camera);
@@ -44,6 +52,7 @@ private:
 
     ParticleSystem& system_;
     ParticleDrawer drawer_;
+    SelectionPass selection_;
     Vec3 eye_, target_, viewDirection_{0, 0, -1};
 };
 

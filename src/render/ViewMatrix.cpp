@@ -96,6 +96,18 @@ GLMatrix ortho(double left, double right, double bottom, double top, double zNea
     return m;
 }
 
+GLMatrix pickMatrix(double x, double y, double width, double height, int viewportWidth, int viewportHeight)
+{
+    if (width <= 0 || height <= 0)
+        return identityMatrix();
+    GLMatrix m = identityMatrix();
+    at(m, 0, 0) = viewportWidth / width;
+    at(m, 1, 1) = viewportHeight / height;
+    at(m, 0, 3) = (viewportWidth - 2 * x) / width;
+    at(m, 1, 3) = (viewportHeight - 2 * y) / height;
+    return m;
+}
+
 GLMatrix frustum(double left, double right, double bottom, double top, double zNear, double zFar)
 {
     if (zNear <= 0 || zFar <= 0 || left == right || bottom == top || zNear == zFar)

@@ -24,6 +24,11 @@ GLMatrix perspective(double fovyDegrees, double aspect, double zNear, double zFa
 GLMatrix ortho(double left, double right, double bottom, double top, double zNear, double zFar);
 GLMatrix frustum(double left, double right, double bottom, double top, double zNear, double zFar);
 
+// gluPickMatrix for a viewport at the origin of viewportWidth x
+// viewportHeight pixels: the box of width x height pixels centred on (x, y)
+// (y up) fills the whole clip volume. The identity for an empty box.
+GLMatrix pickMatrix(double x, double y, double width, double height, int viewportWidth, int viewportHeight);
+
 // gluLookAt, including its translation by -eye.
 GLMatrix lookAt(const Vec3d& eye, const Vec3d& center, const Vec3d& up);
 

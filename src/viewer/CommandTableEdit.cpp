@@ -1,5 +1,8 @@
 #include "viewer/CommandTable.h"
 #include "viewer/SceneView.h"
+#include "viewer/ViewController.h"
+
+#include <cmath>
 
 #include <mutex>
 #include <sstream>
@@ -37,6 +40,45 @@ void copyFrame(SceneView& view)
         view.platform.messageBox("Granulux", message);
 }
 
+void markForTracking(SceneView& view)
+{
+    view.viewController->SetInteractionMode(ModePickMark);
+    view.ShowMessage("Pick particle for marking.", StatusLine::kPickPromptTime);
+}
+
+void markToHide(SceneView& view)
+{
+    view.viewController->SetInteractionMode(ModePickHide);
+    view.ShowMessage("Pick particle to hide.");
+}
+
+// A cancelled prompt, or a number outside the loaded particles, marks
+// nothing; an accepted one always marks (no toggle).
+void markById(SceneView& view)
+{
+    double value = 0;
+    if (!view.platform.askNumber("Particle ID", value))
+        return;
+    double index = std::trunc(value);
+    if (!(index >= 0 && index < view.particleSystem.particleCount()))
+        return;
+    int i = static_cast<int>(index);
+    view.particleSystem.setMarkState(i, kMarked);
+    view.marks.markedParticles.push_back(i);
+}
+
+void followParticle(SceneView& view)
+{
+    if (view.marks.followIndex == -1) {
+        view.marks.pickForFollow = true;
+        view.viewController->SetInteractionMode(ModePickMark);
+        view.ShowMessage("Pick particle for follow mode.", StatusLine::kPickPromptTime);
+    } else {
+        view.marks.followIndex = -1;
+        view.ShowMessage("Camera released follow mode.", StatusLine::kPickPromptTime);
+    }
+}
+
 }  // namespace
 
 std::vector<Command> editCommands()
@@ -44,10 +86,10 @@ std::vector<Command> editCommands()
     const Menu m = Menu::Edit;
     return {
         {32840, m, "Copy Frame to Clipboard\tCtrl+C", copyFrame, {}, "Ctrl+C Ctrl+Insert"},
-        {137, m, "&Mark Particle for Tracking\tp"},
-        {32812, m, "Mark Particle to &Hide\th"},
-        {32844, m, "Mark Particle by &ID\ti"},
-        {32793, m, "&Follow Particle\tf", {}, [](const SceneView& v) { return v.marks.followIndex != -1; }},
+        {137, m, "&Mark Particle for Tracking\tp", markForTracking},
+        {32812, m, "Mark Particle to &Hide\th", markToHide},
+        {32844, m, "Mark Particle by &ID\ti", markById},
+        {32793, m, "&Follow Particle\tf", followParticle, [](const SceneView& v) { return v.marks.followIndex != -1; }},
         {32883, m, "&Visibility Selector"},
         {144, m, "&Unmark All Marked Particles", [](SceneView& v) { v.particleSystem.clearMarks(); }},
         {153, m, "View along &X-Axis\tF2", [](SceneView& v) { viewAlong(v, 0); }},

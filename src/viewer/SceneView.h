@@ -5,7 +5,9 @@
 #include "data/ParticleSystem.h"
 #include "output/FrameImageWriter.h"
 #include "platform/PlatformServices.h"
+#include "render/PickRules.h"
 #include "render/SceneLight.h"
+#include "render/gl/GLCapabilities.h"
 #include "scene/DescriptorReader.h"
 #include "scene/SceneControls.h"
 #include "viewer/MouseNavigation.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,8 @@ struct LoadJobs {
 struct Marks {
     std::vector<int> markedParticles;
     int followIndex = -1;
+    // The next successful mark pick starts follow mode (Follow Particle).
+    bool pickForFollow = false;
 };
 
 // The main view's toolkit-free core: its state, the message line and its
@@ -126,6 +131,18 @@ public:
     void MouseUp(MouseButton button, int x, int y);
     void MouseMove(int x, int y);
     void MouseWheel(int delta);
+    // A left double click marks the particle under it (Part 4.3), except in
+    // the mark pick mode; other buttons' double clicks are presses.
+    void MouseDoubleClick(MouseButton button, int x, int y);
+
+    // GL side. The particle at pixel (x, y) of the picture last drawn, toggled
+    // to markValue (0 mark, 2 hide) as Part 4.3 says; -1 when none (also
+    // before InitGL).
+    int PickParticle(int x, int y, int markValue);
+    // The mark pick of Part 4.3 at (x, y): marks or follows what it hits and
+    // returns to navigation.
+    void MarkPick(int x, int y);
+    void HidePick(int x, int y);
 
     // GL side. A 24-bit BMP as the particles' texture; false (with a
     // message) when it cannot be used.
@@ -186,8 +203,16 @@ public:
     // The picture's size, as of the last prepared picture.
     int viewWidth = 0;
     int viewHeight = 0;
-    // The region dragged out last, in window pixels, for the visibility pass.
-    int regionStartX = 0, regionStartY = 0, regionEndX = 0, regionEndY = 0;
+    // The region dragged out last, in window pixels, for the visibility pass;
+    // regionStartX = -1: none (the pass then covers the whole view).
+    int regionStartX = -1, regionStartY = -1, regionEndX = 0, regionEndY = 0;
+    // What the visibility pass selects and does (the Visibility Selector's
+    // settings), and what the last pass found.
+    VisibilityOptions visibility;
+    VisibilityCounts lastVisibility;
+    // Tests set it to stand for a driver with other capabilities than the
+    // window's (one without frame buffer objects).
+    std::optional<GLCapabilities> visibilityCapabilities;
     // The two scene lights; the renderer draws with them, the positioner
     // moves them and the settings keep them.
     SceneLight lights[2];
@@ -195,7 +220,8 @@ public:
     std::unique_ptr<ViewController> viewController;
 
 private:
-    void pickPress();
+    void pickPress(int x, int y);
+    void runVisibilityPass();
     void releaseRegion(int x, int y);
     void pollLoad(Clock::time_point now);
     void frameFreshRun();

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 
 struct SceneView::GLParts {
     GLParts(GLWindow& w, GLSurface& surface, SceneView& view)
@@ -39,6 +40,8 @@ struct SceneView::GLParts {
     TextLines labels{font};
     Texture bandTexture = makeTexture();
     MarkerCrossLists crosses;
+    // The camera of the picture last drawn: what a pick looks through.
+    std::optional<CameraView> lastView;
 };
 
 void SceneView::InitGL(GLWindow& window, GLSurface& surface)
@@ -58,6 +61,7 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     if (window.fontListBase() == 0)
         window.BuildBitmapFont(20);
     shapeLibrary = &gl->library;
+    gl->renderer.selection().setShapeLibrary(&gl->library);
     std::string error;
     if (!gl->font.create("Courier New", 20, false, error))
         window.showMessage(error);
@@ -85,6 +89,8 @@ bool SceneView::DrawScene()
     redrawRequested = redrawRequested || window.drawing;
     if (!PrepareScene(Clock::now(), window.clientWidth, window.clientHeight))
         return false;
+    if (regionSelectionActive)
+        runVisibilityPass();
     drawPicture();
     CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
     // Said, not swallowed: a recording into a folder that is gone would
@@ -103,7 +109,41 @@ void SceneView::drawPicture()
     gl->renderer.positionerHandle.reset();
     if (isPositionerMode(interactionMode))
         gl->renderer.positionerHandle = viewController->handleMarker;
-    gl->renderer.drawFrame(playback.currentFrame, true, camera.PrepareView());
+    gl->lastView = camera.PrepareView();
+    gl->renderer.drawFrame(playback.currentFrame, true, *gl->lastView);
+}
+
+int SceneView::PickParticle(int x, int y, int markValue)
+{
+    if (!gl || !gl->lists.makeCurrent())
+        return -1;
+    // Before the first picture: the camera as the next picture would show it.
+    CameraView view = gl->lastView ? *gl->lastView : OrbitCamera(camera).PrepareView();
+    int index = gl->renderer.PickParticle(playback.currentFrame, view, x, y, gl->window.clientWidth,
+                                          gl->window.clientHeight, markValue);
+    frameCacheValid = false;
+    RequestRedraw();
+    return index;
+}
+
+// The region selection of Part 5.8, run before the ordinary picture of this
+// tick, over the stored rectangle or the whole view; the rectangle is
+// forgotten afterwards.
+void SceneView::runVisibilityPass()
+{
+    regionSelectionActive = false;
+    PixelRegion region;
+    if (regionStartX != -1)
+        region = regionBetween(regionStartX, regionStartY, regionEndX, regionEndY);
+    regionStartX = regionStartY = -1;
+    const GLCapabilities& capabilities = visibilityCapabilities ? *visibilityCapabilities : gl->window.capabilities();
+    OrbitCamera still = camera;
+    lastVisibility = gl->renderer.selection().select(particleSystem, playback.currentFrame,
+                                                     still.PrepareView().matrices, gl->window.clientWidth,
+                                                     gl->window.clientHeight, region, visibility, capabilities);
+    if (!lastVisibility.supported)
+        platform.messageBox("Granulux", "Visibility selection unsupported: no frame buffer objects.");
+    frameCacheValid = false;
 }
 
 bool SceneView::LoadTextureMap(const std::string& path)

@@ -4,6 +4,7 @@
 #include "viewer/ViewController.h"
 
 #include <cmath>
+#include <string>
 
 bool SceneView::KeyDown(int code)
 {
@@ -23,7 +24,7 @@ void SceneView::MouseDown(MouseButton button, int x, int y)
 {
     int mode = interactionMode;
     if (button == MouseButton::Left && (mode == ModePickMark || mode == ModePickHide)) {
-        pickPress();
+        pickPress(x, y);
         return;
     }
     // Points are moved by the left and right buttons only.
@@ -40,12 +41,58 @@ void SceneView::MouseDown(MouseButton button, int x, int y)
     }
 }
 
-// A pick press lasts one press whether it hits or not; particles are not
-// pickable yet, so nothing is hit.
-void SceneView::pickPress()
+// A pick press lasts one press whether it hits or not, and starts no drag.
+void SceneView::pickPress(int x, int y)
 {
+    if (interactionMode == ModePickHide)
+        HidePick(x, y);
+    else
+        MarkPick(x, y);
+}
+
+void SceneView::MarkPick(int x, int y)
+{
+    int index = PickParticle(x, y, kMarked);
     viewController->SetInteractionMode(ModeNavigate);
     marks.followIndex = -1;
+    if (index < 0)
+        return;
+    if (marks.pickForFollow) {
+        marks.followIndex = index;
+        marks.pickForFollow = false;
+        status.text = "TABLET CAM";
+        platform.startTimer(StatusLine::kBlinkOffTimer, StatusLine::kBlinkTime);
+        platform.startTimer(StatusLine::kMessageTimer, StatusLine::kFollowBannerTime);
+    } else {
+        ShowMessage("Particle number " + std::to_string(index) + " selected.");
+    }
+    marks.markedParticles.push_back(index);
+    SyncMenuChecks();
+}
+
+void SceneView::HidePick(int x, int y)
+{
+    int index = PickParticle(x, y, kHidden);
+    viewController->SetInteractionMode(ModeNavigate);
+    marks.followIndex = -1;
+    if (index >= 0)
+        ShowMessage("Particle number " + std::to_string(index) + " hidden.");
+    SyncMenuChecks();
+}
+
+void SceneView::MouseDoubleClick(MouseButton button, int x, int y)
+{
+    if (button != MouseButton::Left) {
+        MouseDown(button, x, y);
+        return;
+    }
+    if (interactionMode == ModePickMark)
+        return;
+    int index = PickParticle(x, y, kMarked);
+    if (index < 0)
+        return;
+    ShowMessage("Particle number " + std::to_string(index) + " selected.");
+    marks.markedParticles.push_back(index);
 }
 
 void SceneView::MouseMove(int x, int y)
@@ -73,10 +120,11 @@ void SceneView::MouseUp(MouseButton button, int x, int y)
 
 void SceneView::releaseRegion(int x, int y)
 {
-    regionStartX = viewController->dragStartX;
-    regionStartY = viewController->dragStartY;
-    regionEndX = x;
-    regionEndY = y;
+    PixelRegion region = regionBetween(viewController->dragStartX, viewController->dragStartY, x, y);
+    regionStartX = region.left;
+    regionStartY = region.top;
+    regionEndX = region.right;
+    regionEndY = region.bottom;
     regionSelectionActive = true;
     frameCacheValid = false;
     viewController->dragStartX = -1;

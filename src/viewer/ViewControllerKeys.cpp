@@ -108,6 +108,7 @@ void ViewController::escape()
 {
     view_.platform.leaveFullScreen();
     view_.camera.orbit = true;
+    view_.marks.pickForFollow = false;
     SetInteractionMode(ModeNavigate);
     if (view_.options.recordFrames && !view_.playback.paused)
         view_.playback.paused = true;

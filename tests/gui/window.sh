@@ -185,5 +185,51 @@ xdotool windowfocus --sync "$window"
 menu_from_end f 2
 wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
 wait "$pid" || fail "the program ended with status $?"
+
+# Picking: a cube of 27 large spheres round the origin fills the middle of
+# the view from any side; P and a click there marks the sphere under the
+# pointer, which the next saved picture shows in the mark colour (red).
+awk 'BEGIN { for (f = 0; f < 2; f++) { print "* " f
+             for (k = -1; k <= 1; k++) for (j = -1; j <= 1; j++) for (i = -1; i <= 1; i++)
+               printf "%d %d %d 1 0 0 0 0 0 0 0 0 0\n", i, j, k } }' >cube.dat
+printf '<scene><particleset><particle count="27"><sphere><radius>0.45</radius></sphere></particle></particleset></scene>\n' >cube.xml
+rm -f temp*.png
+"$GRANULUX" -f cube.dat -d cube.xml 2>>granulux.log &
+pid=$!
+wait_for find_window || fail "no main window for the cube"
+wait_for run_read cube.dat || fail "the cube was not read"
+xdotool windowfocus --sync "$window"
+xdotool key a
+# The middle of the picture on the screen, and the colour there in a picture.
+view_centre() {
+  xwininfo -children -id "$window" | grep -oE '[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+ +[+-][0-9]+[+-][0-9]+' |
+    awk '{ split($1, s, /[x+-]/); split($2, at, /[+-]/)
+           if (s[1] * s[2] > best) { best = s[1] * s[2]; centre = sprintf("%d %d", at[2] + s[1] / 2, at[3] + s[2] / 2) } }
+         END { print centre }'
+}
+centre_colour() { convert "$1" -gravity center -crop 5x5+0+0 +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
+shots=0
+save_next() {
+  shots=$((shots + 1))
+  shot=$(printf 'temp%06d.png' "$shots")
+  save_picture "$shot"
+}
+# The descriptor is applied once the load is done: white spheres in the middle.
+white_middle() {
+  save_next
+  centre_colour "$shot" | awk '{ exit !($1 > 0.3 && $2 > 0.3 && $3 > 0.3) }'
+}
+wait_for white_middle || fail "no white sphere in the middle of $shot ($(centre_colour "$shot"))"
+read -r cx cy <<<"$(view_centre)"
+xdotool key p
+xdotool mousemove "$cx" "$cy" click 1
+save_next
+centre_colour "$shot" | awk '{ exit !($1 > 0.3 && $2 < 0.1 && $3 < 0.1) }' ||
+  fail "the sphere clicked in pick mode is not marked in $shot ($(centre_colour "$shot"))"
+cp "$shot" picked.png
+# File > Exit sits above the three recent files.
+menu_from_end f 3
+wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
+wait "$pid" || fail "the program ended with status $?"
 keep_pictures
 echo "PASS"

@@ -5,6 +5,7 @@
 #include "viewer/CommandTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -157,8 +158,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 137, 32812, 32844, 32793, 32883, 32805, 138, 156, 32912, 140, 32832, 32838, 32855, 32827,
-                   32893, 32845}) {
+    for (int id : {57616, 32883, 32805, 138, 156, 32912, 140, 32832, 32838, 32855, 32827, 32893, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);
@@ -379,4 +379,59 @@ TEST_F(SceneViewTest, HelpCommandsOpenThePagesBesideTheProgramAndTheAboutBox)
     EXPECT_TRUE(std::filesystem::exists(platform.opened[0])) << "installed beside the program";
     ASSERT_TRUE(view.OnCommand(57664));
     EXPECT_TRUE(platform.dialogs[DialogId::About]);
+}
+
+TEST_F(SceneViewTest, MarkParticleByIdMarksWhatIsAskedAndNothingOnCancel)
+{
+    loadToEnd(dir.write("run.dat", particleRun(1, 5)));
+    auto marked = [&] {
+        std::vector<int> m;
+        for (int i = 0; i < view.particleSystem.particleCount(); ++i)
+            if (view.particleSystem.record(i).markState == kMarked)
+                m.push_back(i);
+        return m;
+    };
+    // Cancelled: nothing, not particle 0.
+    ASSERT_TRUE(view.OnCommand(32844));
+    EXPECT_EQ(platform.numberPrompts.back(), "Particle ID");
+    EXPECT_TRUE(marked().empty());
+    EXPECT_TRUE(view.marks.markedParticles.empty());
+    // Truncated towards zero; always marks, and is listed each time.
+    for (double answer : {2.9, 2.0, 4.0})
+        platform.numberAnswers.push_back(answer);
+    view.OnCommand(32844);
+    view.OnCommand(32844);
+    EXPECT_TRUE(view.KeyDown('I'));
+    EXPECT_EQ(marked(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(view.marks.markedParticles, (std::vector<int>{2, 2, 4}));
+    EXPECT_TRUE(view.status.text.find("Particle") == std::string::npos);
+    // Outside the particles, 2^31 and beyond int, not a number: ignored.
+    for (double answer : {5.0, -1.0, -0.5, 2147483648.0, 1e300, std::nan("")})
+        platform.numberAnswers.push_back(answer);
+    for (int k = 0; k < 6; ++k)
+        view.OnCommand(32844);
+    EXPECT_EQ(marked(), (std::vector<int>{0, 2, 4}));  // -0.5 truncates to 0
+    EXPECT_EQ(view.marks.markedParticles, (std::vector<int>{2, 2, 4, 0}));
+}
+
+TEST_F(SceneViewTest, PickCommandsSetTheirModesAndFollowToggles)
+{
+    ASSERT_TRUE(view.OnCommand(137));
+    EXPECT_EQ(view.interactionMode, 4);
+    EXPECT_EQ(view.status.text, "Pick particle for marking.");
+    ASSERT_TRUE(view.OnCommand(32812));
+    EXPECT_EQ(view.interactionMode, 9);
+    EXPECT_EQ(view.status.text, "Pick particle to hide.");
+    ASSERT_TRUE(view.OnCommand(32793));
+    EXPECT_TRUE(view.marks.pickForFollow);
+    EXPECT_EQ(view.interactionMode, 4);
+    EXPECT_FALSE(platform.checks.at(32793));
+    view.marks.followIndex = 3;
+    ASSERT_TRUE(view.OnCommand(32793));
+    EXPECT_EQ(view.marks.followIndex, -1);
+    EXPECT_EQ(view.status.text, "Camera released follow mode.");
+    // Without a GL view a pick press hits nothing and ends the mode.
+    view.OnCommand(137);
+    view.MouseDown(MouseButton::Left, 5, 5);
+    EXPECT_EQ(view.interactionMode, 1);
 }

@@ -64,13 +64,14 @@ public:
     {
         return askOpenFile(title, filters, folder, path);
     }
-    void askNumber(const std::string& prompt, double& value) override
+    bool askNumber(const std::string& prompt, double& value) override
     {
         numberPrompts.push_back(prompt);
         if (numberAnswers.empty())
-            return;
+            return false;
         value = numberAnswers.front();
         numberAnswers.pop_front();
+        return true;
     }
     bool chooseColour(float[3]) override { return false; }
     ClipboardFailure setClipboardText(const std::string& text) override

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -36,9 +37,12 @@ struct Options {
     int samples = 0;
     std::optional<SphereShader> shader;
     bool points = false;
+    // --pick X Y: the particle drawn at that pixel (y down from the top row).
+    std::vector<std::pair<int, int>> picks;
+    bool visible = false;
 };
 
-const char* kUsage = "usage: granulux-render FILE [options]\n"
+const char* kUsage = "usage: granulux-render FILE [options]   (-h, --help, -?: this text)\n"
                      "  Draws one frame of FILE (plain or gzip) headlessly and writes a PNG.\n"
                      "  --descriptor XML   applies a particle descriptor first\n"
                      "  --frame K          the frame to draw (default 0; -1 draws no particles)\n"
@@ -50,7 +54,11 @@ const char* kUsage = "usage: granulux-render FILE [options]\n"
                      "                     basic, cartoon, radial-sprite, perspective-correct, velocity-glyph,\n"
                      "                     velocity-glyph-scaled, velocity-motion-blur\n"
                      "  --points           draws every particle as a plain point\n"
-                     "  --out FILE.png     where to write the picture (default frame.png)\n";
+                     "  --out FILE.png     where to write the picture (default frame.png)\n"
+                     "  --pick X Y         prints \"pick X Y: INDEX\", the particle drawn at pixel (X, Y) of the\n"
+                     "                     picture (0 0 is the top left), or \"pick X Y: none\"; may be repeated\n"
+                     "  --visible          prints \"visible: N occluded: M\", how many particles show at least\n"
+                     "                     one pixel and how many are drawn in the view but wholly hidden\n";
 
 bool toInt(const std::string& text, int& out, int low, int high)
 {
@@ -81,7 +89,7 @@ int parseOptions(int argc, char** argv, Options& o)
         std::string a = argv[i];
         std::string value = i + 1 < argc ? argv[i + 1] : "";
         bool ok = true;
-        if (a == "-h" || a == "--help")
+        if (a == "-h" || a == "--help" || a == "-?")
             return std::cout << kUsage, -1;
         if (a == "--descriptor" && !value.empty())
             o.descriptor = argv[++i];
@@ -103,6 +111,14 @@ int parseOptions(int argc, char** argv, Options& o)
             ++i;
         else if (a == "--points")
             o.points = true;
+        else if (a == "--pick") {
+            std::pair<int, int> p;
+            std::string y = i + 2 < argc ? argv[i + 2] : "";
+            ok = toInt(value, p.first, -2147483647, 2147483647) && toInt(y, p.second, -2147483647, 2147483647);
+            o.picks.push_back(p);
+            i += 2;
+        } else if (a == "--visible")
+            o.visible = true;
         else if (a[0] != '-' && o.file.empty())
             o.file = a;
         else
@@ -194,11 +210,27 @@ int main(int argc, char** argv)
     system.setOption(kUseTextures, 0);
     system.setColorScheme(o.scheme);
     applyDrawingMode(system, o);
-    renderer.drawFrame(o.frame, true, camera.PrepareView());
+    const CameraView view = camera.PrepareView();
+    renderer.drawFrame(o.frame, true, view);
     surface->swapBuffers();
     std::vector<unsigned char> pixels = surface->readPixels();
     if (!writePng(o.out, o.width, o.height, pixels.data(), error))
         return std::cerr << "granulux-render: " << error << "\n", 1;
     std::cout << "Wrote " << o.out << " (" << o.width << "x" << o.height << ", frame " << o.frame << ")\n";
+    renderer.selection().setShapeLibrary(&library);
+    for (auto [x, y] : o.picks) {
+        int index = renderer.selection().pick(system, o.frame, view.matrices, x, y, o.width, o.height, 1);
+        std::cout << "pick " << x << " " << y << ": " << (index < 0 ? std::string("none") : std::to_string(index))
+                  << "\n";
+    }
+    if (o.visible) {
+        VisibilityOptions count;
+        count.marks = false;
+        VisibilityCounts c = renderer.selection().select(system, o.frame, view.matrices, o.width, o.height, {}, count,
+                                                         GLCapabilities::query());
+        if (!c.supported)
+            return std::cerr << "granulux-render: visibility selection unsupported: no frame buffer objects\n", 1;
+        std::cout << "visible: " << c.visible << " occluded: " << c.occluded << "\n";
+    }
     return 0;
 }

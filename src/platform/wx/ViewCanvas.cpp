@@ -149,7 +149,10 @@ void ViewCanvas::onMouse(wxMouseEvent& event)
     MouseButton button = event.GetButton() == wxMOUSE_BTN_MIDDLE ? MouseButton::Middle
         : event.GetButton() == wxMOUSE_BTN_RIGHT                 ? MouseButton::Right
                                                                  : MouseButton::Left;
-    if (event.ButtonDown() || event.ButtonDClick()) {
+    if (event.ButtonDClick()) {
+        SetFocus();
+        view_->MouseDoubleClick(button, p.x, p.y);
+    } else if (event.ButtonDown()) {
         SetFocus();
         view_->MouseDown(button, p.x, p.y);
     } else if (event.ButtonUp()) {

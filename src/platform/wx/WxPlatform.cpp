@@ -117,11 +117,11 @@ bool WxPlatform::askFile(const std::string& title, const std::vector<FileFilter>
     return true;
 }
 
-void WxPlatform::askNumber(const std::string& prompt, double& value)
+bool WxPlatform::askNumber(const std::string& prompt, double& value)
 {
     ModalScope modal(modalDepth_);
     NumberPrompt model(prompt, value);
-    runModelDialog(&frame_, model);
+    return runModelDialog(&frame_, model);
 }
 
 bool WxPlatform::chooseColour(float rgb[3])

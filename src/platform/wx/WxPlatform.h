@@ -21,7 +21,7 @@ public:
                          std::string& path, double& timestepSize) override;
     bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      std::string& path) override;
-    void askNumber(const std::string& prompt, double& value) override;
+    bool askNumber(const std::string& prompt, double& value) override;
     bool chooseColour(float rgb[3]) override;
     ClipboardFailure setClipboardText(const std::string& text) override;
     void openWithDesktop(const std::string& path) override;
