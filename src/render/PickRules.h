@@ -4,7 +4,7 @@
 #include <vector>
 
 // The toolkit- and GL-free rules of picking and of the visibility selection
-// (Parts 4.3 and 5.8), kept apart from the passes that feed them.
+// kept apart from the passes that feed them.
 
 // One particle seen by a pick: its index and the smallest depth (as the
 // depth buffer holds it, 0 near .. 2^32 - 1 far) at which it was seen.

@@ -23,7 +23,7 @@ public:
     void drawFrame(int frame, bool clear, const CameraView& camera);
     // The particle drawn nearest at pixel (x, y) (y down) of a width x
     // height view of `frame` through `camera`, within a 3 x 3 pixel box
-    // (Part 4.3), or -1. A hit particle toggles: marked or hidden back to
+    // or -1. A hit particle toggles: marked or hidden back to
     // unmarked, else to markValue (0 mark, 2 hide).
     int PickParticle(int frame, const CameraView& camera, int x, int y, int width, int height, int markValue);
     // Both lights at their defaults, as the scene dialog's reset restores them.

@@ -14,7 +14,7 @@
 class ParticleSystem;
 class ShapeLibrary;
 
-// The two passes that ask what the picture shows (Parts 4.3 and 5.8). Both
+// The two passes that ask what the picture shows: the pick and the region. Both
 // draw every drawn particle as its solid geometry (its type's lists at the
 // current quality, shapeless ones as their marker cross), whatever points,
 // sphere sprites or transparency the picture uses, with lighting, texturing,
@@ -41,7 +41,7 @@ public:
     // nearestHit over the particles seen, in index order, at their nearest
     // depth. -1 when nothing is there, outside the view, for an empty view or
     // without the frame. Hidden and bounds-culled particles are not drawn,
-    // nor is the static object (Part 4.3: only particles are).
+    // nor is the static object: only particles are picked.
     int pick(ParticleSystem& system, int frame, const CameraMatrices& camera, int x, int y, int width, int height,
              int box = 3);
 

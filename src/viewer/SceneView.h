@@ -131,15 +131,15 @@ public:
     void MouseUp(MouseButton button, int x, int y);
     void MouseMove(int x, int y);
     void MouseWheel(int delta);
-    // A left double click marks the particle under it (Part 4.3), except in
+    // A left double click marks the particle under it, except in
     // the mark pick mode; other buttons' double clicks are presses.
     void MouseDoubleClick(MouseButton button, int x, int y);
 
     // GL side. The particle at pixel (x, y) of the picture last drawn, toggled
-    // to markValue (0 mark, 2 hide) as Part 4.3 says; -1 when none (also
+    // to markValue (0 mark, 2 hide); -1 when none (also
     // before InitGL).
     int PickParticle(int x, int y, int markValue);
-    // The mark pick of Part 4.3 at (x, y): marks or follows what it hits and
+    // The mark pick at (x, y): marks or follows what it hits and
     // returns to navigation.
     void MarkPick(int x, int y);
     void HidePick(int x, int y);

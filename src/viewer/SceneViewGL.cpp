@@ -126,7 +126,7 @@ int SceneView::PickParticle(int x, int y, int markValue)
     return index;
 }
 
-// The region selection of Part 5.8, run before the ordinary picture of this
+// The region selection, run before the ordinary picture of this
 // tick, over the stored rectangle or the whole view; the rectangle is
 // forgotten afterwards.
 void SceneView::runVisibilityPass()

@@ -1,5 +1,5 @@
 // Picking, marking, hiding, following and the region selection through the
-// view, as the user drives them (Part 4.3), on a headless surface.
+// view, as the user drives them, on a headless surface.
 
 #include "GLTest.h"
 

@@ -1,5 +1,5 @@
 // The pick and the visibility selection on the headless surface: 64 x 64,
-// the camera on +z looking at the origin from five units (Parts 4.3, 5.8).
+// the camera on +z looking at the origin from five units.
 
 #include "SceneTest.h"
 

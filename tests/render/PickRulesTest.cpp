@@ -1,4 +1,4 @@
-// The pick's and the visibility selection's rules, without GL (Parts 4.3, 5.8).
+// The pick's and the visibility selection's rules, without GL.
 
 #include "render/PickRules.h"
 #include "data/ParticleRecord.h"
