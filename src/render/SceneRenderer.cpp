@@ -9,6 +9,7 @@
 #include "render/ShapeLibrary.h"
 
 #include <cmath>
+#include <mutex>
 
 SceneRenderer::SceneRenderer(ParticleSystem& system) : system_(system)
 {
@@ -156,6 +157,8 @@ void SceneRenderer::drawAxesPass(double cameraDistance)
 int SceneRenderer::PickParticle(int frame, const CameraView& camera, int x, int y, int width, int height, int markValue)
 {
     int index = selection_.pick(system_, frame, camera.matrices, x, y, width, height);
+    // A run that grows while it loads may move the records.
+    std::lock_guard<DataLock> hold(system_.dataLock());
     if (index < 0 || index >= system_.particleCount())
         return -1;
     ParticleRecord& record = system_.record(index);
