@@ -347,6 +347,21 @@ void rotationOf(const Orientation& o, double (&r)[3][3])
     axisRotation(o.angle * std::numbers::pi / 180, o.x / len, o.y / len, o.z / len, r);
 }
 
+// A dump's particle without a type, which the picture draws as a sphere of
+// the radius its file gave.
+bool drawnAsRadiusSphere(const ParticleSystem& system, const ParticleRecord& record)
+{
+    return system.radiiGiven() && radiusSphereLists > 0 && record.shapeLists == markerCrossLists;
+}
+
+// Whether the particle is a plain sphere of its record's radius.
+bool drawnAsSphere(const ParticleSystem& system, const ParticleRecord& record)
+{
+    if (drawnAsRadiusSphere(system, record))
+        return true;
+    return record.sphereLike && record.shapeLists >= 0 && record.shapeLists != markerCrossLists;
+}
+
 bool frameShown(const ParticleSystem& system, int frame)
 {
     return frame >= 0 && frame < system.frameCount() && system.particleCount() > 0 && system.frameStore();
@@ -356,9 +371,10 @@ bool frameShown(const ParticleSystem& system, int frame)
 
 float SelectionPass::boundingRadius(const ParticleSystem& system, int index)
 {
-    const int base = system.record(index).shapeLists;
+    const ParticleRecord& record = system.record(index);
+    const int base = record.shapeLists;
     if (base == markerCrossLists && markerCrossLists > 0)
-        return crossHalfLength_;
+        return drawnAsRadiusSphere(system, record) ? std::max(record.radius, crossHalfLength_) : crossHalfLength_;
     if (!library_)
         return kUnknownRadius;
     const int name = base + geometryQuality;
@@ -465,9 +481,17 @@ bool SelectionPass::drawIds(const ParticleSystem& system, int frame, const GLMat
     cross.points = {{0, 0, 0}};
     cross.lines = {{-h, 0, 0}, {h, 0, 0}, {0, -h, 0}, {0, h, 0}, {0, 0, -h}, {0, 0, h}};
     IdBatch batch;
+    if (!capabilities_)
+        capabilities_ = GLCapabilities::query();
+    // Without the library the lists' sizes are unknown: they draw themselves.
+    const bool sprites = library_ && sprites_.ready(*capabilities_);
+    sprites_.begin(projection, modelView, width, height);
     for (int i : candidates_) {
         const auto id = static_cast<std::uint32_t>(i) + 1u;
         const ParticleRecord& record = system.record(i);
+        if (sprites && drawnAsSphere(system, record) &&
+            sprites_.add(record.position(frame), record.radius, idColour(id)))
+            continue;
         const SolidMesh* mesh =
             crossesHere && record.shapeLists == markerCrossLists ? &cross : meshOf(record.shapeLists + geometryQuality);
         if (!mesh) {
@@ -483,6 +507,7 @@ bool SelectionPass::drawIds(const ParticleSystem& system, int frame, const GLMat
         batch.add(*mesh, r, record.position(frame), idColour(id));
     }
     batch.flush();
+    sprites_.draw();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Four bytes a pixel, red lowest: on this little-endian layout the
     // bytes read as one unsigned int are the id.

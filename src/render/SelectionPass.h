@@ -2,6 +2,7 @@
 
 #include "data/Vec3.h"
 #include "render/PickRules.h"
+#include "render/SelectionSprites.h"
 #include "render/ViewMatrix.h"
 #include "render/gl/Framebuffer.h"
 #include "render/gl/GLCapabilities.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ParticleSystem;
@@ -88,4 +90,7 @@ private:
     // By list name; null: drawn from its list.
     std::map<int, std::unique_ptr<SolidMesh>> meshes_;
     float crossHalfLength_ = 0;
+    // Plain spheres drawn as ray-cast points where the context can.
+    SelectionSprites sprites_;
+    std::optional<GLCapabilities> capabilities_;
 };

@@ -35,6 +35,7 @@ bool SpriteBatch::loadShaders(const SphereShaderFiles& files, std::string& error
 void SpriteBatch::upload(const std::vector<SpritePoint>& points, const GLCapabilities& capabilities)
 {
     source_ = &points;
+    sorted_ = false;
     order_.resize(points.size());
     std::iota(order_.begin(), order_.end(), 0u);
     if (!capabilities.bufferObjects || points.empty())
@@ -64,6 +65,12 @@ void SpriteBatch::sortByDepth(const Vec3& eye, const Vec3& d)
 {
     if (!source_ || source_->empty())
         return;
+    // Redrawing the same points from the same place keeps their order.
+    if (sorted_ && sortedEye_ == eye && sortedDirection_ == d)
+        return;
+    sorted_ = true;
+    sortedEye_ = eye;
+    sortedDirection_ = d;
     std::vector<float> keys(source_->size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const Vec3& p = (*source_)[i].position;

@@ -46,4 +46,8 @@ private:
     Buffer indices_;
     const std::vector<SpritePoint>* source_ = nullptr;
     std::vector<unsigned> order_;
+    // The view the order was sorted for, until the next upload.
+    bool sorted_ = false;
+    Vec3 sortedEye_{};
+    Vec3 sortedDirection_{};
 };

@@ -329,4 +329,24 @@ TEST_F(SpriteBatchTest, ALightSwitchedOffDoesNotLightTheFinestSpheres)
     EXPECT_GT(lit[0], dark[0] + 15);
 }
 
+// The order is kept while the view stays, and sorted again when it moves.
+TEST_F(SpriteBatchTest, TranslucentSpritesAreSortedAgainWhenTheViewTurns)
+{
+    install({{{{0, 0, 1}, {0, 0, 0}}, {{0, 0, -1}, {0, 0, 0}}}}, 0.5);
+    system.record(0).setPatternColor(1, 0, 0);
+    system.record(1).setPatternColor(0, 1, 0);
+    system.transparencyAlpha = 0.5;
+    system.setOption(kTransparency, 1);
+    system.setOption(kZSorted, 1);
+    useSphereShader();
+    for (double azimuth : {std::numbers::pi / 2, -std::numbers::pi / 2, std::numbers::pi / 2}) {
+        SCOPED_TRACE(azimuth);
+        camera.azimuth = azimuth;
+        draw();
+        const Rgb centre = at(32, 32);
+        const bool fromFront = azimuth > 0;  // red nearer
+        EXPECT_EQ(centre[0] > centre[1], fromFront) << int(centre[0]) << "," << int(centre[1]);
+    }
+}
+
 }  // namespace
