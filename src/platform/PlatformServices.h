@@ -53,6 +53,14 @@ public:
     virtual bool chooseColour(float /*rgb*/[3]) { return false; }
     // Plain text, lines ending in a line feed as given.
     virtual ClipboardFailure setClipboardText(const std::string& /*text*/) { return ClipboardFailure::cannotOpen; }
+    // The codec of the film `fileName` about to be recorded: `codec` (an
+    // FFmpeg encoder name) and `quality` (1 to 100) come filled with a
+    // suitable choice, which a platform without a chooser takes as it is.
+    // False when the user cancelled.
+    virtual bool chooseFilmCodec(const std::string& /*fileName*/, std::string& /*codec*/, int& /*quality*/)
+    {
+        return true;
+    }
     // Hands a file to the desktop's default application.
     virtual void openWithDesktop(const std::string& /*path*/) {}
 
