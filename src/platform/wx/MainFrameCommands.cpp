@@ -3,8 +3,10 @@
 
 #include "app/ViewerApp.h"
 #include "dialogs/ControlPanel.h"
+#include "dialogs/ImageDialog.h"
 #include "platform/wx/ViewCanvas.h"
 #include "platform/wx/dialogs/ControlDialog.h"
+#include "platform/wx/dialogs/ModelDialog.h"
 
 void MainFrame::onMenu(wxCommandEvent& event)
 {
@@ -46,6 +48,12 @@ void MainFrame::showControlPanel(bool show)
     if (show)
         panel_->showValues();
     panel_->Show(show);
+}
+
+void MainFrame::showImageOptions()
+{
+    ImageDialog model(app_->view);
+    runModelDialog(this, model);
 }
 
 void MainFrame::openDroppedFile(const std::string& path)
