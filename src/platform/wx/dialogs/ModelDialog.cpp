@@ -180,6 +180,8 @@ void ModelDialog::bindControl(const DialogControl& control)
 }
 
 // Typing goes to the first field that takes it, not to a read-only line.
+// Without one, OK has the focus, so that Enter is OK: a list that had it
+// would open instead.
 void ModelDialog::focusFirstEdit()
 {
     for (const DialogControl& control : model_.controls()) {
@@ -188,6 +190,8 @@ void ModelDialog::focusFirstEdit()
             return;
         }
     }
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->SetFocus();
 }
 
 bool ModelDialog::TransferDataToWindow()
