@@ -71,6 +71,10 @@ SceneView::~SceneView()
     jobs.descriptorParser.reset();
     if (g_particleSystem == &particleSystem)
         g_particleSystem = nullptr;
+    // The film is finished here at the latest; a failure to finish it is
+    // said, as there is no message line left to show it.
+    if (aviWriter.isOpen() && !aviWriter.close())
+        std::cerr << "granulux: " << aviWriter.error() << "\n";
 }
 
 void SceneView::ShowMessage(const std::string& text, int milliseconds)

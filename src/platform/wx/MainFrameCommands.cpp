@@ -53,7 +53,11 @@ void MainFrame::showControlPanel(bool show)
 void MainFrame::showImageOptions()
 {
     ImageDialog model(app_->view);
-    runModelDialog(this, model);
+    // Recording turned on or off changes the panel's Start into Record.
+    if (runModelDialog(this, model) && panel_) {
+        app_->view.controlDialog->refresh();
+        panel_->showValues();
+    }
 }
 
 void MainFrame::openDroppedFile(const std::string& path)
