@@ -181,8 +181,9 @@ void ImageDialog::browseFilm()
 
 void ImageDialog::applyFilmFields()
 {
-    view_.aviWriter.setFrameRate(parseWholeNumber(text(kFrameRate)));
-    view_.aviWriter.setFileName(text(kFilmName));
+    AviWriter& film = view_.aviWriter;
+    if (!film.setFrameRate(parseWholeNumber(text(kFrameRate))) || !film.setFileName(text(kFilmName)))
+        view_.ShowSaveFailure(film.error());
 }
 
 void ImageDialog::openFilm()
@@ -197,8 +198,10 @@ void ImageDialog::chooseSize()
     int entry = selection(kFilmSize);
     if (entry < 0)
         return;
-    view_.aviWriter.setSize(kFilmSizes[entry].width, kFilmSizes[entry].height);
-    view_.aviWriter.close();
+    AviWriter& film = view_.aviWriter;
+    bool finished = film.setSize(kFilmSizes[entry].width, kFilmSizes[entry].height);
+    if (!finished || (film.isOpen() && !film.close()))
+        view_.ShowSaveFailure(film.error());
     showFilm();
 }
 

@@ -45,32 +45,37 @@ bool AviWriter::close()
 
 bool AviWriter::reopen()
 {
-    return isOpen() && (close(), open());
+    return isOpen() && close() && open();
 }
 
-void AviWriter::setFrameRate(int framesPerSecond)
+bool AviWriter::finish()
+{
+    return !isOpen() || close();
+}
+
+bool AviWriter::setFrameRate(int framesPerSecond)
 {
     if (framesPerSecond == frameRate_)
-        return;
+        return true;
     frameRate_ = std::max(framesPerSecond, 1);
-    close();
+    return finish();
 }
 
-void AviWriter::setSize(int width, int height)
+bool AviWriter::setSize(int width, int height)
 {
     if (width == width_ && height == height_)
-        return;
+        return true;
     width_ = width;
     height_ = height;
-    close();
+    return finish();
 }
 
-void AviWriter::setFileName(const std::string& name)
+bool AviWriter::setFileName(const std::string& name)
 {
     if (name == fileName_)
-        return;
+        return true;
     fileName_ = name;
-    close();
+    return finish();
 }
 
 bool AviWriter::writeFrame(const unsigned char* rgbTopRowFirst, int width, int height)

@@ -28,12 +28,14 @@ public:
     bool open();
     // False when nothing was open, or when finishing the file failed.
     bool close();
-    // Only an open film: closed and opened again, with the codec asked anew.
+    // Only an open film: finished and started anew, with the codec asked
+    // again; false when nothing was open or either step failed.
     bool reopen();
-    // Never below 1.
-    void setFrameRate(int framesPerSecond);
-    void setSize(int width, int height);
-    void setFileName(const std::string& name);
+    // A new value closes an open film; false when finishing it failed.
+    // The rate is never below 1.
+    bool setFrameRate(int framesPerSecond);
+    bool setSize(int width, int height);
+    bool setFileName(const std::string& name);
     // Appends a picture of the film's size (RGB rows, top row first),
     // opening the film first when it is closed. A picture of another size
     // is refused before anything is opened.
@@ -50,6 +52,8 @@ public:
 
 private:
     bool chooseCodec();
+    // True when nothing was open or the film was finished.
+    bool finish();
 
     int frameRate_ = 15;
     int width_ = 640;

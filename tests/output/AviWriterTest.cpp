@@ -5,8 +5,12 @@
 #include "DecodedFilm.h"
 #include "data/TestFiles.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -159,4 +163,33 @@ TEST(AviWriterTest, RefusedFramesAndFilesSayWhy)
         EXPECT_EQ(film.asked > 0, c.chooserAsked) << c.what;
         EXPECT_FALSE(std::filesystem::exists(film.dir.file(c.name))) << c.what;
     }
+}
+
+namespace {
+
+// Exit code 0 when a film that runs out of room says so, as a frame is
+// written or as it is finished, and is closed.
+int filmWithoutRoom()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16384, 16384};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SmallFilm film;
+    film.codec = "rawvideo";
+    bool failed = false;
+    for (int i = 0; i < 40 && !failed; ++i)
+        failed = !film.write();
+    // FFmpeg may hold the bytes until the film is finished.
+    failed = failed || !film.writer.close();
+    if (!failed || film.writer.isOpen() || film.writer.error().empty())
+        return 1;
+    // The failure is kept, not replaced by one of closing what was left.
+    return film.writer.error().find("film.avi") != std::string::npos ? 0 : 2;
+}
+
+}  // namespace
+
+TEST(AviWriterDeathTest, AFullDiskClosesTheFilmWithAReason)
+{
+    EXPECT_EXIT(std::exit(filmWithoutRoom()), ::testing::ExitedWithCode(0), "");
 }
