@@ -4,6 +4,15 @@
 #include <stdexcept>
 #include <utility>
 
+namespace {
+
+const std::initializer_list<ControlKind> kAnyKind = {
+    ControlKind::Label, ControlKind::Edit,   ControlKind::ReadOnly, ControlKind::Check,
+    ControlKind::Radio, ControlKind::Slider, ControlKind::Button,   ControlKind::Choice,
+};
+
+}  // namespace
+
 DialogModel::DialogModel(std::vector<DialogControl> controls) : controls_(std::move(controls)) {}
 
 std::size_t DialogModel::indexOf(int id, std::initializer_list<ControlKind> kinds) const
@@ -60,4 +69,30 @@ void DialogModel::setPosition(int id, int position)
 {
     const DialogControl& slider = controls_[indexOf(id, {ControlKind::Slider})];
     positions_[id] = std::clamp(position, slider.minimum, slider.maximum);
+}
+
+int DialogModel::selection(int id) const
+{
+    indexOf(id, {ControlKind::Choice});
+    auto found = selections_.find(id);
+    return found == selections_.end() ? -1 : found->second;
+}
+
+void DialogModel::setSelection(int id, int index)
+{
+    const DialogControl& list = controls_[indexOf(id, {ControlKind::Choice})];
+    selections_[id] = index >= 0 && static_cast<std::size_t>(index) < list.entries.size() ? index : -1;
+}
+
+bool DialogModel::enabled(int id) const
+{
+    indexOf(id, kAnyKind);
+    auto found = enabled_.find(id);
+    return found == enabled_.end() || found->second;
+}
+
+void DialogModel::setEnabled(int id, bool enabled)
+{
+    indexOf(id, kAnyKind);
+    enabled_[id] = enabled;
 }

@@ -14,12 +14,13 @@ enum class ControlKind {
     Radio,  // radios next to each other in the table form one set
     Slider,
     Button,  // acts at once
+    Choice,  // a drop-down list of fixed entries
 };
 
 // One control of a dialog. Tables list them in reading order with
 // designated initializers; every member has a default so that an entry names
 // only what it needs. Edits, read-only texts and sliders show their label to
-// their left.
+// their left, and so do drop-down lists.
 struct DialogControl {
     int id = 0;  // 0: nothing reads it
     ControlKind kind = ControlKind::Label;
@@ -28,7 +29,8 @@ struct DialogControl {
     std::string group{};
     // Continues the line of the control before it instead of starting one.
     bool sameRow = false;
-    // Check boxes, radios and sliders that act on every change, as buttons do.
+    // Check boxes, radios, sliders and lists that act on every change, as
+    // buttons do.
     bool atOnce = false;
     // Dialog units; 0 leaves the width to the toolkit.
     int width = 0;
@@ -37,6 +39,8 @@ struct DialogControl {
     // A slider's range.
     int minimum = 0;
     int maximum = 100;
+    // A drop-down list's entries, in the order shown.
+    std::vector<std::string> entries{};
 };
 
 // A dialog as data: its controls, their values by id, and its rules. The
@@ -70,6 +74,13 @@ public:
     int position(int id) const;
     // Held within the slider's range.
     void setPosition(int id, int position);
+    // The entry chosen in a drop-down list; -1 when none is, which is also
+    // what an index outside the entries sets.
+    int selection(int id) const;
+    void setSelection(int id, int index);
+    // Any control with an id; enabled unless set otherwise.
+    bool enabled(int id) const;
+    void setEnabled(int id, bool enabled);
 
 protected:
     explicit DialogModel(std::vector<DialogControl> controls);
@@ -81,4 +92,6 @@ private:
     std::map<int, std::string> texts_;
     std::map<int, bool> checks_;
     std::map<int, int> positions_;
+    std::map<int, int> selections_;
+    std::map<int, bool> enabled_;
 };

@@ -173,6 +173,10 @@ std::vector<FilmCodec> filmCodecsFor(const std::string& fileName)
     const AVOutputFormat* format = container.empty() ? nullptr : av_guess_format(container.c_str(), nullptr, nullptr);
     if (!format)
         return codecs;
+    // The trial opens are no news to anyone: libx264 would describe itself
+    // on stderr each time the codec chooser opens.
+    const int logLevel = av_log_get_level();
+    av_log_set_level(AV_LOG_ERROR);
     for (const Candidate& c : kCandidates) {
         const AVCodec* codec = avcodec_find_encoder_by_name(c.name);
         if (!codec || !containerTakes(format, codec))
@@ -189,6 +193,7 @@ std::vector<FilmCodec> filmCodecsFor(const std::string& fileName)
         av_dict_free(&options);
         avcodec_free_context(&context);
     }
+    av_log_set_level(logLevel);
     return codecs;
 }
 

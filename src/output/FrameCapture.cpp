@@ -1,18 +1,44 @@
 #include <GL/glew.h>
 
+#include "output/AviWriter.h"
 #include "output/FrameCapture.h"
 #include "output/FrameImageWriter.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
-bool captureFrame(CaptureFlags& flags, FrameImageWriter& imageSaver)
+namespace {
+
+constexpr const char* kReadFailure = "Cannot read the picture back from GL";
+
+}  // namespace
+
+// One read serves both the image and the film.
+CaptureFailures captureFrame(CaptureFlags& flags, FrameImageWriter& imageSaver, AviWriter& film)
 {
+    CaptureFailures failures;
     if (!flags.saveFrameRequest)
-        return true;
+        return failures;
     glFinish();
     flags.saveFrameRequest = false;
-    return !flags.saveImageFiles || imageSaver.savePng();
+    if (!flags.saveImageFiles && !flags.saveAviFrames)
+        return failures;
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    if (!readViewport(width, height, rgb)) {
+        if (flags.saveImageFiles)
+            failures.image = kReadFailure;
+        if (flags.saveAviFrames)
+            failures.film = kReadFailure;
+        return failures;
+    }
+    if (flags.saveAviFrames && !film.writeFrame(rgb.data(), width, height))
+        failures.film = film.error();
+    if (flags.saveImageFiles && !imageSaver.saveImage(width, height, std::move(rgb)))
+        failures.image = imageSaver.error();
+    return failures;
 }
 
 namespace {
@@ -54,7 +80,7 @@ bool FrameImageWriter::savePng()
     int height = 0;
     std::vector<unsigned char> rgb;
     if (!readViewport(width, height, rgb)) {
-        error_ = "Cannot read the picture back from GL";
+        error_ = kReadFailure;
         return false;
     }
     return saveImage(width, height, std::move(rgb));

@@ -28,10 +28,10 @@ bool drawAndCapture(OffscreenView& view, OffscreenTarget& target, int width, int
     view.draw();
     target.resolve();
     view.capture.saveFrameRequest = true;
-    if (captureFrame(view.capture, view.imageSaver))
-        return true;
-    error = view.imageSaver.error();
-    return false;
+    CaptureFailures failures = captureFrame(view.capture, view.imageSaver, view.film);
+    view.filmFailure = failures.film;
+    error = failures.image;
+    return error.empty();
 }
 
 }  // namespace

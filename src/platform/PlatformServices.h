@@ -13,9 +13,9 @@ struct FileFilter {
 // Why text did not reach the clipboard.
 enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
 
-// The dialogs that the core shows or hides: the playback panel and the
-// About box.
-enum class DialogId { Control, About };
+// The dialogs that the core shows or hides: the playback panel, the About
+// box and the image saving options.
+enum class DialogId { Control, About, ImageOptions };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it. Apart from
@@ -53,6 +53,14 @@ public:
     virtual bool chooseColour(float /*rgb*/[3]) { return false; }
     // Plain text, lines ending in a line feed as given.
     virtual ClipboardFailure setClipboardText(const std::string& /*text*/) { return ClipboardFailure::cannotOpen; }
+    // The codec of the film `fileName` about to be recorded: `codec` (an
+    // FFmpeg encoder name) and `quality` (1 to 100) come filled with a
+    // suitable choice, which a platform without a chooser takes as it is.
+    // False when the user cancelled.
+    virtual bool chooseFilmCodec(const std::string& /*fileName*/, std::string& /*codec*/, int& /*quality*/)
+    {
+        return true;
+    }
     // Hands a file to the desktop's default application.
     virtual void openWithDesktop(const std::string& /*path*/) {}
 

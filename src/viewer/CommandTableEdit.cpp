@@ -98,7 +98,7 @@ std::vector<Command> editCommands()
         {32788, m, "Toggle &Projection", [](SceneView& v) { v.camera.ToggleProjection(); }},
         {32805, m, "Position Camera/Lights"},
         {138, m, "&Bounding Options"},
-        {156, m, "&Image Saving Options"},
+        {156, m, "&Image Saving Options", [](SceneView& v) { v.platform.showDialog(DialogId::ImageOptions, true); }},
         {32912, m, "&Color Options"},
         {32852, m, "&Auto-Set Scene Options\ta", [](SceneView& v) { v.AutoSetSceneOptions(); }},
         {140, m, "Scene &Options"},

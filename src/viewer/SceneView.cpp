@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <utility>
 
 namespace {
@@ -56,6 +57,9 @@ SceneView::SceneView(PlatformServices& platformServices) : platform(platformServ
     renderSettings.coneTarget = Vec3{0.3170309f, -0.7646911f, 0.0f};
     normalise(renderSettings.coneTarget);
     imageSaver.setBaseName("temp");
+    aviWriter.setCodecChooser([this](const std::string& fileName, FilmCodecChoice& choice) {
+        return platform.chooseFilmCodec(fileName, choice.codec, choice.quality);
+    });
     defaultLights(lights);
     viewController = std::make_unique<ViewController>(*this, lights);
 }
@@ -67,11 +71,23 @@ SceneView::~SceneView()
     jobs.descriptorParser.reset();
     if (g_particleSystem == &particleSystem)
         g_particleSystem = nullptr;
+    // The film is finished here at the latest; a failure to finish it is
+    // said, as there is no message line left to show it.
+    if (aviWriter.isOpen() && !aviWriter.close())
+        std::cerr << "granulux: " << aviWriter.error() << "\n";
 }
 
 void SceneView::ShowMessage(const std::string& text, int milliseconds)
 {
     status.show(text, milliseconds);
+}
+
+void SceneView::ShowSaveFailure(const std::string& text)
+{
+    ShowMessage(text);
+    if (text != lastSaveFailure_)
+        std::cerr << "granulux: " << text << "\n";
+    lastSaveFailure_ = text;
 }
 
 void SceneView::OnTimer(int id)

@@ -3,6 +3,7 @@
 #include "data/DataLock.h"
 #include "data/ParticleDataReader.h"
 #include "data/ParticleSystem.h"
+#include "output/AviWriter.h"
 #include "output/FrameImageWriter.h"
 #include "platform/PlatformServices.h"
 #include "render/PickRules.h"
@@ -75,6 +76,9 @@ public:
 
     // The newest message replaces the old one and gets its full time.
     void ShowMessage(const std::string& text, int milliseconds = StatusLine::kMessageTime);
+    // A failure to save: on the message line and standard error (there
+    // once while the same failure repeats, as it does frame after frame).
+    void ShowSaveFailure(const std::string& text);
     void OnTimer(int id);
 
     // Starts a fresh load, or with `append` adds the file's frames.
@@ -193,6 +197,8 @@ public:
     int surfaceMapScale = 0;  // 0 linear, 1 logarithmic, 2 square root
 
     FrameImageWriter imageSaver;
+    // The film that captured frames go to while options.saveAviFrames.
+    AviWriter aviWriter;
     // Where settings and the last loaded files are kept; none in tests.
     SettingsStore* settingsStore = nullptr;
     // The stored settings that the last LoadSettings found unusable and
@@ -232,6 +238,10 @@ private:
     void loadBandTexture();
     void drawPicture();
     void drawOverlayLayer();
+    void captureDrawnFrame();
+
+    // The save failure last written to standard error.
+    std::string lastSaveFailure_;
 
     // What the view draws with; made by InitGL.
     struct GLParts;

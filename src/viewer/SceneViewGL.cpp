@@ -92,15 +92,26 @@ bool SceneView::DrawScene()
     if (regionSelectionActive)
         runVisibilityPass();
     drawPicture();
-    CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
-    // Said, not swallowed: a recording into a folder that is gone would
-    // otherwise lose every frame without a word.
-    if (!captureFrame(flags, imageSaver))
-        ShowMessage(imageSaver.error());
-    saveFrameRequest = flags.saveFrameRequest;
+    captureDrawnFrame();
     drawOverlayLayer();
     window.drawing = false;
     return true;
+}
+
+// Said, not swallowed: a recording into a folder that is gone, or a film
+// that cannot be written, would otherwise lose every frame without a word.
+void SceneView::captureDrawnFrame()
+{
+    CaptureFlags flags{saveFrameRequest, options.saveImageFiles, options.saveAviFrames};
+    const bool due = saveFrameRequest;
+    CaptureFailures failures = captureFrame(flags, imageSaver, aviWriter);
+    saveFrameRequest = flags.saveFrameRequest;
+    if (due && failures.none())
+        lastSaveFailure_.clear();
+    if (!failures.image.empty())
+        ShowSaveFailure(failures.image);
+    if (!failures.film.empty())
+        ShowSaveFailure(failures.film);
 }
 
 void SceneView::drawPicture()
@@ -163,10 +174,13 @@ bool SceneView::RenderOffscreen(int width, int height, int samples)
 {
     if (!gl)
         return false;
-    CaptureFlags flags{saveFrameRequest, options.saveImageFiles};
-    OffscreenView target{camera.aspect, [this] { drawPicture(); }, flags, imageSaver, gl->window.capabilities()};
+    CaptureFlags flags{saveFrameRequest, options.saveImageFiles, options.saveAviFrames};
+    OffscreenView target{camera.aspect, [this] { drawPicture(); }, flags, imageSaver,
+                         aviWriter,     gl->window.capabilities()};
     std::string error;
     bool done = renderOffscreen(target, width, height, samples, error);
+    if (!target.filmFailure.empty())
+        ShowSaveFailure(target.filmFailure);
     RequestRedraw();
     return done;
 }

@@ -82,3 +82,31 @@ TEST(DialogModel, UnknownIdsAndWrongKindsThrow)
 }
 
 }  // namespace
+
+TEST(DialogModel, ListSelectionAndEnabledState)
+{
+    class Lists : public DialogModel {
+    public:
+        Lists()
+            : DialogModel({
+                  {.id = 1, .kind = ControlKind::Choice, .entries = {"a", "b", "c"}},
+                  {.id = 2, .kind = ControlKind::Button, .label = "Go"},
+              })
+        {
+        }
+        std::string title() const override { return "Lists"; }
+    } lists;
+    EXPECT_EQ(lists.selection(1), -1) << "a list never set has nothing chosen";
+    const struct {
+        int set, selection;
+    } cases[] = {{2, 2}, {0, 0}, {3, -1}, {-4, -1}};
+    for (const auto& c : cases) {
+        lists.setSelection(1, c.set);
+        EXPECT_EQ(lists.selection(1), c.selection) << c.set;
+    }
+    EXPECT_TRUE(lists.enabled(2));
+    lists.setEnabled(2, false);
+    EXPECT_FALSE(lists.enabled(2));
+    EXPECT_THROW(lists.selection(2), std::out_of_range);
+    EXPECT_THROW(lists.setEnabled(9, false), std::out_of_range);
+}

@@ -1,7 +1,9 @@
 #include "GLTest.h"
 
 #include "DecodedPng.h"
+#include "output/DecodedFilm.h"
 
+#include "output/AviWriter.h"
 #include "output/FrameCapture.h"
 #include "output/FrameImageWriter.h"
 
@@ -22,7 +24,8 @@ TEST_F(FrameCaptureTest, SavesTheViewportTopRowFirst)
     drawHalves();
     CaptureFlags flags;
     flags.saveFrameRequest = true;
-    ASSERT_TRUE(captureFrame(flags, writer)) << writer.error();
+    AviWriter film;
+    ASSERT_TRUE(captureFrame(flags, writer, film).none()) << writer.error();
     EXPECT_FALSE(flags.saveFrameRequest);
     EXPECT_EQ(writer.fileNumber(), 2);
 
@@ -42,18 +45,22 @@ TEST_F(FrameCaptureTest, SavesOnlyWhenRequestedAndWanted)
         const char* what;
         bool request;
         bool imageFiles;
+        bool aviFrames;
     };
     const Case cases[] = {
-        {"no request", false, true},
-        {"images off", true, false},
+        {"no request", false, true, true},
+        {"images and film off", true, false, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
         FrameImageWriter writer;
         writer.setBaseName(dir.file("a"));
         drawHalves();
-        CaptureFlags flags{c.request, c.imageFiles};
-        EXPECT_TRUE(captureFrame(flags, writer)) << c.what;
+        AviWriter film;
+        film.setFileName(dir.file("film.avi"));
+        CaptureFlags flags{c.request, c.imageFiles, c.aviFrames};
+        EXPECT_TRUE(captureFrame(flags, writer, film).none()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("film.avi"))) << c.what;
         EXPECT_FALSE(flags.saveFrameRequest) << c.what;
         EXPECT_EQ(writer.fileNumber(), 1) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir.file("a000001.png"))) << c.what;
@@ -78,4 +85,46 @@ TEST_F(FrameCaptureTest, UnresolvedMultisampledPictureIsNotSaved)
     EXPECT_FALSE(writer.error().empty());
     EXPECT_EQ(writer.fileNumber(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("a000001.png")));
+}
+
+TEST_F(FrameCaptureTest, RecordedFramesGoToTheFilmTopRowFirst)
+{
+    TempDir dir;
+    FrameImageWriter writer;
+    writer.setBaseName(dir.file("a"));
+    AviWriter film;
+    film.setFileName(dir.file("film.avi"));
+    film.setSize(kSize, kSize);
+    drawHalves();
+    for (int i = 0; i < 3; ++i) {
+        CaptureFlags flags{true, false, true};
+        ASSERT_TRUE(captureFrame(flags, writer, film).none()) << film.error();
+    }
+    EXPECT_EQ(writer.fileNumber(), 1);
+    ASSERT_TRUE(film.close()) << film.error();
+
+    DecodedFilm decoded = decodeFilm(dir.file("film.avi"));
+    ASSERT_TRUE(decoded.opened);
+    EXPECT_EQ(decoded.frames, 3);
+    EXPECT_GT(decoded.pixel(kSize / 2, 2)[0], 200);
+    EXPECT_GT(decoded.pixel(kSize / 2, kSize - 3)[2], 200);
+}
+
+// The picture still goes to its image file; the film says why it refused.
+TEST_F(FrameCaptureTest, PictureOfAnotherSizeIsRefusedByTheFilmAndSaid)
+{
+    TempDir dir;
+    FrameImageWriter writer;
+    writer.setBaseName(dir.file("a"));
+    AviWriter film;
+    film.setFileName(dir.file("film.avi"));
+    film.setSize(kSize - 1, kSize);
+    drawHalves();
+    CaptureFlags flags{true, true, true};
+    CaptureFailures failures = captureFrame(flags, writer, film);
+    EXPECT_TRUE(failures.image.empty());
+    EXPECT_NE(failures.film.find("not recorded"), std::string::npos) << failures.film;
+    EXPECT_FALSE(film.isOpen());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("film.avi")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a000001.png")));
 }

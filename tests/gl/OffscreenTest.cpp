@@ -6,6 +6,7 @@
 
 #include "DecodedPng.h"
 
+#include "output/AviWriter.h"
 #include "output/FrameCapture.h"
 #include "output/FrameImageWriter.h"
 #include "output/OffscreenRender.h"
@@ -69,8 +70,9 @@ protected:
     CaptureFlags flags;
     // Filled once the surface exists.
     GLCapabilities limits;
-    OffscreenView view{camera.aspect, [this] { renderer->drawFrame(0, true, camera.PrepareView()); }, flags, writer,
-                       limits};
+    AviWriter film;
+    OffscreenView view{
+        camera.aspect, [this] { renderer->drawFrame(0, true, camera.PrepareView()); }, flags, writer, film, limits};
     std::string error;
 };
 

@@ -3,6 +3,7 @@
 #include "GLTest.h"
 
 #include "DecodedPng.h"
+#include "output/DecodedFilm.h"
 
 #include "data/DataMaxima.h"
 #include "data/ParticleRecord.h"
@@ -139,6 +140,33 @@ TEST_F(SceneViewDrawTest, AFrameThatCannotBeSavedSaysWhy)
     EXPECT_EQ(view.imageSaver.fileNumber(), 1);
 }
 
+// Playing while recording appends every frame shown to the film; a film of
+// another size than the view says why it takes nothing.
+TEST_F(SceneViewDrawTest, RecordedPlaybackAppendsEachFrameToTheFilm)
+{
+    view.StartLoad(dir.write("run.dat", particleRun(4, 2)), false);
+    drawUntilLoaded();
+    view.options.recordFrames = true;
+    view.options.saveAviFrames = true;
+    view.options.saveImageFiles = false;
+    view.aviWriter.setFileName(dir.file("run.avi"));
+    view.aviWriter.setSize(kW, kH);
+    view.playback.paused = false;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(view.DrawScene());
+    EXPECT_EQ(view.aviWriter.framesWritten(), 3);
+    ASSERT_TRUE(view.aviWriter.close()) << view.aviWriter.error();
+    DecodedFilm film = decodeFilm(dir.file("run.avi"));
+    EXPECT_EQ(film.frames, 3);
+    EXPECT_EQ(film.width, kW);
+
+    view.aviWriter.setSize(kW + 1, kH);
+    view.SetFrame(0);
+    ASSERT_TRUE(view.DrawScene());
+    EXPECT_NE(view.status.text.find("not recorded"), std::string::npos) << view.status.text;
+    EXPECT_FALSE(view.aviWriter.isOpen());
+}
+
 TEST_F(SceneViewDrawTest, SuspendedOrTooSoonDrawsNothing)
 {
     view.options.suspendDrawing = true;
@@ -173,6 +201,27 @@ TEST_F(SceneViewDrawTest, RenderFrameOffscreenAsksThreeNumbersAndSavesThatSize)
     // The window's picture is drawn at its own aspect again.
     ASSERT_TRUE(view.DrawScene());
     EXPECT_EQ(view.camera.aspect, 2.0);
+}
+
+// The large picture goes to the film when the sizes match; otherwise the
+// picture is still saved and only the film says it took nothing.
+TEST_F(SceneViewDrawTest, RenderFrameOffscreenAppendsToAFilmOfItsSize)
+{
+    view.StartLoad(dir.write("run.dat", particleRun(1, 2)), false);
+    drawUntilLoaded();
+    view.imageSaver.setBaseName(dir.file("big"));
+    view.options.saveAviFrames = true;
+    view.aviWriter.setFileName(dir.file("big.avi"));
+    view.aviWriter.setSize(1000, 700);
+    platform.numberAnswers = {1000, 700, 0, 1000, 702, 0};
+    ASSERT_TRUE(view.OnCommand(32858));
+    EXPECT_EQ(view.aviWriter.framesWritten(), 1);
+    ASSERT_TRUE(view.OnCommand(32858));
+    EXPECT_TRUE(platform.messageBoxes.empty());
+    EXPECT_NE(view.status.text.find("not recorded"), std::string::npos) << view.status.text;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("big000002.png")));
+    ASSERT_TRUE(view.aviWriter.close());
+    EXPECT_EQ(decodeFilm(dir.file("big.avi")).frames, 1);
 }
 
 TEST_F(SceneViewDrawTest, RenderFrameOffscreenCancelledOrTooLarge)

@@ -158,7 +158,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 32883, 32805, 138, 156, 32912, 140, 32832, 32838, 32855, 32827, 32893, 32845}) {
+    for (int id : {57616, 32883, 32805, 138, 32912, 140, 32832, 32838, 32855, 32827, 32893, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);
@@ -379,6 +379,8 @@ TEST_F(SceneViewTest, HelpCommandsOpenThePagesBesideTheProgramAndTheAboutBox)
     EXPECT_TRUE(std::filesystem::exists(platform.opened[0])) << "installed beside the program";
     ASSERT_TRUE(view.OnCommand(57664));
     EXPECT_TRUE(platform.dialogs[DialogId::About]);
+    ASSERT_TRUE(view.OnCommand(156));
+    EXPECT_TRUE(platform.dialogs[DialogId::ImageOptions]);
 }
 
 TEST_F(SceneViewTest, MarkParticleByIdMarksWhatIsAskedAndNothingOnCancel)

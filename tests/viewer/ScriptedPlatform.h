@@ -35,6 +35,9 @@ public:
     ClipboardFailure clipboardFailure = ClipboardFailure::none;
     std::vector<std::string> opened;
     std::map<DialogId, bool> dialogs;
+    // The films whose codec was asked for, and whether the chooser says OK.
+    std::vector<std::string> codecPrompts;
+    bool chooseCodec = true;
 
     void messageBox(const std::string& title, const std::string& text) override
     {
@@ -81,6 +84,11 @@ public:
         return clipboardFailure;
     }
     void openWithDesktop(const std::string& path) override { opened.push_back(path); }
+    bool chooseFilmCodec(const std::string& fileName, std::string&, int&) override
+    {
+        codecPrompts.push_back(fileName);
+        return chooseCodec;
+    }
     void startTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
     void stopTimer(int id) override { timers.erase(id); }
     void setMenuCheck(int commandId, bool checked) override { checks[commandId] = checked; }

@@ -38,6 +38,8 @@ public:
     bool toggleFullScreen();
     void leaveFullScreen();
     void showControlPanel(bool show);
+    // The modal image saving options on the view.
+    void showImageOptions();
 
 private:
     void bindEvents();

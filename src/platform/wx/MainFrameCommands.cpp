@@ -3,8 +3,10 @@
 
 #include "app/ViewerApp.h"
 #include "dialogs/ControlPanel.h"
+#include "dialogs/ImageDialog.h"
 #include "platform/wx/ViewCanvas.h"
 #include "platform/wx/dialogs/ControlDialog.h"
+#include "platform/wx/dialogs/ModelDialog.h"
 
 void MainFrame::onMenu(wxCommandEvent& event)
 {
@@ -46,6 +48,16 @@ void MainFrame::showControlPanel(bool show)
     if (show)
         panel_->showValues();
     panel_->Show(show);
+}
+
+void MainFrame::showImageOptions()
+{
+    ImageDialog model(app_->view);
+    // Recording turned on or off changes the panel's Start into Record.
+    if (runModelDialog(this, model) && panel_) {
+        app_->view.controlDialog->refresh();
+        panel_->showValues();
+    }
 }
 
 void MainFrame::openDroppedFile(const std::string& path)

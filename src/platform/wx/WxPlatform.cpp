@@ -1,5 +1,6 @@
 #include "platform/wx/WxPlatform.h"
 
+#include "dialogs/FilmCodecDialog.h"
 #include "dialogs/NumberPrompt.h"
 #include "platform/wx/AboutBox.h"
 #include "platform/wx/MainFrame.h"
@@ -193,7 +194,8 @@ void WxPlatform::leaveFullScreen()
     frame_.leaveFullScreen();
 }
 
-// The control panel is modeless; the About box is modal.
+// The control panel is modeless; the About box and the image options are
+// modal.
 void WxPlatform::showDialog(DialogId dialog, bool show)
 {
     switch (dialog) {
@@ -202,7 +204,25 @@ void WxPlatform::showDialog(DialogId dialog, bool show)
         if (show)
             showAboutBox(&frame_);
         break;
+    case DialogId::ImageOptions:
+        if (show) {
+            ModalScope modal(modalDepth_);
+            frame_.showImageOptions();
+        }
+        break;
     }
+}
+
+bool WxPlatform::chooseFilmCodec(const std::string& fileName, std::string& codec, int& quality)
+{
+    ModalScope modal(modalDepth_);
+    FilmCodecChoice choice{codec, quality};
+    FilmCodecDialog model(fileName, filmCodecsFor(fileName), choice);
+    if (!runModelDialog(&frame_, model))
+        return false;
+    codec = choice.codec;
+    quality = choice.quality;
+    return true;
 }
 
 void WxPlatform::requestExit()

@@ -25,6 +25,7 @@ public:
     bool chooseColour(float rgb[3]) override;
     ClipboardFailure setClipboardText(const std::string& text) override;
     void openWithDesktop(const std::string& path) override;
+    bool chooseFilmCodec(const std::string& fileName, std::string& codec, int& quality) override;
 
     void startTimer(int id, int milliseconds) override;
     void stopTimer(int id) override;

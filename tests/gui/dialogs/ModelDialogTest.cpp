@@ -3,7 +3,9 @@
 #include "dialogs/NumberPrompt.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
@@ -216,4 +218,51 @@ int main(int argc, char** argv)
     int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;
+}
+
+// A list that acts at once enables a button by what it shows.
+TEST(ModelDialog, ListActsAtOnceAndControlsFollowTheirEnabledState)
+{
+    constexpr int kSize = 1083, kCompression = 1085;
+    class Sizes : public DialogModel {
+    public:
+        Sizes()
+            : DialogModel({
+                  {.id = kSize,
+                   .kind = ControlKind::Choice,
+                   .label = "Dimensions:",
+                   .atOnce = true,
+                   .entries = {"320 x 240", "640 x 480"}},
+                  {.id = kCompression, .kind = ControlKind::Button, .label = "Set Compression"},
+              })
+        {
+        }
+        std::string title() const override { return "Sizes"; }
+        void init() override
+        {
+            setSelection(kSize, -1);
+            setEnabled(kCompression, false);
+        }
+        void onControl(int id) override
+        {
+            seen = selection(id);
+            setEnabled(kCompression, seen == 1);
+        }
+        int seen = -2;
+    } model;
+    model.init();
+    ModelDialog dialog(nullptr, model);
+    dialog.InitDialog();
+    auto& list = widget<wxChoice>(dialog, kSize);
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetString(1), "640 x 480");
+    EXPECT_EQ(list.GetSelection(), wxNOT_FOUND);
+    EXPECT_FALSE(widget<wxButton>(dialog, kCompression).IsEnabled());
+
+    list.SetSelection(1);
+    wxCommandEvent event(wxEVT_CHOICE, kSize);
+    event.SetEventObject(&list);
+    list.GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(model.seen, 1);
+    EXPECT_TRUE(widget<wxButton>(dialog, kCompression).IsEnabled());
 }

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -40,7 +41,8 @@ Cursor openGroup(wxWindow* dialog, wxSizer* column, const std::string& group)
 
 bool labelLeft(ControlKind kind)
 {
-    return kind == ControlKind::Edit || kind == ControlKind::ReadOnly || kind == ControlKind::Slider;
+    return kind == ControlKind::Edit || kind == ControlKind::ReadOnly || kind == ControlKind::Slider ||
+        kind == ControlKind::Choice;
 }
 
 wxWindow* makeWidget(wxWindow* parent, const DialogControl& control, wxSize size, bool startsRadioSet)
@@ -62,6 +64,12 @@ wxWindow* makeWidget(wxWindow* parent, const DialogControl& control, wxSize size
     case ControlKind::Slider:
         return new wxSlider(parent, id, control.minimum, control.minimum, control.maximum, at, size);
     case ControlKind::Button: return new wxButton(parent, id, label, at, size);
+    case ControlKind::Choice: {
+        wxArrayString entries;
+        for (const std::string& entry : control.entries)
+            entries.Add(wxString::FromUTF8(entry));
+        return new wxChoice(parent, id, at, size, entries);
+    }
     }
     return nullptr;
 }
@@ -80,9 +88,15 @@ void showValue(const DialogModel& model, const DialogControl& control, wxWindow*
             static_cast<wxRadioButton*>(widget)->SetValue(true);
         break;
     case ControlKind::Slider: static_cast<wxSlider*>(widget)->SetValue(model.position(control.id)); break;
+    case ControlKind::Choice: {
+        int selection = model.selection(control.id);
+        static_cast<wxChoice*>(widget)->SetSelection(selection < 0 ? wxNOT_FOUND : selection);
+        break;
+    }
     case ControlKind::Label:
     case ControlKind::Button: break;
     }
+    widget->Enable(model.enabled(control.id));
 }
 
 void readValue(DialogModel& model, const DialogControl& control, wxWindow* widget)
@@ -94,6 +108,7 @@ void readValue(DialogModel& model, const DialogControl& control, wxWindow* widge
     case ControlKind::Check: model.setChecked(control.id, static_cast<wxCheckBox*>(widget)->GetValue()); break;
     case ControlKind::Radio: model.setChecked(control.id, static_cast<wxRadioButton*>(widget)->GetValue()); break;
     case ControlKind::Slider: model.setPosition(control.id, static_cast<wxSlider*>(widget)->GetValue()); break;
+    case ControlKind::Choice: model.setSelection(control.id, static_cast<wxChoice*>(widget)->GetSelection()); break;
     case ControlKind::ReadOnly:
     case ControlKind::Label:
     case ControlKind::Button: break;
@@ -160,9 +175,13 @@ void ModelDialog::bindControl(const DialogControl& control)
         Bind(wxEVT_RADIOBUTTON, &ModelDialog::onAtOnce, this, control.id);
     else if (control.atOnce && control.kind == ControlKind::Slider)
         Bind(wxEVT_SLIDER, &ModelDialog::onAtOnce, this, control.id);
+    else if (control.atOnce && control.kind == ControlKind::Choice)
+        Bind(wxEVT_CHOICE, &ModelDialog::onAtOnce, this, control.id);
 }
 
 // Typing goes to the first field that takes it, not to a read-only line.
+// Without one, OK has the focus, so that Enter is OK: a list that had it
+// would open instead.
 void ModelDialog::focusFirstEdit()
 {
     for (const DialogControl& control : model_.controls()) {
@@ -171,6 +190,8 @@ void ModelDialog::focusFirstEdit()
             return;
         }
     }
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->SetFocus();
 }
 
 bool ModelDialog::TransferDataToWindow()

@@ -1,0 +1,97 @@
+#include "output/AviWriter.h"
+
+#include <algorithm>
+
+AviWriter::~AviWriter()
+{
+    close();
+}
+
+// The last choice is offered again while it suits the file's container.
+bool AviWriter::chooseCodec()
+{
+    FilmCodecChoice choice = defaultFilmCodec(fileName_);
+    if (!codec_.codec.empty()) {
+        auto codecs = filmCodecsFor(fileName_);
+        if (std::ranges::any_of(codecs, [this](const FilmCodec& c) { return c.name == codec_.codec; }))
+            choice = codec_;
+    }
+    if (chooser_ && !chooser_(fileName_, choice)) {
+        error_ = "No codec chosen for " + fileName_ + ": the film is not recorded";
+        return false;
+    }
+    codec_ = choice;
+    return true;
+}
+
+bool AviWriter::open()
+{
+    close();
+    if (filmContainerFor(fileName_).empty()) {
+        error_ = "Cannot record " + fileName_ + ": films are .avi, .mp4 or .mkv files";
+        return false;
+    }
+    if (!chooseCodec())
+        return false;
+    return encoder_.open(fileName_, width_, height_, frameRate_, codec_, error_);
+}
+
+bool AviWriter::close()
+{
+    if (!isOpen())
+        return false;
+    return encoder_.close(error_);
+}
+
+bool AviWriter::reopen()
+{
+    return isOpen() && close() && open();
+}
+
+bool AviWriter::finish()
+{
+    return !isOpen() || close();
+}
+
+bool AviWriter::setFrameRate(int framesPerSecond)
+{
+    if (framesPerSecond == frameRate_)
+        return true;
+    frameRate_ = std::max(framesPerSecond, 1);
+    return finish();
+}
+
+bool AviWriter::setSize(int width, int height)
+{
+    if (width == width_ && height == height_)
+        return true;
+    width_ = width;
+    height_ = height;
+    return finish();
+}
+
+bool AviWriter::setFileName(const std::string& name)
+{
+    if (name == fileName_)
+        return true;
+    fileName_ = name;
+    return finish();
+}
+
+bool AviWriter::writeFrame(const unsigned char* rgbTopRowFirst, int width, int height)
+{
+    if (width != width_ || height != height_) {
+        error_ = "Frame of " + std::to_string(width) + " x " + std::to_string(height) + " not recorded: the film " +
+            fileName_ + " is " + std::to_string(width_) + " x " + std::to_string(height_);
+        return false;
+    }
+    if (!isOpen() && !open())
+        return false;
+    if (encoder_.writeFrame(rgbTopRowFirst, width, height, error_))
+        return true;
+    // What was written before stays playable.
+    std::string failure = error_;
+    close();
+    error_ = failure;
+    return false;
+}

@@ -1,0 +1,148 @@
+#!/bin/bash
+# A film recorded from the real program under a virtual X server: Edit >
+# Image Saving Options turns the film on (Browse names it, the codec is
+# chosen) and recording on, C plays the run with every frame recorded, and
+# File > Exit finishes the film. The film must hold every frame at the
+# view's size, and its first frame must show the particles. Needs $GRANULUX
+# and $GEN; with $GUI_SHOTS set, the film and its first frame are kept there.
+# Exit 77 (skipped) when the X tools are missing.
+set -euo pipefail
+
+for tool in xvfb-run xdotool import convert python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+if [ "${1:-}" != --inside ]; then
+  export GUI_DEADLINE=$((EPOCHSECONDS + ${GUI_WAIT_SECONDS:-120}))
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
+  mkdir -p "$HOME"
+  "$GEN" -n 500 -f 12 "$work/run.dat" >/dev/null
+  cd "$work"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
+  exit
+fi
+
+keep() { [ -z "${GUI_SHOTS:-}" ] || cp film.avi first-frame.* "$GUI_SHOTS/" 2>/dev/null || true; }
+fail() {
+  echo "FAIL: $*"
+  import -window root failed.png 2>/dev/null || true
+  [ -z "${GUI_SHOTS:-}" ] || cp failed.png "$GUI_SHOTS/" 2>/dev/null || true
+  keep
+  cat granulux.log 2>/dev/null | grep -v dconf || true
+  exit 1
+}
+wait_for() {
+  until "$@"; do
+    [ "$EPOCHSECONDS" -lt "$GUI_DEADLINE" ] || return 1
+    sleep 0.1
+  done
+}
+
+found=""
+shown() {
+  for found in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$found" 2>/dev/null)" = "$1" ] && return 0
+  done
+  return 1
+}
+hidden() { ! shown "$1"; }
+# Waits for the window titled $1 and gives it the keys.
+focus_on() {
+  wait_for shown "$1" || fail "no \"$1\" window"
+  xdotool windowfocus --sync "$found"
+}
+run_read() {
+  grep -q run.dat "$XDG_CONFIG_HOME/granulux/settings.ini" 2>/dev/null &&
+    ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q run.dat
+}
+view_size() {
+  xwininfo -children -id "$window" | grep -oE '[0-9]+x[0-9]+\+' | tr -d + |
+    awk -Fx '$1 * $2 > best { best = $1 * $2; size = $0 } END { print size }'
+}
+view_is() { [ "$(view_size)" = "$1" ]; }
+
+# The film's frame count and size from its AVI header, and its first frame
+# (an MJPEG frame is a JPEG picture) as first-frame.jpg.
+read_film() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"RIFF" and data[8:12] == b"AVI ", "not an AVI file"
+at = data.index(b"avih") + 8
+frames, = struct.unpack_from("<I", data, at + 16)
+width, height = struct.unpack_from("<II", data, at + 32)
+movi = data.index(b"movi")
+# The index after the frames names each of them again.
+chunks = data.count(b"00dc", movi, data.find(b"idx1", movi))
+start = data.index(b"\xff\xd8", movi)
+open("first-frame.jpg", "wb").write(data[start:data.index(b"\xff\xd9", start) + 2])
+print(frames, chunks, f"{width}x{height}")
+PY
+}
+
+"$GRANULUX" -f run.dat 2>granulux.log &
+pid=$!
+window=""
+find_window() { window=$(xdotool search --onlyvisible --name '^Granulux$' 2>/dev/null | head -1); [ -n "$window" ]; }
+wait_for find_window || fail "no main window"
+wait_for run_read || fail "the run was not read"
+xdotool windowfocus --sync "$window"
+xdotool key a
+
+# Edit > Image Saving Options, one above Auto-Set Scene Options (the last
+# item that can be chosen). The focus starts in the images' path.
+xdotool key alt+e
+wait_for shown granulux || fail "the Edit menu did not open"
+xdotool key End Up Return
+focus_on "Image Saving Options"
+# PNG files off, the film on, then its Browse.
+xdotool key shift+Tab space Tab Tab Tab Tab Tab space Tab Tab Return
+focus_on "Save to AVI File"
+xdotool type "$PWD/film"
+# The name's completion may take the first Enter.
+press_until_closed() {
+  for _ in 1 2 3; do
+    xdotool key Return
+    sleep 0.5
+    hidden "$1" && return 0
+  done
+  return 1
+}
+press_until_closed "Save to AVI File" || fail "the film's file prompt did not close"
+# The codec chooser: Enter takes what it offers (MJPEG for AVI).
+focus_on "Film Compression"
+xdotool key Return
+wait_for hidden "Film Compression" || fail "the codec chooser did not close"
+# From Browse: Set Compression, the rate, the size list, then recording.
+focus_on "Image Saving Options"
+xdotool key Tab Tab Tab Tab space Return
+wait_for hidden "Image Saving Options" || fail "the image options did not close"
+
+# OK sized the view to the film; C plays the run, recording each frame.
+wait_for view_is 640x480 || fail "the view is $(view_size), not the film's 640x480"
+xdotool windowfocus --sync "$window"
+xdotool key c
+sleep 3
+# File > Exit sits above the one recent file; it finishes the film.
+xdotool key alt+f
+wait_for shown granulux || fail "the File menu did not open"
+xdotool key End Up Return
+wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
+wait "$pid" || fail "the program ended with status $?"
+
+[ -s film.avi ] || fail "no film.avi was written"
+read -r frames chunks size < <(read_film film.avi) || fail "film.avi cannot be read"
+[ "$size" = 640x480 ] || fail "the film is $size, not 640x480"
+# Playing from the first frame shows the eleven after it.
+[ "$frames" -ge 11 ] || fail "the film holds $frames frames, not the 11 played"
+[ "$chunks" = "$frames" ] || fail "the film's header says $frames frames, its data holds $chunks"
+convert first-frame.jpg first-frame.png || fail "the first frame is not a picture"
+# The share of pixels clearly off the background's grey (20 %), beyond what
+# the compression blurs.
+drawn=$(convert first-frame.png -fuzz 8% -fill black -opaque gray20 -fill white +opaque black -colorspace Gray \
+  -format '%[fx:mean]' info:)
+awk -v s="$drawn" 'BEGIN { exit !(s > 0.004) }' || fail "the first frame shows no particles ($drawn drawn)"
+keep
+echo "film.avi: $frames frames of $size"
