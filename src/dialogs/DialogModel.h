@@ -53,6 +53,9 @@ public:
     virtual std::string title() const = 0;
     // An Apply button beside OK and Cancel.
     virtual bool hasApply() const { return false; }
+    // A tool window that stays open beside the view: its controls act at
+    // once, and it has a Close button instead of OK and Cancel.
+    virtual bool modeless() const { return false; }
     const std::vector<DialogControl>& controls() const { return controls_; }
 
     // Fills the values from the program as the dialog opens.

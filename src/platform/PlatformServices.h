@@ -13,9 +13,9 @@ struct FileFilter {
 // Why text did not reach the clipboard.
 enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
 
-// The dialogs that the core shows or hides: the playback panel, the About
-// box and the image saving options.
-enum class DialogId { Control, About, ImageOptions };
+// The dialogs that the core shows or hides: the playback panel, the
+// Visibility Selector, the About box and the image saving options.
+enum class DialogId { Control, Visibility, About, ImageOptions };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it. Apart from

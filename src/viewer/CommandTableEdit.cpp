@@ -90,7 +90,7 @@ std::vector<Command> editCommands()
         {32812, m, "Mark Particle to &Hide\th", markToHide},
         {32844, m, "Mark Particle by &ID\ti", markById},
         {32793, m, "&Follow Particle\tf", followParticle, [](const SceneView& v) { return v.marks.followIndex != -1; }},
-        {32883, m, "&Visibility Selector"},
+        {32883, m, "&Visibility Selector", [](SceneView& v) { v.platform.showDialog(DialogId::Visibility, true); }},
         {144, m, "&Unmark All Marked Particles", [](SceneView& v) { v.particleSystem.clearMarks(); }},
         {153, m, "View along &X-Axis\tF2", [](SceneView& v) { viewAlong(v, 0); }},
         {32783, m, "View along &Y-Axis\tF3", [](SceneView& v) { viewAlong(v, 1); }},

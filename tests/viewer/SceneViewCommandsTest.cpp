@@ -158,7 +158,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 32883, 32805, 138, 32912, 140, 32832, 32838, 32855, 32827, 32893, 32845}) {
+    for (int id : {57616, 32805, 138, 32912, 140, 32832, 32838, 32855, 32827, 32893, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);
@@ -313,6 +313,12 @@ TEST_F(SceneViewTest, CopyFramePutsTheCurrentFrameOnTheClipboardOrSaysWhyNot)
         ASSERT_EQ(platform.messageBoxes.size(), 1u);
         EXPECT_EQ(platform.messageBoxes[0].second, message);
     }
+}
+
+TEST_F(SceneViewTest, VisibilitySelectorIsShownByItsCommand)
+{
+    ASSERT_TRUE(view.OnCommand(32883));
+    EXPECT_TRUE(platform.dialogs[DialogId::Visibility]);
 }
 
 TEST_F(SceneViewTest, SpheresTakeTheRadiusAsked)

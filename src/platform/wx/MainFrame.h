@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FileSettingsStore.h"
+#include "dialogs/VisibilitySelector.h"
 #include "platform/wx/CanvasFormat.h"
 #include "platform/wx/CommandMenus.h"
 #include "platform/wx/PictureRate.h"
@@ -15,6 +16,7 @@
 #include <string>
 
 class ControlDialog;
+class ModelDialog;
 class GLWindow;
 class ViewCanvas;
 class ViewerApp;
@@ -40,6 +42,7 @@ public:
     void showControlPanel(bool show);
     // The modal image saving options on the view.
     void showImageOptions();
+    void showVisibilitySelector(bool show);
 
 private:
     void bindEvents();
@@ -61,6 +64,9 @@ private:
     CommandMenus menus_;
     ViewCanvas* canvas_ = nullptr;
     ControlDialog* panel_ = nullptr;
+    // Made on first use; works on the view, so it goes before the view does.
+    std::unique_ptr<VisibilitySelector> visibilityModel_;
+    ModelDialog* visibilityDialog_ = nullptr;
     bool started_ = false;
     wxString statusShown_;
     // Only with GRANULUX_REPORT_RATE set, for measuring the idle loop.

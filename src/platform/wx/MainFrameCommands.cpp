@@ -60,6 +60,19 @@ void MainFrame::showImageOptions()
     }
 }
 
+void MainFrame::showVisibilitySelector(bool show)
+{
+    if (!visibilityDialog_) {
+        visibilityModel_ = std::make_unique<VisibilitySelector>(app_->view);
+        visibilityDialog_ = new ModelDialog(this, *visibilityModel_);
+    }
+    if (show) {
+        visibilityModel_->init();
+        visibilityDialog_->TransferDataToWindow();
+    }
+    visibilityDialog_->Show(show);
+}
+
 void MainFrame::openDroppedFile(const std::string& path)
 {
     if (started_)

@@ -194,12 +194,13 @@ void WxPlatform::leaveFullScreen()
     frame_.leaveFullScreen();
 }
 
-// The control panel is modeless; the About box and the image options are
-// modal.
+// The control panel and the Visibility Selector are modeless; the About box
+// and the image options are modal.
 void WxPlatform::showDialog(DialogId dialog, bool show)
 {
     switch (dialog) {
     case DialogId::Control: frame_.showControlPanel(show); break;
+    case DialogId::Visibility: frame_.showVisibilitySelector(show); break;
     case DialogId::About:
         if (show)
             showAboutBox(&frame_);

@@ -125,6 +125,17 @@ ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model)
         bindControl(control);
     Bind(wxEVT_BUTTON, &ModelDialog::onOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &ModelDialog::onApply, this, wxID_APPLY);
+    if (model.modeless()) {
+        // A tool window is hidden, not destroyed: it opens again as it was.
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CLOSE);
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            if (!event.CanVeto())
+                return event.Skip();
+            event.Veto();
+            Hide();
+        });
+    }
     focusFirstEdit();
 }
 
@@ -143,7 +154,7 @@ void ModelDialog::layOut()
         addControl(cursor.parent, cursor.row, control, previous != ControlKind::Radio);
         previous = control.kind;
     }
-    long buttons = wxOK | wxCANCEL | (model_.hasApply() ? wxAPPLY : 0);
+    long buttons = model_.modeless() ? wxCLOSE : wxOK | wxCANCEL | (model_.hasApply() ? wxAPPLY : 0);
     column->Add(CreateStdDialogButtonSizer(buttons), 0, wxEXPAND | wxALL, kMargin);
     SetSizerAndFit(column);
 }
