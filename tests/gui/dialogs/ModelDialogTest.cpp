@@ -191,6 +191,25 @@ TEST(ModelDialog, OkEndsTheDialogOnlyWhenTheModelTakesTheValues)
     EXPECT_FALSE(dialog.IsShown());
 }
 
+// A tool window: Close instead of OK and Cancel, and closing hides it so
+// that it opens again as it was.
+TEST(ModelDialog, AModelessModelHasCloseAndHidesOnIt)
+{
+    struct Tool : Sample {
+        bool modeless() const override { return true; }
+    } model;
+    ModelDialog dialog(nullptr, model);
+    dialog.Show();
+    EXPECT_EQ(dialog.FindWindow(wxID_OK), nullptr);
+    EXPECT_EQ(dialog.FindWindow(wxID_CANCEL), nullptr);
+    press(dialog, wxID_CLOSE);
+    EXPECT_FALSE(dialog.IsShown());
+    dialog.Show();
+    dialog.Close();
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_FALSE(dialog.IsBeingDeleted());
+}
+
 TEST(ModelDialog, NumberPrompt)
 {
     double value = 3;
