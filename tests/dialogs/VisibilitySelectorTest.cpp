@@ -28,10 +28,8 @@ TEST_F(VisibilitySelectorTest, OpensOnTheViewsSettingsAndChangesThemAtOnce)
         VisibilityOptions expected;
     };
     const Case cases[] = {
-        {V::kHide, true, {false, true, true, false}},
-        {V::kMark, false, {false, false, true, false}},
-        {V::kFlagOpaque, true, {false, false, true, true}},
-        {V::kOccluded, true, {true, false, true, true}},
+        {V::kHide, true, {false, true, true, false}},       {V::kMark, false, {false, false, true, false}},
+        {V::kFlagOpaque, true, {false, false, true, true}}, {V::kOccluded, true, {true, false, true, true}},
         {V::kVisible, true, {false, false, true, true}},
     };
     for (const Case& c : cases) {
