@@ -14,8 +14,9 @@ struct FileFilter {
 enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
 
 // The dialogs that the core shows or hides: the playback panel, the
-// Visibility Selector, the About box and the image saving options.
-enum class DialogId { Control, Visibility, About, ImageOptions };
+// Visibility Selector, the About box, the image saving options and Add
+// Random Frame.
+enum class DialogId { Control, Visibility, About, ImageOptions, RandomFrame };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it. Apart from

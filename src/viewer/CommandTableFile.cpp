@@ -1,5 +1,4 @@
 #include "data/ColorMap.h"
-#include "data/RandomFrame.h"
 #include "data/VectorFile.h"
 #include "render/SetAllToSpheres.h"
 #include "viewer/CommandTable.h"
@@ -68,13 +67,7 @@ void generateBenchmarkFrame(SceneView& view)
         view.ShowMessage("Cannot generate frame: file loading already in progress.");
         return;
     }
-    double count = 0;
-    view.platform.askNumber("Number of Particles", count);
-    if (count < 1)
-        return;
-    generateRandomFrame(view.particleSystem, static_cast<int>(count), true);
-    view.playback.currentFrame = 0;
-    frameCacheValid = false;
+    view.platform.showDialog(DialogId::RandomFrame, true);
 }
 
 void setSpheres(SceneView& view)

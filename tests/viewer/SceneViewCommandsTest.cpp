@@ -259,23 +259,15 @@ TEST_F(SceneViewTest, FullScreenHintOnlyWhenEntering)
     EXPECT_EQ(view.status.text, "");
 }
 
-TEST_F(SceneViewTest, BenchmarkFrameFromTheNumberPrompt)
+TEST_F(SceneViewTest, BenchmarkFrameOpensItsDialogUnlessALoadRuns)
 {
-    platform.numberAnswers = {0};
     ASSERT_TRUE(view.OnCommand(172));
-    EXPECT_EQ(platform.numberPrompts.back(), "Number of Particles");
-    EXPECT_EQ(view.particleSystem.frameCount(), 0);
-
-    platform.numberAnswers = {25.7};
-    ASSERT_TRUE(view.OnCommand(172));
-    EXPECT_EQ(view.particleSystem.particleCount(), 25);
-    EXPECT_EQ(view.particleSystem.frameCount(), 1);
-
+    EXPECT_TRUE(platform.dialogs[DialogId::RandomFrame]);
+    platform.dialogs.clear();
     view.StartLoad(dir.write("run.dat", particleRun(1, 2)), false);
-    platform.numberPrompts.clear();
     ASSERT_TRUE(view.OnCommand(172));
     EXPECT_EQ(view.status.text, "Cannot generate frame: file loading already in progress.");
-    EXPECT_TRUE(platform.numberPrompts.empty());
+    EXPECT_FALSE(platform.dialogs[DialogId::RandomFrame]);
 }
 
 TEST_F(SceneViewTest, ReportAndHelpGoToMessageBoxes)

@@ -42,6 +42,8 @@ public:
     void showControlPanel(bool show);
     // The modal image saving options on the view.
     void showImageOptions();
+    // The modal Add Random Frame on the view.
+    void showRandomFrame();
     void showVisibilitySelector(bool show);
 
 private:

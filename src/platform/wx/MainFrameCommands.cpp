@@ -4,6 +4,7 @@
 #include "app/ViewerApp.h"
 #include "dialogs/ControlPanel.h"
 #include "dialogs/ImageDialog.h"
+#include "dialogs/RandomFrameDialog.h"
 #include "platform/wx/ViewCanvas.h"
 #include "platform/wx/dialogs/ControlDialog.h"
 #include "platform/wx/dialogs/ModelDialog.h"
@@ -58,6 +59,12 @@ void MainFrame::showImageOptions()
         app_->view.controlDialog->refresh();
         panel_->showValues();
     }
+}
+
+void MainFrame::showRandomFrame()
+{
+    RandomFrameDialog model(app_->view);
+    runModelDialog(this, model);
 }
 
 void MainFrame::showVisibilitySelector(bool show)

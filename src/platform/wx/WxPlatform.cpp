@@ -195,7 +195,7 @@ void WxPlatform::leaveFullScreen()
 }
 
 // The control panel and the Visibility Selector are modeless; the About box
-// and the image options are modal.
+// and the other dialogs are modal.
 void WxPlatform::showDialog(DialogId dialog, bool show)
 {
     switch (dialog) {
@@ -209,6 +209,12 @@ void WxPlatform::showDialog(DialogId dialog, bool show)
         if (show) {
             ModalScope modal(modalDepth_);
             frame_.showImageOptions();
+        }
+        break;
+    case DialogId::RandomFrame:
+        if (show) {
+            ModalScope modal(modalDepth_);
+            frame_.showRandomFrame();
         }
         break;
     }

@@ -1,0 +1,63 @@
+#include "dialogs/RandomFrameDialog.h"
+
+#include "viewer/SceneViewSupport.h"
+
+namespace {
+
+class RandomFrameDialogTest : public SceneViewTest {
+protected:
+    RandomFrameDialog dialog{view};
+};
+
+}  // namespace
+
+// The count is the typed number's integer part; what is no number, or is
+// negative or not finite, is 0 (a frame without particles).
+TEST_F(RandomFrameDialogTest, OkMakesAFrameOfTheCountTyped)
+{
+    struct Case {
+        const char* typed;
+        bool normal;
+        int particles;
+    };
+    const Case cases[] = {
+        {"25.7", false, 25}, {"40", true, 40},  {"abc", false, 0}, {"-5", false, 0},
+        {"", true, 0},       {"nan", false, 0}, {"inf", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        view.playback.currentFrame = 3;
+        dialog.setText(RandomFrameDialog::kCount, c.typed);
+        dialog.setChecked(RandomFrameDialog::kNormal, c.normal);
+        ASSERT_TRUE(dialog.onOk());
+        EXPECT_EQ(view.particleSystem.particleCount(), c.particles);
+        EXPECT_EQ(view.particleSystem.frameCount(), c.particles > 0 ? 1 : 0);
+        EXPECT_EQ(view.playback.currentFrame, 0);
+    }
+    // Normally spread particles gather about the origin; even ones fill the cube.
+    dialog.setText(RandomFrameDialog::kCount, "2000");
+    for (bool normal : {false, true}) {
+        dialog.setChecked(RandomFrameDialog::kNormal, normal);
+        ASSERT_TRUE(dialog.onOk());
+        int inner = 0;
+        for (int i = 0; i < 2000; ++i)
+            inner += length(view.particleSystem.record(i).position(0)) < 0.25;
+        if (normal)
+            EXPECT_GT(inner, 1000);
+        else
+            EXPECT_LT(inner, 300);
+    }
+}
+
+TEST_F(RandomFrameDialogTest, ACountBeyondMemoryIsRefusedAndTheDataKept)
+{
+    dialog.setText(RandomFrameDialog::kCount, "40");
+    ASSERT_TRUE(dialog.onOk());
+    for (const char* typed : {"1e12", "50000001"}) {
+        dialog.setText(RandomFrameDialog::kCount, typed);
+        EXPECT_FALSE(dialog.onOk());
+        EXPECT_EQ(view.particleSystem.particleCount(), 40);
+    }
+    ASSERT_EQ(platform.messageBoxes.size(), 2u);
+    EXPECT_EQ(platform.messageBoxes[0].second, "At most 50000000 particles can be generated.");
+}
