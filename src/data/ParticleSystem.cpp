@@ -227,7 +227,9 @@ std::string ParticleSystem::buildDataReport() const
     text += buf;
     std::snprintf(buf, sizeof buf, "%d frames\n", frameCount());
     text += buf;
-    if (frameStore_ && frameStore_->hasPresence() && leastPresent() >= 0) {
+    // Only runs whose particles come and go note their counts; the report
+    // is read while a load runs, so it reads nothing the loader replaces.
+    if (leastPresent() >= 0) {
         std::snprintf(buf, sizeof buf, "%d to %d particles present in a frame\n", leastPresent(), mostPresent());
         text += buf;
     }
