@@ -13,10 +13,10 @@ struct FileFilter {
 // Why text did not reach the clipboard.
 enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
 
-// The dialogs that the core shows or hides: the playback panel, the
-// Visibility Selector, the About box, the image saving options and Add
-// Random Frame.
-enum class DialogId { Control, Visibility, About, ImageOptions, RandomFrame };
+// The dialogs that the core shows or hides: the playback panel, the tool
+// windows (Visibility Selector, Positioner), the About box, the image saving
+// options and Add Random Frame.
+enum class DialogId { Control, Visibility, Positioner, About, ImageOptions, RandomFrame };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it. Apart from

@@ -96,7 +96,7 @@ std::vector<Command> editCommands()
         {32783, m, "View along &Y-Axis\tF3", [](SceneView& v) { viewAlong(v, 1); }},
         {155, m, "View along &Z-Axis\tF4", [](SceneView& v) { viewAlong(v, 2); }},
         {32788, m, "Toggle &Projection", [](SceneView& v) { v.camera.ToggleProjection(); }},
-        {32805, m, "Position Camera/Lights"},
+        {32805, m, "Position Camera/Lights", [](SceneView& v) { v.platform.showDialog(DialogId::Positioner, true); }},
         {138, m, "&Bounding Options"},
         {156, m, "&Image Saving Options", [](SceneView& v) { v.platform.showDialog(DialogId::ImageOptions, true); }},
         {32912, m, "&Color Options"},

@@ -158,7 +158,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 32805, 138, 32912, 140, 32832, 32838, 32855, 32827, 32893, 32845}) {
+    for (int id : {57616, 138, 32912, 140, 32832, 32838, 32855, 32827, 32893, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);
@@ -307,10 +307,12 @@ TEST_F(SceneViewTest, CopyFramePutsTheCurrentFrameOnTheClipboardOrSaysWhyNot)
     }
 }
 
-TEST_F(SceneViewTest, VisibilitySelectorIsShownByItsCommand)
+TEST_F(SceneViewTest, ToolWindowsAreShownByTheirCommands)
 {
     ASSERT_TRUE(view.OnCommand(32883));
     EXPECT_TRUE(platform.dialogs[DialogId::Visibility]);
+    ASSERT_TRUE(view.OnCommand(32805));
+    EXPECT_TRUE(platform.dialogs[DialogId::Positioner]);
 }
 
 TEST_F(SceneViewTest, SpheresTakeTheRadiusAsked)

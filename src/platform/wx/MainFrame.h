@@ -2,7 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FileSettingsStore.h"
-#include "dialogs/VisibilitySelector.h"
+#include "dialogs/DialogModel.h"
 #include "platform/wx/CanvasFormat.h"
 #include "platform/wx/CommandMenus.h"
 #include "platform/wx/PictureRate.h"
@@ -44,7 +44,8 @@ public:
     void showImageOptions();
     // The modal Add Random Frame on the view.
     void showRandomFrame();
-    void showVisibilitySelector(bool show);
+    // A modeless tool window on the view, made on first use.
+    void showToolWindow(DialogId tool, bool show);
 
 private:
     void bindEvents();
@@ -66,9 +67,13 @@ private:
     CommandMenus menus_;
     ViewCanvas* canvas_ = nullptr;
     ControlDialog* panel_ = nullptr;
-    // Made on first use; works on the view, so it goes before the view does.
-    std::unique_ptr<VisibilitySelector> visibilityModel_;
-    ModelDialog* visibilityDialog_ = nullptr;
+    // Tool windows and their models, made on first use. A model works on
+    // the view, so it goes before the view does.
+    struct ToolWindow {
+        std::unique_ptr<DialogModel> model;
+        ModelDialog* dialog = nullptr;
+    };
+    std::map<DialogId, ToolWindow> tools_;
     bool started_ = false;
     wxString statusShown_;
     // Only with GRANULUX_REPORT_RATE set, for measuring the idle loop.

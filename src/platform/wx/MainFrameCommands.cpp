@@ -4,7 +4,9 @@
 #include "app/ViewerApp.h"
 #include "dialogs/ControlPanel.h"
 #include "dialogs/ImageDialog.h"
+#include "dialogs/Positioner.h"
 #include "dialogs/RandomFrameDialog.h"
+#include "dialogs/VisibilitySelector.h"
 #include "platform/wx/ViewCanvas.h"
 #include "platform/wx/dialogs/ControlDialog.h"
 #include "platform/wx/dialogs/ModelDialog.h"
@@ -67,17 +69,21 @@ void MainFrame::showRandomFrame()
     runModelDialog(this, model);
 }
 
-void MainFrame::showVisibilitySelector(bool show)
+void MainFrame::showToolWindow(DialogId tool, bool show)
 {
-    if (!visibilityDialog_) {
-        visibilityModel_ = std::make_unique<VisibilitySelector>(app_->view);
-        visibilityDialog_ = new ModelDialog(this, *visibilityModel_);
+    ToolWindow& window = tools_[tool];
+    if (!window.dialog) {
+        if (tool == DialogId::Positioner)
+            window.model = std::make_unique<Positioner>(app_->view);
+        else
+            window.model = std::make_unique<VisibilitySelector>(app_->view);
+        window.dialog = new ModelDialog(this, *window.model);
     }
     if (show) {
-        visibilityModel_->init();
-        visibilityDialog_->TransferDataToWindow();
+        window.model->init();
+        window.dialog->TransferDataToWindow();
     }
-    visibilityDialog_->Show(show);
+    window.dialog->Show(show);
 }
 
 void MainFrame::openDroppedFile(const std::string& path)

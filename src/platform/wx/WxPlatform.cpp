@@ -194,13 +194,14 @@ void WxPlatform::leaveFullScreen()
     frame_.leaveFullScreen();
 }
 
-// The control panel and the Visibility Selector are modeless; the About box
+// The control panel and the tool windows are modeless; the About box
 // and the other dialogs are modal.
 void WxPlatform::showDialog(DialogId dialog, bool show)
 {
     switch (dialog) {
     case DialogId::Control: frame_.showControlPanel(show); break;
-    case DialogId::Visibility: frame_.showVisibilitySelector(show); break;
+    case DialogId::Visibility:
+    case DialogId::Positioner: frame_.showToolWindow(dialog, show); break;
     case DialogId::About:
         if (show)
             showAboutBox(&frame_);
