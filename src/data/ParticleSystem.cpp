@@ -51,7 +51,7 @@ void ParticleSystem::reset()
     particleSpacing_.store(0, std::memory_order_release);
     leastPresent_.store(-1, std::memory_order_release);
     mostPresent_.store(-1, std::memory_order_release);
-    missingQuantities_.clear();
+    setMissingQuantities("");
     radiiGiven_.store(false, std::memory_order_release);
     frameTimeUnit_.store(FrameTimeUnit::File, std::memory_order_release);
     colorMapLoaded = false;
@@ -219,6 +219,12 @@ void ParticleSystem::classifyParticles(int frame)
     }
 }
 
+void ParticleSystem::setMissingQuantities(std::string text)
+{
+    std::lock_guard hold(missingMutex_);
+    missingQuantities_ = std::move(text);
+}
+
 std::string ParticleSystem::buildDataReport() const
 {
     char buf[256];
@@ -233,8 +239,13 @@ std::string ParticleSystem::buildDataReport() const
         std::snprintf(buf, sizeof buf, "%d to %d particles present in a frame\n", leastPresent(), mostPresent());
         text += buf;
     }
-    if (!missingQuantities_.empty())
-        text += "Not in the file: " + missingQuantities_ + "\n";
+    std::string missing;
+    {
+        std::lock_guard hold(missingMutex_);
+        missing = missingQuantities_;
+    }
+    if (!missing.empty())
+        text += "Not in the file: " + missing + "\n";
     std::snprintf(buf, sizeof buf, "Max position: %03g\n", double(dataMaxPosition.load()));
     text += buf;
     std::snprintf(buf, sizeof buf, "Max trans. velocity mag: %03g\n", double(dataMaxVelocity.load()));

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ public:
     void setRadiiGiven(bool given) { radiiGiven_.store(given, std::memory_order_release); }
     // For the loaders, under the lock: what the file lacked, e.g.
     // "velocities, angular velocities" (read as zero); empty when nothing.
-    void setMissingQuantities(std::string text) { missingQuantities_ = std::move(text); }
+    void setMissingQuantities(std::string text);
 
     // For the loaders, under the lock: a frame's time first, then its count.
     bool appendFrameTime(double time) { return frameTimes_.push_back(time); }
@@ -136,6 +137,8 @@ private:
     std::atomic<double> particleSpacing_{0};
     std::atomic<int> leastPresent_{-1};
     std::atomic<int> mostPresent_{-1};
+    // Written by the loader, read by the report while a load runs.
+    mutable std::mutex missingMutex_;
     std::string missingQuantities_;
     std::atomic<bool> radiiGiven_{false};
     std::atomic<FrameTimeUnit> frameTimeUnit_{FrameTimeUnit::File};
