@@ -183,21 +183,12 @@ void spriteLines(const Picture& picture, ParticleSystem& system, bool everyEntry
     system.setOption(kUsePoints, 1);
     spriteLine(picture, "sprite points (points mode, smoothed)");
     system.setOption(kUsePoints, 0);
-    const std::vector<std::pair<const char*, SphereShader>> entries = {
-        {"phong", SphereShader::phong},
-        {"phong-outlines", SphereShader::phongOutlines},
-        {"basic", SphereShader::basic},
-        {"cartoon", SphereShader::cartoon},
-        {"radial-sprite", SphereShader::radialSprite},
-        {"perspective-correct", SphereShader::perspectiveCorrect},
-        {"velocity-glyph", SphereShader::velocityGlyph},
-        {"velocity-glyph-scaled", SphereShader::velocityGlyphScaled},
-    };
-    for (const auto& [name, entry] : entries) {
+    for (int i = 0; i < static_cast<int>(SphereShader::motionBlur); ++i) {
+        const auto entry = static_cast<SphereShader>(i);
         if (!everyEntry && entry != SphereShader::phong)
             continue;
         chooseSphereShader(system, entry);
-        spriteLine(picture, std::string(name) + " sprite spheres");
+        spriteLine(picture, std::string(sphereShaderName(entry)) + " sprite spheres");
     }
     chooseSphereShader(system, SphereShader::phong);
     setTransparent(system, true);

@@ -45,23 +45,36 @@ std::string buildFailure(ShaderProgram::Stage stage, const std::filesystem::path
 
 }  // namespace
 
+namespace {
+
+constexpr std::pair<std::string_view, SphereShader> kNames[] = {
+    {"phong", SphereShader::phong},
+    {"phong-outlines", SphereShader::phongOutlines},
+    {"basic", SphereShader::basic},
+    {"cartoon", SphereShader::cartoon},
+    {"radial-sprite", SphereShader::radialSprite},
+    {"perspective-correct", SphereShader::perspectiveCorrect},
+    {"velocity-glyph", SphereShader::velocityGlyph},
+    {"velocity-glyph-scaled", SphereShader::velocityGlyphScaled},
+    {"velocity-motion-blur", SphereShader::motionBlur},
+};
+
+}  // namespace
+
 std::optional<SphereShader> sphereShaderNamed(std::string_view name)
 {
-    static constexpr std::pair<std::string_view, SphereShader> kNames[] = {
-        {"phong", SphereShader::phong},
-        {"phong-outlines", SphereShader::phongOutlines},
-        {"basic", SphereShader::basic},
-        {"cartoon", SphereShader::cartoon},
-        {"radial-sprite", SphereShader::radialSprite},
-        {"perspective-correct", SphereShader::perspectiveCorrect},
-        {"velocity-glyph", SphereShader::velocityGlyph},
-        {"velocity-glyph-scaled", SphereShader::velocityGlyphScaled},
-        {"velocity-motion-blur", SphereShader::motionBlur},
-    };
     for (const auto& [text, entry] : kNames)
         if (name == text)
             return entry;
     return std::nullopt;
+}
+
+std::string_view sphereShaderName(SphereShader entry)
+{
+    for (const auto& [text, named] : kNames)
+        if (named == entry)
+            return text;
+    return {};
 }
 
 SphereShaderFiles sphereShaderFiles(SphereShader entry, int geometryQuality, bool lighting)

@@ -23,6 +23,8 @@ enum class SphereShader {
 // An entry by its command-line name ("phong", "velocity-motion-blur"...);
 // nothing for a name that is none of them.
 std::optional<SphereShader> sphereShaderNamed(std::string_view name);
+// The command-line name of an entry.
+std::string_view sphereShaderName(SphereShader entry);
 
 // The shader files an entry draws with, by name in the shaders folder, and
 // whether its points carry their velocity.

@@ -38,3 +38,17 @@ TEST(SphereShaderFilesTest, EntriesChooseTheirFilesByQualityAndLighting)
         EXPECT_EQ(files.velocityInput, c.velocity) << label;
     }
 }
+
+// Every entry has one command-line name that finds it again; other names
+// find nothing.
+TEST(SphereShaderFilesTest, NamesAndEntriesFindEachOther)
+{
+    for (int i = 0; i <= static_cast<int>(SphereShader::motionBlur); ++i) {
+        const auto entry = static_cast<SphereShader>(i);
+        const std::string_view name = sphereShaderName(entry);
+        ASSERT_FALSE(name.empty()) << i;
+        EXPECT_EQ(sphereShaderNamed(name), entry) << name;
+    }
+    for (std::string_view other : {"", "Phong", "phong ", "motion-blur"})
+        EXPECT_EQ(sphereShaderNamed(other), std::nullopt) << other;
+}
