@@ -119,7 +119,7 @@ private:
     // A white background, two fixed lights and the finest shapes.
     void setUpBatchGL()
     {
-        glClearColor(1, 1, 1, 0);
+        renderSettings.backgroundColor = {1, 1, 1};
         view_->lights[0] = {true, {2, 2, 10}, 1.0, false};
         view_->lights[1] = {true, {-60, 40, -20}, 0.5, false};
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

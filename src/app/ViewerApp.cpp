@@ -38,6 +38,19 @@ ViewerApp::Pass ViewerApp::idlePass(GLSurface& surface)
     return swapPending_ ? Pass::Drawn : Pass::NothingDue;
 }
 
+ViewerApp::Pass ViewerApp::drawNow(GLSurface& surface)
+{
+    if (view.options.suspendDrawing)
+        return Pass::Stopped;
+    if (!surface.makeCurrent())
+        return Pass::Failed;
+    view.RequestRedraw();
+    if (!view.DrawScene())
+        return Pass::NothingDue;
+    swapPending_ = false;
+    return surface.swapBuffers() ? Pass::Drawn : Pass::Failed;
+}
+
 void ViewerApp::openDocumentFile(const std::string& path)
 {
     view.StartLoad(path, false);

@@ -31,6 +31,9 @@ public:
     void start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request);
     // One pass of the idle loop: shows the last picture, then draws the next.
     Pass idlePass(GLSurface& surface);
+    // A picture drawn and shown at once, for dialogs that change it while
+    // the idle loop waits for them.
+    Pass drawNow(GLSurface& surface);
     // A recent file, as a fresh load.
     void openDocumentFile(const std::string& path);
     // A file dropped on the view: a name ending in "xml" is a descriptor,

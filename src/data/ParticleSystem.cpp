@@ -184,6 +184,15 @@ void ParticleSystem::setBound(int k, double value)
     frameCacheValid = false;
 }
 
+void ParticleSystem::setBounds(int axis, double min, double max)
+{
+    if (axis < 0 || axis > 2)
+        return;
+    setBound(2 * axis, min);
+    setBound(2 * axis + 1, max);
+    setOption(kBoundX + axis, 1);
+}
+
 void ParticleSystem::classifyParticles(int frame)
 {
     int n = particleCount();

@@ -110,6 +110,8 @@ public:
     // minX, maxX, minY, maxY, minZ, maxZ.
     double bound(int k) const { return bounds_[k]; }
     void setBound(int k, double value);
+    // Axis 0, 1 or 2: both bounds, and the axis's option switched on.
+    void setBounds(int axis, double min, double max);
 
     void classifyParticles(int frame);
     std::string buildDataReport() const;

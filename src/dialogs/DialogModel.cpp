@@ -1,6 +1,11 @@
 #include "dialogs/DialogModel.h"
 
+#include "dialogs/NumberPrompt.h"
+
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -95,4 +100,29 @@ void DialogModel::setEnabled(int id, bool enabled)
 {
     indexOf(id, kAnyKind);
     enabled_[id] = enabled;
+}
+
+void DialogModel::setNumber(int id, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    setText(id, text);
+}
+
+void DialogModel::setWhole(int id, int value)
+{
+    setText(id, std::to_string(value));
+}
+
+std::optional<double> DialogModel::number(int id) const
+{
+    return parseNumberField(text(id));
+}
+
+std::optional<int> DialogModel::whole(int id) const
+{
+    std::optional<double> value = number(id);
+    if (!value)
+        return std::nullopt;
+    return static_cast<int>(std::clamp(std::trunc(*value), double(INT_MIN), double(INT_MAX)));
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct DialogControl {
     std::string group{};
     // Continues the line of the control before it instead of starting one.
     bool sameRow = false;
+    // Starts a new column to the right of the controls before it.
+    bool newColumn = false;
     // Check boxes, radios, sliders and lists that act on every change, as
     // buttons do.
     bool atOnce = false;
@@ -56,6 +59,8 @@ public:
     // A tool window that stays open beside the view: its controls act at
     // once, and it has a Close button instead of OK and Cancel.
     virtual bool modeless() const { return false; }
+    // A modal dialog with an OK button only.
+    virtual bool hasCancel() const { return true; }
     const std::vector<DialogControl>& controls() const { return controls_; }
 
     // Fills the values from the program as the dialog opens.
@@ -66,6 +71,10 @@ public:
     // stays open.
     virtual bool onApply() { return true; }
     virtual bool onOk() { return onApply(); }
+    // The user let go of a slider (or a key moved it a step).
+    virtual void onSliderReleased(int) {}
+    // The dialog closed, however it was closed.
+    virtual void onClosed() {}
 
     // Controls never set are empty, off, or at the slider's minimum. An id
     // that is not in the table, or not of the kind, throws std::out_of_range.
@@ -84,6 +93,16 @@ public:
     // Any control with an id; enabled unless set otherwise.
     bool enabled(int id) const;
     void setEnabled(int id, bool enabled);
+
+    // Number fields: shown with "%g" (whole numbers with "%d"), read as the
+    // number at the start of the text, where unreadable text is 0. A number
+    // that is not finite, or beyond the range of a float, reads as none: it
+    // must not reach the program, so the old value stays.
+    void setNumber(int id, double value);
+    void setWhole(int id, int value);
+    std::optional<double> number(int id) const;
+    // The integer part of the number, held within the range of an int.
+    std::optional<int> whole(int id) const;
 
 protected:
     explicit DialogModel(std::vector<DialogControl> controls);

@@ -3,6 +3,7 @@
 #include "dialogs/DialogModel.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ constexpr std::size_t kNumberPromptLength = 255;
 // gives 0. Only the first kNumberPromptLength characters count. The same in
 // every locale: the decimal point is always ".".
 double parseNumberPrompt(std::string_view text);
+// The same reading for the option dialogs' fields, except that a number
+// that is not finite or beyond the range of a float is none.
+std::optional<double> parseNumberField(std::string_view text);
 
 // "Input Value", titled with the prompt: a read-only line "Input <prompt>:"
 // over an empty field. OK stores the typed number into the caller's value;

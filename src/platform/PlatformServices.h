@@ -14,9 +14,21 @@ struct FileFilter {
 enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
 
 // The dialogs that the core shows or hides: the playback panel, the tool
-// windows (Visibility Selector, Positioner), the About box, the image saving
-// options and Add Random Frame.
-enum class DialogId { Control, Visibility, Positioner, About, ImageOptions, RandomFrame };
+// windows (Visibility Selector, Positioner), the About box, and the modal
+// option dialogs.
+enum class DialogId {
+    Control,
+    Visibility,
+    Positioner,
+    About,
+    ImageOptions,
+    RandomFrame,
+    SceneOptions,
+    Bounds,
+    InterfaceColors,
+    SurfaceMapOptions,
+    VectorScaler,
+};
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it. Apart from
@@ -80,6 +92,9 @@ public:
     // Shows or hides a modeless dialog, created on first use; a modal one
     // is only shown.
     virtual void showDialog(DialogId /*dialog*/, bool /*show*/) {}
+    // Draws and shows one picture of the view now, also while a modal
+    // dialog is open: for dialogs whose controls change the picture at once.
+    virtual void redrawView() {}
     // Ends the program after the current event.
     virtual void requestExit() {}
 };

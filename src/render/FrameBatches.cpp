@@ -27,8 +27,10 @@ std::size_t pathCapacity(const ParticleSystem& system, int marked)
     std::size_t frames = static_cast<std::size_t>(system.frameCount());
     std::size_t particles = static_cast<std::size_t>(system.particleCount());
     std::size_t base = std::max(4 * frames + 256, frames + 32 * particles + 256);
-    std::size_t needed =
-        2 * static_cast<std::size_t>(marked) * static_cast<std::size_t>(std::max(0, renderSettings.pathLength));
+    // A path never runs through more frames than there are, however long
+    // it is set.
+    std::size_t length = std::min(frames, static_cast<std::size_t>(std::max(0, renderSettings.pathLength)));
+    std::size_t needed = 2 * static_cast<std::size_t>(marked) * length;
     return std::max(base, needed);
 }
 

@@ -34,6 +34,13 @@ struct RenderSettings {
     Vec3 coneTarget{0, 0, 0};
     float coneDrumRadius = 0.3048f;
     Vec3 overlayTextColor{1, 1, 1};
+    // The view's clear colour.
+    Vec3 backgroundColor{0.2f, 0.2f, 0.2f};
+    float ambientLevel = 0.05f;
+    // The axes' length: times the camera's distance when they scale with
+    // the view.
+    float axisScale = 0.5f;
+    bool axesScaleWithView = true;
     // The pair the sphere shader mode draws with, chosen with its entry.
     SphereShaderFiles sphereShader{"Fixed.vert", "Sphere2.frag", false};
     // Samples per pixel of the window's picture: at 8 the sphere programs

@@ -23,7 +23,6 @@ void SceneRenderer::resetLights()
 
 void SceneRenderer::initGLState()
 {
-    glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -61,7 +60,8 @@ void SceneRenderer::initGLState()
 // a brightness changed at run time shows in the next one.
 void SceneRenderer::placeLights() const
 {
-    const GLfloat ambient[4] = {ambientLevel, ambientLevel, ambientLevel, 1};
+    const float a = renderSettings.ambientLevel;
+    const GLfloat ambient[4] = {a, a, a, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     for (int i = 0; i < 2; ++i) {
         const SceneLight& l = lights[i];
@@ -112,6 +112,8 @@ void SceneRenderer::drawFrame(int frame, bool clear, const CameraView& camera)
     glLineWidth(renderSettings.lineWidth);
     glPointSize(renderSettings.pointSize);
     if (clear) {
+        const Vec3& background = renderSettings.backgroundColor;
+        glClearColor(background.x, background.y, background.z, 0.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -127,7 +129,8 @@ void SceneRenderer::drawFrame(int frame, bool clear, const CameraView& camera)
 
 void SceneRenderer::drawAxesPass(double cameraDistance)
 {
-    float length = axisScale * static_cast<float>(axesScaleWithView ? cameraDistance : 1.0);
+    float length =
+        renderSettings.axisScale * static_cast<float>(renderSettings.axesScaleWithView ? cameraDistance : 1.0);
     bool smooth = geometryQuality >= 3;
     if (smooth) {
         glEnable(GL_LINE_SMOOTH);

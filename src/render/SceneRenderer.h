@@ -29,10 +29,7 @@ public:
     // Both lights at their defaults, as the scene dialog's reset restores them.
     void resetLights();
 
-    float ambientLevel = 0.05f;
     SceneLight lights[2];
-    float axisScale = 0.5f;
-    bool axesScaleWithView = true;
     // Set in the positioner modes: the handle of the point being moved,
     // drawn with the axes pass even when the axes are off.
     std::optional<HandleMarker> positionerHandle;

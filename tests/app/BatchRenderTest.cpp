@@ -5,6 +5,7 @@
 #include "app/FileSettingsStore.h"
 #include "output/DecodedFilm.h"
 #include "output/OutputFiles.h"
+#include "render/RenderSettings.h"
 #include "viewer/SceneViewSupport.h"
 #include "viewer/Settings.h"
 
@@ -24,6 +25,8 @@ protected:
         // Never the user's settings.
         setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
     }
+    // A batch run sets up the drawing as it likes it.
+    ~BatchRenderTest() override { renderSettings = saved_; }
 
     // Parses the arguments like the program does and runs the batch.
     int run(std::vector<std::string> args, const BatchOptions& options = {})
@@ -46,6 +49,7 @@ protected:
     }
 
     DisplayDefaults defaults;
+    RenderSettings saved_ = renderSettings;
     TempDir dir;
     std::ostringstream log;
 };

@@ -92,8 +92,8 @@ TEST_F(SceneRendererTest, AxesAreBlueRedGreen)
 {
     install({{{{9, 9, 9}, {0, 0, 0}}}});
     renderSettings.drawAxes = true;
-    renderer->axesScaleWithView = false;
-    renderer->axisScale = 1.5f;
+    renderSettings.axesScaleWithView = false;
+    renderSettings.axisScale = 1.5f;
     geometryQuality = 1;
     draw();
     save("scene-axes");
@@ -123,7 +123,7 @@ TEST_F(SceneRendererTest, LightsStayFixedWhileTheCameraOrbits)
     system.setOption(kUseLighting, 1);
     renderer->lights[0] = {true, {1, 0, 0}, 1.0, false};  // from +x
     renderer->lights[1].enabled = false;
-    renderer->ambientLevel = 0;
+    renderSettings.ambientLevel = 0;
     draw();
     save("scene-lit");
     // The sphere spans about 16 pixels either side of the centre.
@@ -143,7 +143,7 @@ TEST_F(SceneRendererTest, BrightnessSetsEachLightsStrength)
 {
     install({{{{0, 0, 0}, {0, 0, 0}}}}, 1.5);
     system.setOption(kUseLighting, 1);
-    renderer->ambientLevel = 0;
+    renderSettings.ambientLevel = 0;
     for (int i : {0, 1}) {
         SCOPED_TRACE(i);
         renderer->lights[i] = {true, {0, 0, 1}, 1.0, false};

@@ -91,11 +91,11 @@ wait_for run_read || fail "the run was not read"
 xdotool windowfocus --sync "$window"
 xdotool key a
 
-# Edit > Image Saving Options, one above Auto-Set Scene Options (the last
-# item that can be chosen). The focus starts in the images' path.
+# Edit > Image Saving Options, three above the menu's last item (Scene
+# Options). The focus starts in the images' path.
 xdotool key alt+e
 wait_for shown granulux || fail "the Edit menu did not open"
-xdotool key End Up Return
+xdotool key End Up Up Up Return
 focus_on "Image Saving Options"
 # PNG files off, the film on, then its Browse.
 xdotool key shift+Tab space Tab Tab Tab Tab Tab space Tab Tab Return

@@ -2,6 +2,8 @@
 
 #include "../../src/platform/PlatformServices.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <optional>
@@ -38,6 +40,10 @@ public:
     // The films whose codec was asked for, and whether the chooser says OK.
     std::vector<std::string> codecPrompts;
     bool chooseCodec = true;
+    // The colour chooser's answers (none: cancelled) and what it was shown.
+    std::deque<std::array<float, 3>> colourAnswers;
+    std::vector<std::array<float, 3>> colourPrompts;
+    int redraws = 0;
 
     void messageBox(const std::string& title, const std::string& text) override
     {
@@ -76,7 +82,15 @@ public:
         numberAnswers.pop_front();
         return true;
     }
-    bool chooseColour(float[3]) override { return false; }
+    bool chooseColour(float rgb[3]) override
+    {
+        colourPrompts.push_back({rgb[0], rgb[1], rgb[2]});
+        if (colourAnswers.empty())
+            return false;
+        std::copy(colourAnswers.front().begin(), colourAnswers.front().end(), rgb);
+        colourAnswers.pop_front();
+        return true;
+    }
     ClipboardFailure setClipboardText(const std::string& text) override
     {
         if (clipboardFailure == ClipboardFailure::none)
@@ -96,5 +110,6 @@ public:
     bool toggleFullScreen() override { return fullScreen = !fullScreen; }
     void leaveFullScreen() override { fullScreen = false; }
     void showDialog(DialogId dialog, bool show) override { dialogs[dialog] = show; }
+    void redrawView() override { ++redraws; }
     void requestExit() override { ++exits; }
 };

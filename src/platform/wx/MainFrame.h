@@ -40,12 +40,12 @@ public:
     bool toggleFullScreen();
     void leaveFullScreen();
     void showControlPanel(bool show);
-    // The modal image saving options on the view.
-    void showImageOptions();
-    // The modal Add Random Frame on the view.
-    void showRandomFrame();
+    // A modal dialog built from its model on the view.
+    void runDialog(DialogId dialog);
     // A modeless tool window on the view, made on first use.
     void showToolWindow(DialogId tool, bool show);
+    // One picture drawn and shown now, also under a modal dialog.
+    void drawNow();
 
 private:
     void bindEvents();

@@ -3,10 +3,7 @@
 
 #include "app/ViewerApp.h"
 #include "dialogs/ControlPanel.h"
-#include "dialogs/ImageDialog.h"
-#include "dialogs/Positioner.h"
-#include "dialogs/RandomFrameDialog.h"
-#include "dialogs/VisibilitySelector.h"
+#include "dialogs/DialogFactory.h"
 #include "platform/wx/ViewCanvas.h"
 #include "platform/wx/dialogs/ControlDialog.h"
 #include "platform/wx/dialogs/ModelDialog.h"
@@ -53,30 +50,21 @@ void MainFrame::showControlPanel(bool show)
     panel_->Show(show);
 }
 
-void MainFrame::showImageOptions()
+void MainFrame::runDialog(DialogId dialog)
 {
-    ImageDialog model(app_->view);
+    std::unique_ptr<DialogModel> model = makeDialogModel(dialog, app_->view);
     // Recording turned on or off changes the panel's Start into Record.
-    if (runModelDialog(this, model) && panel_) {
+    if (runModelDialog(this, *model) && panel_) {
         app_->view.controlDialog->refresh();
         panel_->showValues();
     }
-}
-
-void MainFrame::showRandomFrame()
-{
-    RandomFrameDialog model(app_->view);
-    runModelDialog(this, model);
 }
 
 void MainFrame::showToolWindow(DialogId tool, bool show)
 {
     ToolWindow& window = tools_[tool];
     if (!window.dialog) {
-        if (tool == DialogId::Positioner)
-            window.model = std::make_unique<Positioner>(app_->view);
-        else
-            window.model = std::make_unique<VisibilitySelector>(app_->view);
+        window.model = makeDialogModel(tool, app_->view);
         window.dialog = new ModelDialog(this, *window.model);
     }
     if (show) {
@@ -84,6 +72,14 @@ void MainFrame::showToolWindow(DialogId tool, bool show)
         window.dialog->TransferDataToWindow();
     }
     window.dialog->Show(show);
+}
+
+void MainFrame::drawNow()
+{
+    if (started_ && !IsIconized() && app_->drawNow(*canvas_) == ViewerApp::Pass::Failed) {
+        exitCode_ = 1;
+        Close(true);
+    }
 }
 
 void MainFrame::openDroppedFile(const std::string& path)

@@ -206,19 +206,18 @@ void WxPlatform::showDialog(DialogId dialog, bool show)
         if (show)
             showAboutBox(&frame_);
         break;
-    case DialogId::ImageOptions:
+    default:
         if (show) {
             ModalScope modal(modalDepth_);
-            frame_.showImageOptions();
-        }
-        break;
-    case DialogId::RandomFrame:
-        if (show) {
-            ModalScope modal(modalDepth_);
-            frame_.showRandomFrame();
+            frame_.runDialog(dialog);
         }
         break;
     }
+}
+
+void WxPlatform::redrawView()
+{
+    frame_.drawNow();
 }
 
 bool WxPlatform::chooseFilmCodec(const std::string& fileName, std::string& codec, int& quality)

@@ -36,6 +36,7 @@ public:
     bool toggleFullScreen() override;
     void leaveFullScreen() override;
     void showDialog(DialogId dialog, bool show) override;
+    void redrawView() override;
     void requestExit() override;
 
     // True while one of the modal dialogs above is open; the idle loop does

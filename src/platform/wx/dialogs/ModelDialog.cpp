@@ -51,7 +51,7 @@ wxWindow* makeWidget(wxWindow* parent, const DialogControl& control, wxSize size
     wxString label = wxString::FromUTF8(control.label);
     const wxPoint at = wxDefaultPosition;
     switch (control.kind) {
-    case ControlKind::Label: return new wxStaticText(parent, id, label);
+    case ControlKind::Label: return new wxStaticText(parent, id, label, at, size);
     case ControlKind::Edit: {
         auto* edit = new wxTextCtrl(parent, id, "", at, size);
         if (control.maxLength > 0)
@@ -128,12 +128,18 @@ ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model)
     if (model.modeless()) {
         // A tool window is hidden, not destroyed: it opens again as it was.
         Bind(
-            wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CLOSE);
+            wxEVT_BUTTON,
+            [this](wxCommandEvent&) {
+                Hide();
+                model_.onClosed();
+            },
+            wxID_CLOSE);
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
             if (!event.CanVeto())
                 return event.Skip();
             event.Veto();
             Hide();
+            model_.onClosed();
         });
     }
     focusFirstEdit();
@@ -141,12 +147,19 @@ ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model)
 
 void ModelDialog::layOut()
 {
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
+    columns->Add(column, 0, wxEXPAND);
     Cursor cursor = openGroup(this, column, "");
     ControlKind previous = ControlKind::Label;
     for (const DialogControl& control : model_.controls()) {
-        if (control.group != cursor.group)
+        if (control.newColumn) {
+            column = new wxBoxSizer(wxVERTICAL);
+            columns->Add(column, 0, wxEXPAND);
             cursor = openGroup(this, column, control.group);
+        } else if (control.group != cursor.group) {
+            cursor = openGroup(this, column, control.group);
+        }
         if (!control.sameRow || !cursor.row) {
             cursor.row = new wxBoxSizer(wxHORIZONTAL);
             cursor.lines->Add(cursor.row, 0, wxEXPAND | cursor.lineBorders, cursor.border);
@@ -154,9 +167,13 @@ void ModelDialog::layOut()
         addControl(cursor.parent, cursor.row, control, previous != ControlKind::Radio);
         previous = control.kind;
     }
-    long buttons = model_.modeless() ? wxCLOSE : wxOK | wxCANCEL | (model_.hasApply() ? wxAPPLY : 0);
-    column->Add(CreateStdDialogButtonSizer(buttons), 0, wxEXPAND | wxALL, kMargin);
-    SetSizerAndFit(column);
+    long buttons = wxOK | (model_.hasCancel() ? wxCANCEL : 0) | (model_.hasApply() ? wxAPPLY : 0);
+    if (model_.modeless())
+        buttons = wxCLOSE;
+    auto* dialog = new wxBoxSizer(wxVERTICAL);
+    dialog->Add(columns, 1, wxEXPAND);
+    dialog->Add(CreateStdDialogButtonSizer(buttons), 0, wxEXPAND | wxALL, kMargin);
+    SetSizerAndFit(dialog);
 }
 
 void ModelDialog::addControl(wxWindow* parent, wxSizer* row, const DialogControl& control, bool startsRadioSet)
@@ -185,9 +202,29 @@ void ModelDialog::bindControl(const DialogControl& control)
     else if (control.atOnce && control.kind == ControlKind::Radio)
         Bind(wxEVT_RADIOBUTTON, &ModelDialog::onAtOnce, this, control.id);
     else if (control.atOnce && control.kind == ControlKind::Slider)
-        Bind(wxEVT_SLIDER, &ModelDialog::onAtOnce, this, control.id);
+        bindSlider(control.id);
     else if (control.atOnce && control.kind == ControlKind::Choice)
         Bind(wxEVT_CHOICE, &ModelDialog::onAtOnce, this, control.id);
+}
+
+// A drag ends when the mouse lets go; a key moves the slider in whole steps,
+// each one ended at once. The release is handled after the move that came
+// with it: the toolkit may report the end of a step before the new position.
+void ModelDialog::bindSlider(int id)
+{
+    Bind(wxEVT_SLIDER, &ModelDialog::onAtOnce, this, id);
+    for (const wxEventTypeTag<wxScrollEvent>& ended :
+         {wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+          wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM}) {
+        widgets_.at(id)->Bind(ended, [this, id](wxScrollEvent& event) {
+            event.Skip();
+            CallAfter([this, id] {
+                readValues();
+                model_.onSliderReleased(id);
+                TransferDataToWindow();
+            });
+        });
+    }
 }
 
 // Typing goes to the first field that takes it, not to a read-only line.
@@ -247,5 +284,7 @@ bool runModelDialog(wxWindow* parent, DialogModel& model)
 {
     model.init();
     ModelDialog dialog(parent, model);
-    return dialog.ShowModal() == wxID_OK;
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    model.onClosed();
+    return ok;
 }

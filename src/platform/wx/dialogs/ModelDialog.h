@@ -25,6 +25,7 @@ private:
     void layOut();
     void addControl(wxWindow* parent, wxSizer* row, const DialogControl& control, bool startsRadioSet);
     void bindControl(const DialogControl& control);
+    void bindSlider(int id);
     void focusFirstEdit();
     void onAtOnce(wxCommandEvent& event);
     void onOk(wxCommandEvent& event);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dialogs/DialogModel.h"
+#include "platform/PlatformServices.h"
+
+#include <memory>
+
+class SceneView;
+
+// The model of a dialog that the core asks for by id, working on the view;
+// none for the dialogs that are not built from a model (the playback panel
+// and the About box).
+std::unique_ptr<DialogModel> makeDialogModel(DialogId dialog, SceneView& view);
