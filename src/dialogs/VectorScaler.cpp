@@ -14,24 +14,26 @@ using V = VectorScaler;
 constexpr int kVectorSliders[3] = {V::kTrans, V::kRot, V::kField};
 constexpr int kVectorTexts[3] = {V::kTransText, V::kRotText, V::kFieldText};
 
+// Captions of one width, so that the sliders line up.
 std::vector<DialogControl> scalerControls()
 {
     using K = ControlKind;
     std::vector<DialogControl> controls;
-    const char* labels[] = {"Trans. Vectors", "Rot. Vectors", "Field Vectors"};
-    for (int i = 0; i < 3; ++i) {
-        controls.push_back({.id = kVectorSliders[i],
+    const char* labels[] = {"Trans. Vectors", "Rot. Vectors", "Field Vectors", "Path Length"};
+    const int sliders[] = {V::kTrans, V::kRot, V::kField, V::kPath};
+    const int texts[] = {V::kTransText, V::kRotText, V::kFieldText, V::kPathText};
+    for (int i = 0; i < 4; ++i) {
+        const bool path = sliders[i] == V::kPath;
+        controls.push_back({.kind = K::Label, .label = labels[i], .width = 56});
+        controls.push_back({.id = sliders[i],
                             .kind = K::Slider,
-                            .label = labels[i],
+                            .sameRow = true,
                             .atOnce = true,
                             .width = 120,
                             .minimum = 1,
-                            .maximum = 500});
-        controls.push_back({.id = kVectorTexts[i], .kind = K::ReadOnly, .sameRow = true, .width = 36});
+                            .maximum = path ? 100 : 500});
+        controls.push_back({.id = texts[i], .kind = K::ReadOnly, .sameRow = true, .width = 36});
     }
-    controls.push_back(
-        {.id = V::kPath, .kind = K::Slider, .label = "Path Length", .atOnce = true, .width = 120, .minimum = 1});
-    controls.push_back({.id = V::kPathText, .kind = K::ReadOnly, .sameRow = true, .width = 36});
     return controls;
 }
 

@@ -24,44 +24,8 @@ if [ "${1:-}" != --inside ]; then
   exit
 fi
 
+source "$(dirname "$0")/lib.sh"
 keep() { [ -z "${GUI_SHOTS:-}" ] || cp film.avi first-frame.* "$GUI_SHOTS/" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*"
-  import -window root failed.png 2>/dev/null || true
-  [ -z "${GUI_SHOTS:-}" ] || cp failed.png "$GUI_SHOTS/" 2>/dev/null || true
-  keep
-  cat granulux.log 2>/dev/null | grep -v dconf || true
-  exit 1
-}
-wait_for() {
-  until "$@"; do
-    [ "$EPOCHSECONDS" -lt "$GUI_DEADLINE" ] || return 1
-    sleep 0.1
-  done
-}
-
-found=""
-shown() {
-  for found in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$found" 2>/dev/null)" = "$1" ] && return 0
-  done
-  return 1
-}
-hidden() { ! shown "$1"; }
-# Waits for the window titled $1 and gives it the keys.
-focus_on() {
-  wait_for shown "$1" || fail "no \"$1\" window"
-  xdotool windowfocus --sync "$found"
-}
-run_read() {
-  grep -q run.dat "$XDG_CONFIG_HOME/granulux/settings.ini" 2>/dev/null &&
-    ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q run.dat
-}
-view_size() {
-  xwininfo -children -id "$window" | grep -oE '[0-9]+x[0-9]+\+' | tr -d + |
-    awk -Fx '$1 * $2 > best { best = $1 * $2; size = $0 } END { print size }'
-}
-view_is() { [ "$(view_size)" = "$1" ]; }
 
 # The film's frame count and size from its AVI header, and its first frame
 # (an MJPEG frame is a JPEG picture) as first-frame.jpg.
@@ -84,10 +48,8 @@ PY
 
 "$GRANULUX" -f run.dat 2>granulux.log &
 pid=$!
-window=""
-find_window() { window=$(xdotool search --onlyvisible --name '^Granulux$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for find_window || fail "no main window"
-wait_for run_read || fail "the run was not read"
+wait_for run_read run.dat || fail "the run was not read"
 xdotool windowfocus --sync "$window"
 xdotool key a
 

@@ -31,67 +31,14 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 keep_pictures() { [ -z "${GUI_SHOTS:-}" ] || cp ./*.png "$GUI_SHOTS/" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*"
-  import -window root failed.png 2>/dev/null || true
-  keep_pictures
-  exit 1
-}
-
-# Polls a condition until the deadline.
-wait_for() {
-  until "$@"; do
-    [ "$EPOCHSECONDS" -lt "$GUI_DEADLINE" ] || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/lib.sh"
+keep() { keep_pictures; }
 
 size_of() { identify -format '%wx%h' "$1"; }
 
 # The share of pixels clearly brighter than the grey background.
 bright_share() { convert "$1" -colorspace Gray -threshold 60% -format '%[fx:mean]' info:; }
-# The share of pixels that are not the background's grey (20 %).
-drawn_share() {
-  convert "$1" -fuzz 4% -fill black -opaque gray20 -fill white +opaque black -colorspace Gray -format '%[fx:mean]' info:
-}
-
-# A window of the program with exactly this title is on screen (its id in
-# $found); the open menu's window is titled after the program in lower case.
-found=""
-shown() {
-  for found in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$found" 2>/dev/null)" = "$1" ] && return 0
-  done
-  return 1
-}
-hidden() { ! shown "$1"; }
-
-# The size of the picture: the largest window inside the main one.
-view_size() {
-  xwininfo -children -id "$window" | grep -oE '[0-9]+x[0-9]+\+' | tr -d + |
-    awk -Fx '$1 * $2 > best { best = $1 * $2; size = $0 } END { print size }'
-}
-view_is() { [ "$(view_size)" = "$1" ]; }
-# The middle of the picture on the screen (the central 40 % each way, clear
-# of the control panel and the overlay's text) as a crop geometry.
-view_middle() {
-  xwininfo -children -id "$window" | grep -oE '[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+ +[+-][0-9]+[+-][0-9]+' |
-    awk '{ split($1, s, /[x+-]/); split($2, at, /[+-]/)
-           if (s[1] * s[2] > best) { best = s[1] * s[2]
-             middle = sprintf("%dx%d+%d+%d", s[1] * 0.4, s[2] * 0.4, at[2] + s[1] * 0.3, at[3] + s[2] * 0.3) } }
-         END { print middle }'
-}
 wait_for_view() { wait_for view_is "$1" || fail "$2: the view is $(view_size), not $1"; }
-
-# Opens a menu by its mnemonic and picks the item `ups` above its last one.
-menu_from_end() {
-  xdotool key "alt+$1"
-  wait_for shown granulux || fail "the menu alt+$1 did not open"
-  xdotool key End
-  for _ in $(seq "$2"); do xdotool key Up; done
-  xdotool key Return
-  wait_for hidden granulux || fail "the menu alt+$1 did not close"
-}
 
 # Answers the number prompt titled $1; the keys that follow go to the view.
 answer() {
@@ -110,18 +57,8 @@ save_picture() {
   wait_for png_written "$1" || fail "no $1 after pressing S"
 }
 
-# The load of the file named $1 has started once it is among the recent
-# files in the settings, and has read the whole of it once the program no
-# longer holds it open.
-run_read() {
-  grep -q "$1" "$XDG_CONFIG_HOME/granulux/settings.ini" 2>/dev/null &&
-    ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$1"
-}
-
 "$GRANULUX" -f run.dat 2>granulux.log &
 pid=$!
-window=""
-find_window() { window=$(xdotool search --onlyvisible --name '^Granulux$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for find_window || fail "no main window"
 wait_for run_read run.dat || fail "the run was not read"
 xdotool windowfocus --sync "$window"

@@ -127,6 +127,8 @@ ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model)
     Bind(wxEVT_BUTTON, &ModelDialog::onApply, this, wxID_APPLY);
     if (model.modeless()) {
         // A tool window is hidden, not destroyed: it opens again as it was.
+        // Escape closes it as its Close button does.
+        SetEscapeId(wxID_CLOSE);
         Bind(
             wxEVT_BUTTON,
             [this](wxCommandEvent&) {
