@@ -108,10 +108,17 @@ void MainFrame::fail(const std::string& message, int exitCode)
 
 // Draws whenever nothing else is waiting, except while drawing is
 // suspended, the window is minimised or a modal dialog of the view is open.
+// Under an option dialog the picture is drawn again where the screen lost
+// it (a desktop without compositing leaves the dialog's trail otherwise).
 void MainFrame::onIdle(wxIdleEvent& event)
 {
-    if (!started_ || platform_.inModalDialog())
+    if (!started_)
         return;
+    if (platform_.inModalDialog()) {
+        if (platform_.viewDrawableUnderDialog() && app_->view.redrawRequested)
+            drawNow();
+        return;
+    }
     showState();
     if (IsIconized())
         return;

@@ -208,7 +208,10 @@ void WxPlatform::showDialog(DialogId dialog, bool show)
         break;
     default:
         if (show) {
+            // The option dialogs leave the view's state whole while they
+            // wait, so the view may draw under them.
             ModalScope modal(modalDepth_);
+            ModalScope drawable(drawableModalDepth_);
             frame_.runDialog(dialog);
         }
         break;

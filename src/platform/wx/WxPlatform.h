@@ -42,6 +42,9 @@ public:
     // True while one of the modal dialogs above is open; the idle loop does
     // not draw then, as the view is inside one of its commands.
     bool inModalDialog() const { return modalDepth_ > 0; }
+    // True when every modal dialog open is one under which the view may
+    // draw again what the screen lost.
+    bool viewDrawableUnderDialog() const { return modalDepth_ == drawableModalDepth_; }
 
 private:
     bool askFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
@@ -50,4 +53,5 @@ private:
     MainFrame& frame_;
     ViewTimers timers_;
     int modalDepth_ = 0;
+    int drawableModalDepth_ = 0;
 };
