@@ -1,13 +1,14 @@
 #include "dialogs/SurfaceMapDialog.h"
 
 #include "data/SurfaceMap.h"
+#include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
 
 namespace {
 
 using M = SurfaceMapDialog;
 
-// In the order of the view's surfaceMapScale.
+// In the order of surfaceMapScale.
 constexpr int kScales[3] = {M::kLinear, M::kLogarithmic, M::kSquareRoot};
 
 std::vector<DialogControl> surfaceMapControls()
@@ -29,7 +30,7 @@ SurfaceMapDialog::SurfaceMapDialog(SceneView& view) : DialogModel(surfaceMapCont
 void SurfaceMapDialog::init()
 {
     for (int scale = 0; scale < 3; ++scale)
-        setChecked(kScales[scale], view_.surfaceMapScale == scale);
+        setChecked(kScales[scale], renderSettings.surfaceMapScale == scale);
     setNumber(kMaximum, surfaceMapMaximum.load());
 }
 
@@ -39,7 +40,7 @@ bool SurfaceMapDialog::onOk()
         surfaceMapMaximum = static_cast<float>(*maximum);
     for (int scale = 0; scale < 3; ++scale)
         if (checked(kScales[scale]))
-            view_.surfaceMapScale = scale;
+            renderSettings.surfaceMapScale = scale;
     frameCacheValid = false;
     view_.RequestRedraw();
     return true;

@@ -45,12 +45,20 @@ struct FrameBatches {
     std::vector<SpritePoint> transparentSprites;
     // Opaque particles that are marker crosses, drawn from arrays.
     MarkerCrosses crosses;
+    // Opaque particles with a surface map in this frame: spheres of their
+    // radius, and per particle the band coordinates of the mesh's vertices.
+    std::vector<InstanceEntry> mapped;
+    std::vector<float> mapCoordinates;
+    int mapResolution = 0;
     LineVertices vectors;
     LineVertices paths;
     int tracked = 0;
 
     // Routes every drawn particle of the frame (after classifyParticles).
     void rebuild(const ParticleSystem& system, int frame, int quality);
+
+private:
+    void addMapped(InstanceEntry e, const ParticleRecord& r, const float* map);
 };
 
 // The colour of an instance: the mark colour, else its pattern colour,

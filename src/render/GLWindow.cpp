@@ -3,7 +3,7 @@
 #include "render/GLWindow.h"
 
 #include "platform/GLSurface.h"
-#include "render/BmpImage.h"
+#include "render/BmpTexture.h"
 #include "render/FontFace.h"
 #include "render/GlyphLists.h"
 
@@ -157,27 +157,10 @@ void GLWindow::DrawText2D(const std::string& text, double x, double y, double z)
 bool GLWindow::LoadBitmapTexture(const std::string& path, unsigned textureName)
 {
     surface.makeCurrent();
-    BmpImage image;
-    BmpResult result = readBmp24(path, image);
-    if (result == BmpResult::Not24Bit) {
-        showMessage("Error: bitmap must be 24 bit");
+    std::string error;
+    if (!loadBmpTexture(path, textureName, capabilities_.maxTextureSize, error)) {
+        showMessage(error);
         return false;
     }
-    const int largest = capabilities_.maxTextureSize;
-    if (result == BmpResult::Unreadable || image.width > largest || image.height > largest) {
-        showMessage("Error: unable to load bitmap file: " + path);
-        return false;
-    }
-    glBindTexture(GL_TEXTURE_2D, textureName);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    // GL keeps any size and builds the mipmaps itself: GLU's rescaling to
-    // powers of two blurs, and drops the last row when only the width is
-    // rescaled.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.width, image.height, 0, GL_BGR, GL_UNSIGNED_BYTE, image.bgr.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureName);
     return true;
 }

@@ -139,6 +139,41 @@ void ParticleDrawer::drawOpaque(const ParticleSystem& system)
     drawSprites(opaqueSprites_, system);
     drawInstances(batches_.opaque, 1.0f, crossListScale(system));
     drawMarkerCrosses(batches_.crosses);
+    drawMapped(system);
+}
+
+// One shared sphere per particle, its surface coloured through the band
+// texture by the particle's map values and tinted by its colour. Client
+// arrays: every driver has them.
+void ParticleDrawer::drawMapped(const ParticleSystem& system)
+{
+    if (batches_.mapped.empty())
+        return;
+    if (mapMesh_.resolution != batches_.mapResolution)
+        mapMesh_ = buildSurfaceMapMesh(batches_.mapResolution);
+    const std::size_t vertices = surfaceMapVertexCount(mapMesh_.resolution);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, mapMesh_.positions.data());
+    glNormalPointer(GL_FLOAT, 0, mapMesh_.positions.data());
+    const GLsizei count = static_cast<GLsizei>(mapMesh_.strip.size());
+    for (std::size_t i = 0; i < batches_.mapped.size(); ++i) {
+        const InstanceEntry& e = batches_.mapped[i];
+        glPushMatrix();
+        glTranslatef(e.position.x, e.position.y, e.position.z);
+        glRotatef(e.rotation[0], e.rotation[1], e.rotation[2], e.rotation[3]);
+        glScalef(e.scale, e.scale, e.scale);
+        glColor4f(e.color.x, e.color.y, e.color.z, 1.0f);
+        glTexCoordPointer(1, GL_FLOAT, 0, batches_.mapCoordinates.data() + i * vertices);
+        glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_INT, mapMesh_.strip.data());
+        glPopMatrix();
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    enable(GL_TEXTURE_2D, system.getOption(kUseTextures));
 }
 
 void ParticleDrawer::drawTranslucent(const ParticleSystem& system, const Vec3& eye, const Vec3& viewDirection)

@@ -2,6 +2,7 @@
 
 #include "render/FrameBatches.h"
 #include "render/SpriteBatch.h"
+#include "render/SurfaceMapMesh.h"
 #include "render/VertexStore.h"
 #include "render/gl/GLCapabilities.h"
 #include "render/gl/GLObjects.h"
@@ -29,6 +30,7 @@ public:
 private:
     void setUpMaterial(const ParticleSystem& system) const;
     void drawOpaque(const ParticleSystem& system);
+    void drawMapped(const ParticleSystem& system);
     void drawTranslucent(const ParticleSystem& system, const Vec3& eye, const Vec3& viewDirection);
     void drawLines(const ParticleSystem& system, int frame, bool rebuilt);
     void updateCone(const ParticleSystem& system);
@@ -37,6 +39,8 @@ private:
     void drawSprites(const SpriteBatch& batch, const ParticleSystem& system) const;
 
     FrameBatches batches_;
+    // The sphere of the surface-mapped particles, at the maps' resolution.
+    SurfaceMapMesh mapMesh_;
     SpriteBatch opaqueSprites_;
     SpriteBatch transparentSprites_;
     // Read when the first sprites are uploaded.

@@ -41,6 +41,9 @@ struct RenderSettings {
     // the view.
     float axisScale = 0.5f;
     bool axesScaleWithView = true;
+    // How surface-map values become colours: 0 linear, 1 logarithmic,
+    // 2 square root.
+    int surfaceMapScale = 0;
     // The pair the sphere shader mode draws with, chosen with its entry.
     SphereShaderFiles sphereShader{"Fixed.vert", "Sphere2.frag", false};
     // Samples per pixel of the window's picture: at 8 the sphere programs

@@ -194,7 +194,6 @@ public:
 
     bool showOverlay = true;
     bool regionSelectionActive = false;
-    int surfaceMapScale = 0;  // 0 linear, 1 logarithmic, 2 square root
 
     FrameImageWriter imageSaver;
     // The film that captured frames go to while options.saveAviFrames.

@@ -117,8 +117,9 @@ void ViewController::escape()
 void ViewController::nextSurfaceMapScale()
 {
     static const char* const kMessages[3] = {"Linear Scale.", "Log Scale.", "Quadratic Scale."};
-    view_.surfaceMapScale = (view_.surfaceMapScale + 1) % 3;
-    view_.ShowMessage(kMessages[view_.surfaceMapScale]);
+    renderSettings.surfaceMapScale = (renderSettings.surfaceMapScale + 1) % 3;
+    frameCacheValid = false;
+    view_.ShowMessage(kMessages[renderSettings.surfaceMapScale]);
 }
 
 // What the panel's buttons do; like them, the keys do nothing while there is

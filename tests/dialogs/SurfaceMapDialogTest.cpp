@@ -17,7 +17,7 @@ protected:
 
 TEST_F(SurfaceMapDialogTest, ShowsAndStoresTheScaleAndMaximum)
 {
-    view.surfaceMapScale = 2;
+    renderSettings.surfaceMapScale = 2;
     surfaceMapMaximum = 12.5f;
     dialog.init();
     EXPECT_TRUE(dialog.checked(M::kSquareRoot));
@@ -28,19 +28,19 @@ TEST_F(SurfaceMapDialogTest, ShowsAndStoresTheScaleAndMaximum)
     // Without a range test, as typed.
     dialog.setText(M::kMaximum, "-3");
     dialog.onOk();
-    EXPECT_EQ(view.surfaceMapScale, 1);
+    EXPECT_EQ(renderSettings.surfaceMapScale, 1);
     EXPECT_EQ(surfaceMapMaximum.load(), -3.0f);
 }
 
 TEST_F(SurfaceMapDialogTest, NoScaleChosenOrNoFiniteMaximumKeepsTheOld)
 {
-    view.surfaceMapScale = 1;
+    renderSettings.surfaceMapScale = 1;
     surfaceMapMaximum = 4.0f;
     dialog.init();
     dialog.setChecked(M::kLogarithmic, false);
     dialog.setText(M::kMaximum, "inf");
     dialog.onOk();
-    EXPECT_EQ(view.surfaceMapScale, 1);
+    EXPECT_EQ(renderSettings.surfaceMapScale, 1);
     EXPECT_EQ(surfaceMapMaximum.load(), 4.0f);
 }
 

@@ -194,7 +194,7 @@ TEST_F(ViewControllerTest, KeysChangeTheViewState)
         {Key::Numpad0 + 8, mode, 1, ModePickHide},
         {'S', [this] { return view.saveFrameRequest ? 1 : 0; }, 0, 1},
         {Key::Period, [this] { return view.regionSelectionActive ? 1 : 0; }, 0, 1},
-        {Key::Numpad0 + 7, [this] { return view.surfaceMapScale; }, 0, 1},
+        {Key::Numpad0 + 7, [this] { return renderSettings.surfaceMapScale; }, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -206,7 +206,7 @@ TEST_F(ViewControllerTest, KeysChangeTheViewState)
         EXPECT_EQ(c.probe(), c.after);
         view.saveFrameRequest = false;
         view.regionSelectionActive = false;
-        view.surfaceMapScale = 0;
+        renderSettings.surfaceMapScale = 0;
         for (int option : {kUseTextures, kUseLighting, kSphereShader})
             view.particleSystem.setOption(option, 0);
     }
@@ -309,7 +309,7 @@ TEST_F(ViewControllerTest, GCyclesTheSurfaceMapScaleWithMessages)
         EXPECT_TRUE(controller.KeyDown('G'));
         EXPECT_EQ(view.status.text, text);
     }
-    EXPECT_EQ(view.surfaceMapScale, 0);
+    EXPECT_EQ(renderSettings.surfaceMapScale, 0);
 }
 
 TEST_F(ViewControllerTest, EscapeEndsModesAndPausesRecordedPlayback)

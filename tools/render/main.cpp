@@ -4,13 +4,17 @@
 #include "data/GzParticleDataReader.h"
 #include "data/ParticleSystem.h"
 #include "output/PngFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/headless/HeadlessSurface.h"
+#include "render/BmpTexture.h"
 #include "render/GLListBackend.h"
 #include "render/MarkerCrossLists.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderer.h"
 #include "render/ShapeLibrary.h"
 #include "render/SphereShaders.h"
+#include "render/gl/GLCapabilities.h"
+#include "render/gl/GLObjects.h"
 #include "scene/DescriptorReader.h"
 #include "scene/SceneControls.h"
 #include "viewer/OrbitCamera.h"
@@ -40,6 +44,8 @@ struct Options {
     // --pick X Y: the particle drawn at that pixel (y down from the top row).
     std::vector<std::pair<int, int>> picks;
     bool visible = false;
+    std::string surfaceMap;
+    int resolution = 10;
 };
 
 const char* kUsage = "usage: granulux-render FILE [options]   (-h, --help, -?: this text)\n"
@@ -54,6 +60,8 @@ const char* kUsage = "usage: granulux-render FILE [options]   (-h, --help, -?: t
                      "                     basic, cartoon, radial-sprite, perspective-correct, velocity-glyph,\n"
                      "                     velocity-glyph-scaled, velocity-motion-blur\n"
                      "  --points           draws every particle as a plain point\n"
+                     "  --surfacemap FILE  colours the particles that have a map over their surface\n"
+                     "  --resolution M     the map's grid size, M x M values per particle (default 10)\n"
                      "  --out FILE.png     where to write the picture (default frame.png)\n"
                      "  --pick X Y         prints \"pick X Y: INDEX\", the particle drawn at pixel (X, Y) of the\n"
                      "                     picture (0 0 is the top left), or \"pick X Y: none\"; may be repeated\n"
@@ -109,6 +117,10 @@ int parseOptions(int argc, char** argv, Options& o)
             return std::cerr << "granulux-render: unknown shader \"" << value << "\"\n" << kUsage, 2;
         else if (a == "--shader")
             ++i;
+        else if (a == "--surfacemap" && !value.empty())
+            o.surfaceMap = argv[++i];
+        else if (a == "--resolution")
+            ok = toInt(value, o.resolution, 1, 1000), ++i;
         else if (a == "--points")
             o.points = true;
         else if (a == "--pick") {
@@ -151,6 +163,18 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!reader->failure().empty())
         return std::cerr << "granulux-render: " << reader->failure() << "\n", false;
+    return true;
+}
+
+bool loadSurfaceMap(ParticleSystem& system, DataLock& lock, const Options& o)
+{
+    ParticleDataReader reader(lock);
+    if (!reader.startSurfaceMapJob(system, o.surfaceMap, o.resolution))
+        return std::cerr << "granulux-render: cannot start loading \"" << o.surfaceMap << "\"\n", false;
+    while (!reader.finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!reader.failure().empty())
+        return std::cerr << "granulux-render: " << reader.failure() << "\n", false;
     return true;
 }
 
@@ -204,8 +228,15 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+    if (!o.surfaceMap.empty() && !loadSurfaceMap(system, lock, o))
+        return 1;
+
     SceneRenderer renderer(system);
     renderer.initGLState();
+    // The colour band that surface maps and textures are coloured from.
+    Texture band = makeTexture();
+    if (!loadBmpTexture(resourcePath("band.bmp").string(), band.get(), GLCapabilities::query().maxTextureSize, error))
+        std::cerr << "granulux-render: " << error << "\n";
     system.setOption(kUseLighting, 1);
     system.setOption(kUseTextures, 0);
     system.setColorScheme(o.scheme);
