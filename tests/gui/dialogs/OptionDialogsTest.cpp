@@ -18,8 +18,8 @@ namespace {
 void savePicture(wxWindow& dialog, const std::string& folder, const std::string& name)
 {
     wxRect at = dialog.GetScreenRect();
-    std::string crop = std::to_string(at.width) + "x" + std::to_string(at.height) + "+" + std::to_string(at.x) +
-        "+" + std::to_string(at.y);
+    std::string crop = std::to_string(at.width) + "x" + std::to_string(at.height) + "+" + std::to_string(at.x) + "+" +
+        std::to_string(at.y);
     std::string command = "import -window root -crop " + crop + " '" + folder + "/" + name + ".png'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
