@@ -1,5 +1,7 @@
 #include "dialogs/DialogFactory.h"
 
+#include "analysis/VolumeData.h"
+
 #include "dialogs/BoundsDialog.h"
 #include "dialogs/ImageDialog.h"
 #include "dialogs/InterfaceColorDialog.h"
@@ -9,6 +11,7 @@
 #include "dialogs/SurfaceMapDialog.h"
 #include "dialogs/VectorScaler.h"
 #include "dialogs/VisibilitySelector.h"
+#include "dialogs/VolumeDialog.h"
 
 std::unique_ptr<DialogModel> makeDialogModel(DialogId dialog, SceneView& view)
 {
@@ -22,6 +25,7 @@ std::unique_ptr<DialogModel> makeDialogModel(DialogId dialog, SceneView& view)
     case DialogId::InterfaceColors: return std::make_unique<InterfaceColorDialog>(view);
     case DialogId::SurfaceMapOptions: return std::make_unique<SurfaceMapDialog>(view);
     case DialogId::VectorScaler: return std::make_unique<VectorScaler>(view);
+    case DialogId::VolumeOptions: return std::make_unique<VolumeDialog>(currentVolume());
     case DialogId::Control:
     case DialogId::About: return nullptr;
     }

@@ -28,6 +28,7 @@ enum class DialogId {
     InterfaceColors,
     SurfaceMapOptions,
     VectorScaler,
+    VolumeOptions,
 };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell

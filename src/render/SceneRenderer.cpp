@@ -2,6 +2,7 @@
 
 #include "render/SceneRenderer.h"
 
+#include "analysis/VolumeData.h"
 #include "data/ParticleSystem.h"
 #include "render/Axes.h"
 #include "render/PickRules.h"
@@ -121,10 +122,27 @@ void SceneRenderer::drawFrame(int frame, bool clear, const CameraView& camera)
     placeLights();
     glColor4f(1, 1, 1, 1);
     drawer_.drawParticles(system_, frame, eye_, viewDirection_);
+    drawVolumeStep(camera);
     glDisable(GL_TEXTURE_2D);
     if (renderSettings.drawAxes || positionerHandle)
         drawAxesPass(camera.distance);
     drawing = false;
+}
+
+// The volume's translucent slices over the particles, which still hide
+// what lies behind them.
+void SceneRenderer::drawVolumeStep(const CameraView& camera)
+{
+    VolumeData& volume = currentVolume();
+    if (!volume.enabled)
+        return;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    volume_.draw(volume, eye_, target_, toFloats(camera.up));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void SceneRenderer::drawAxesPass(double cameraDistance)

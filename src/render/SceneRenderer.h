@@ -6,6 +6,7 @@
 #include "render/SceneLight.h"
 #include "render/SelectionPass.h"
 #include "render/ViewMatrix.h"
+#include "render/VolumeDrawer.h"
 
 #include <optional>
 
@@ -41,15 +42,18 @@ public:
     ParticleDrawer& drawer() { return drawer_; }
     // The pick and the visibility selection.
     SelectionPass& selection() { return selection_; }
+    VolumeDrawer& volume() { return volume_; }
 
 private:
     void placeCamera(const CameraView& camera);
     void placeLights() const;
     void drawAxesPass(double cameraDistance);
+    void drawVolumeStep(const CameraView& camera);
 
     ParticleSystem& system_;
     ParticleDrawer drawer_;
     SelectionPass selection_;
+    VolumeDrawer volume_;
     Vec3 eye_, target_, viewDirection_{0, 0, -1};
 };
 

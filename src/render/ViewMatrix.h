@@ -49,4 +49,6 @@ struct CameraView {
     Vec3d target{};
     // The axes are scaled with it.
     double distance = 1.0;
+    // The world axis shown upwards.
+    Vec3d up{0, 1, 0};
 };

@@ -43,3 +43,4 @@ std::vector<Command> fileCommands();
 std::vector<Command> editCommands();
 std::vector<Command> viewCommands();
 std::vector<Command> analysisAndHelpCommands();
+std::vector<Command> volumeCommands();

@@ -193,5 +193,5 @@ CameraMatrices OrbitCamera::Prepare()
 CameraView OrbitCamera::PrepareView()
 {
     CameraMatrices matrices = Prepare();
-    return {matrices, eye, target, distance};
+    return {matrices, eye, target, distance, up};
 }

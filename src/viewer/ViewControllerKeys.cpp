@@ -1,3 +1,4 @@
+#include "analysis/VolumeData.h"
 #include "render/RenderSettings.h"
 #include "viewer/KeyCodes.h"
 #include "viewer/SceneView.h"
@@ -75,9 +76,12 @@ bool ViewController::commandKey(int code)
     case '4':
     case '5': geometryQuality = code - '1'; break;
     case '6': view_.OnCommand(kUseSphereShader); break;
-    case '8': view_.OnCommand(kClearColorMaps); break;
+    case '7': view_.platform.showDialog(DialogId::VolumeOptions, true); break;
+    case '8':
+        view_.OnCommand(kClearColorMaps);
+        currentVolume().additiveBlend = !currentVolume().additiveBlend;
+        break;
     case '0':
-    case '7':
     case '9':
     case 'e': return false;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;

@@ -1,5 +1,6 @@
 #include "viewer/ViewController.h"
 #include "SceneViewSupport.h"
+#include "analysis/VolumeData.h"
 #include "data/ColorMap.h"
 #include "data/DataMaxima.h"
 #include "render/SceneLight.h"
@@ -140,9 +141,9 @@ TEST_F(ViewControllerTest, WhatEachKeyReturns)
         {Key::F12, true},
         {Key::Period, true},
         {'8', true},
+        {'7', true},
         // Keys of features still to come, keypad 5 sharing E's code.
         {'0', false},
-        {'7', false},
         {'9', false},
         {'E', false},
         {Key::Numpad0 + 5, false},
@@ -159,6 +160,7 @@ TEST_F(ViewControllerTest, EightDropsTheColourMaps)
     ASSERT_TRUE(loadColorMap(view.particleSystem, dir.write("colours.dat", "0 0 255 0 0\n2 1 0 0 255\n"), true));
     view.particleSystem.record(1).setPatternColor(0, 1, 0);
     frameCacheValid = true;
+    const bool additive = currentVolume().additiveBlend;
     EXPECT_TRUE(controller.KeyDown('8'));
     EXPECT_FALSE(view.particleSystem.colorMapLoaded);
     for (int i = 0; i < 3; ++i) {
@@ -167,6 +169,16 @@ TEST_F(ViewControllerTest, EightDropsTheColourMaps)
         EXPECT_FALSE(view.particleSystem.record(i).hasPatternColor);
     }
     EXPECT_FALSE(frameCacheValid);
+    // It also switches the volume between additive and ordinary blending.
+    EXPECT_NE(currentVolume().additiveBlend, additive);
+    controller.KeyDown('8');
+    EXPECT_EQ(currentVolume().additiveBlend, additive);
+}
+
+TEST_F(ViewControllerTest, SevenOpensTheVolumeSetup)
+{
+    EXPECT_TRUE(controller.KeyDown('7'));
+    EXPECT_TRUE(platform.dialogs.at(DialogId::VolumeOptions));
 }
 
 // Keys whose codes equal a lower-case letter's code act like that letter.

@@ -1,6 +1,7 @@
 // granulux-render: draws one frame of a run with the program's own renderer
 // on a headless GL surface and writes it as a PNG, without any window.
 
+#include "analysis/VolumeData.h"
 #include "data/GzParticleDataReader.h"
 #include "data/ParticleSystem.h"
 #include "output/PngFile.h"
@@ -46,6 +47,8 @@ struct Options {
     bool visible = false;
     std::string surfaceMap;
     int resolution = 10;
+    std::string volume;
+    bool testVolume = false;
 };
 
 const char* kUsage = "usage: granulux-render FILE [options]   (-h, --help, -?: this text)\n"
@@ -62,6 +65,8 @@ const char* kUsage = "usage: granulux-render FILE [options]   (-h, --help, -?: t
                      "  --points           draws every particle as a plain point\n"
                      "  --surfacemap FILE  colours the particles that have a map over their surface\n"
                      "  --resolution M     the map's grid size, M x M values per particle (default 10)\n"
+                     "  --volume FILE.raw  draws the volume of a .raw file as a translucent cloud\n"
+                     "  --test-volume      draws the built-in test ball as a volume\n"
                      "  --out FILE.png     where to write the picture (default frame.png)\n"
                      "  --pick X Y         prints \"pick X Y: INDEX\", the particle drawn at pixel (X, Y) of the\n"
                      "                     picture (0 0 is the top left), or \"pick X Y: none\"; may be repeated\n"
@@ -121,6 +126,10 @@ int parseOptions(int argc, char** argv, Options& o)
             o.surfaceMap = argv[++i];
         else if (a == "--resolution")
             ok = toInt(value, o.resolution, 1, 1000), ++i;
+        else if (a == "--volume" && !value.empty())
+            o.volume = argv[++i];
+        else if (a == "--test-volume")
+            o.testVolume = true;
         else if (a == "--points")
             o.points = true;
         else if (a == "--pick") {
@@ -230,6 +239,14 @@ int main(int argc, char** argv)
 
     if (!o.surfaceMap.empty() && !loadSurfaceMap(system, lock, o))
         return 1;
+    if (!o.volume.empty() || o.testVolume) {
+        VolumeData& volume = currentVolume();
+        if (!o.volume.empty() && !loadRawVolume(o.volume, volume, error) && !error.empty())
+            return std::cerr << "granulux-render: " << error << "\n", 1;
+        if (!error.empty())
+            std::cerr << "granulux-render: " << error << "\n";
+        volume.enabled = true;
+    }
 
     SceneRenderer renderer(system);
     renderer.initGLState();
@@ -243,6 +260,8 @@ int main(int argc, char** argv)
     applyDrawingMode(system, o);
     const CameraView view = camera.PrepareView();
     renderer.drawFrame(o.frame, true, view);
+    if (std::string failure = renderer.volume().takeFailure(); !failure.empty())
+        std::cerr << "granulux-render: " << failure << "\n";
     surface->swapBuffers();
     std::vector<unsigned char> pixels = surface->readPixels();
     if (!writePng(o.out, o.width, o.height, pixels.data(), error))

@@ -42,7 +42,8 @@ TEST(OptionDialogs, EveryDialogShowsAllItsControlsInTheTablesOrder)
     SceneView view{platform};
     const DialogId dialogs[] = {DialogId::Visibility,      DialogId::Positioner,        DialogId::ImageOptions,
                                 DialogId::RandomFrame,     DialogId::SceneOptions,      DialogId::Bounds,
-                                DialogId::InterfaceColors, DialogId::SurfaceMapOptions, DialogId::VectorScaler};
+                                DialogId::InterfaceColors, DialogId::SurfaceMapOptions, DialogId::VectorScaler,
+                                DialogId::VolumeOptions};
     for (DialogId id : dialogs) {
         std::unique_ptr<DialogModel> model = makeDialogModel(id, view);
         ASSERT_NE(model, nullptr);
