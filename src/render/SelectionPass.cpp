@@ -362,6 +362,13 @@ bool drawnAsSphere(const ParticleSystem& system, const ParticleRecord& record)
     return record.sphereLike && record.shapeLists >= 0 && record.shapeLists != markerCrossLists;
 }
 
+// A particle drawn as a sphere of its radius coloured by its surface map.
+bool drawnMapped(const ParticleSystem& system, const ParticleRecord& record, int frame)
+{
+    return system.surfaceMapLoaded && frame >= 0 && static_cast<std::size_t>(frame) < record.surfaceMaps.size() &&
+        record.surfaceMaps[static_cast<std::size_t>(frame)];
+}
+
 bool frameShown(const ParticleSystem& system, int frame)
 {
     return frame >= 0 && frame < system.frameCount() && system.particleCount() > 0 && system.frameStore();
@@ -414,9 +421,11 @@ void SelectionPass::gatherCandidates(ParticleSystem& system, int frame, const GL
     const Vec3* positions = system.frameStore()->arrays(frame).positions;
     const int n = system.particleCount();
     for (int i = 0; i < n; ++i) {
-        if (!system.isDrawn(i) || system.record(i).shapeLists < 0)
+        const ParticleRecord& record = system.record(i);
+        const bool mapped = drawnMapped(system, record, frame);
+        if (!system.isDrawn(i) || (record.shapeLists < 0 && !mapped))
             continue;
-        const float r = boundingRadius(system, i);
+        const float r = mapped ? record.radius : boundingRadius(system, i);
         const Vec3& p = positions[i];
         bool inside = true;
         if (r >= 0)
@@ -489,7 +498,7 @@ bool SelectionPass::drawIds(const ParticleSystem& system, int frame, const GLMat
     for (int i : candidates_) {
         const auto id = static_cast<std::uint32_t>(i) + 1u;
         const ParticleRecord& record = system.record(i);
-        if (sprites && drawnAsSphere(system, record) &&
+        if (sprites && (drawnAsSphere(system, record) || drawnMapped(system, record, frame)) &&
             sprites_.add(record.position(frame), record.radius, idColour(id)))
             continue;
         const SolidMesh* mesh =

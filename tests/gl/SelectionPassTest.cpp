@@ -3,6 +3,7 @@
 
 #include "SceneTest.h"
 
+#include "data/SurfaceMap.h"
 #include "render/SelectionPass.h"
 #include "render/SphereShaders.h"
 
@@ -314,3 +315,21 @@ TEST_F(SelectionPassTest, WithoutTheLibraryEveryParticleIsDrawnFromItsList)
 }
 
 }  // namespace
+
+// A particle with a surface map in the frame is the sphere of its radius:
+// it is picked and selected there, even without a shape of its own.
+TEST_F(SelectionPassTest, SurfaceMappedParticlesArePickedAsTheirSpheres)
+{
+    installPair();
+    const int savedResolution = surfaceMapResolution.load();
+    surfaceMapResolution = 2;
+    for (int cell = 0; cell < 4; ++cell)
+        addMapValue(system.record(0), 0, cell, 1.0f);
+    system.surfaceMapLoaded = true;
+    system.record(0).radius = 0.5f;
+    system.record(0).setShapeLists(-1);
+    EXPECT_EQ(pickOnly(28, 32), 0);
+    VisibilityCounts c = select({});
+    EXPECT_EQ(c.visible, 2);
+    surfaceMapResolution = savedResolution;
+}
