@@ -7,7 +7,6 @@
 #include "data/SurfaceMap.h"
 #include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
-#include "render/SurfaceMapMesh.h"
 #include "render/VectorGlyphs.h"
 
 #include <algorithm>
@@ -56,15 +55,14 @@ float spriteVelocityFactor()
     return maximum != 0 ? renderSettings.vectors.transVelocityLength / maximum : 0.0f;
 }
 
-// The particle's map for the frame, when maps of this resolution are loaded.
-const float* mapOf(const ParticleRecord& r, int frame, int resolution)
+}  // namespace
+
+const float* surfaceMapOf(const ParticleRecord& r, int frame, int resolution)
 {
     if (resolution < 1 || frame < 0 || static_cast<std::size_t>(frame) >= r.surfaceMaps.size())
         return nullptr;
     return r.surfaceMaps[static_cast<std::size_t>(frame)].get();
 }
-
-}  // namespace
 
 ColorSource colorSourceOf(const ParticleSystem& system)
 {
@@ -115,7 +113,6 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     transparentSprites.clear();
     crosses.clear();
     mapped.clear();
-    mapCoordinates.clear();
     mapResolution = system.surfaceMapLoaded ? surfaceMapResolution.load() : 0;
     vectors.clear();
     paths.clear();
@@ -154,8 +151,8 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
                     .push_back(spritePoint(e, r, opaqueOne ? 1.0f : alpha, r.vector(frame, kVelocity), factor));
             else if (!opaqueOne)
                 transparent.push_back(e);
-            else if (const float* map = mapOf(r, frame, mapResolution))
-                addMapped(e, r, map);
+            else if (surfaceMapOf(r, frame, mapResolution))
+                addMapped(e, r);
             else if (e.listBase == markerCrossLists && markerCrossLists > 0)
                 crosses.add(e.position, e.rotation, e.color, crossHalfLength);
             else
@@ -174,14 +171,10 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     }
 }
 
-void FrameBatches::addMapped(InstanceEntry e, const ParticleRecord& r, const float* map)
+void FrameBatches::addMapped(InstanceEntry e, const ParticleRecord& r)
 {
     e.scale = r.radius;
     mapped.push_back(e);
-    const std::size_t at = mapCoordinates.size();
-    mapCoordinates.resize(at + surfaceMapVertexCount(mapResolution));
-    surfaceMapCoordinates(map, mapResolution, surfaceMapMaximum.load(), renderSettings.surfaceMapScale,
-                          mapCoordinates.data() + at);
 }
 
 void sortByDepth(std::vector<InstanceEntry>& entries, const Vec3& eye, const Vec3& d)

@@ -46,9 +46,9 @@ struct FrameBatches {
     // Opaque particles that are marker crosses, drawn from arrays.
     MarkerCrosses crosses;
     // Opaque particles with a surface map in this frame: spheres of their
-    // radius, and per particle the band coordinates of the mesh's vertices.
+    // radius. Their maps are looked up as they are drawn: a map job may
+    // replace them meanwhile.
     std::vector<InstanceEntry> mapped;
-    std::vector<float> mapCoordinates;
     int mapResolution = 0;
     LineVertices vectors;
     LineVertices paths;
@@ -58,13 +58,17 @@ struct FrameBatches {
     void rebuild(const ParticleSystem& system, int frame, int quality);
 
 private:
-    void addMapped(InstanceEntry e, const ParticleRecord& r, const float* map);
+    void addMapped(InstanceEntry e, const ParticleRecord& r);
 };
 
 // The colour of an instance: the mark colour, else its pattern colour,
 // else the colour source's colour; with no colour scheme chosen, a particle
 // with a type from its file takes that type's colour.
 Vec3 instanceColor(const ParticleRecord& record, ColorSource source, int frame);
+
+// The particle's surface map for the frame, when maps of this resolution
+// are loaded; null when it has none there.
+const float* surfaceMapOf(const ParticleRecord& r, int frame, int resolution);
 
 // The colour of particle type t (1, 2, ...) from a fixed palette.
 Vec3 typeColor(int type);

@@ -3,6 +3,7 @@
 #include "render/ParticleDrawer.h"
 
 #include "data/ParticleSystem.h"
+#include "data/SurfaceMap.h"
 #include "render/MarkerCrosses.h"
 #include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
@@ -143,15 +144,21 @@ void ParticleDrawer::drawOpaque(const ParticleSystem& system)
 }
 
 // One shared sphere per particle, its surface coloured through the band
-// texture by the particle's map values and tinted by its colour. Client
+// texture by the particle's map values and tinted by its colour. Each
+// particle's band coordinates are worked out as it is drawn, so that fine
+// maps of many particles never need memory for all of them at once. Client
 // arrays: every driver has them.
 void ParticleDrawer::drawMapped(const ParticleSystem& system)
 {
     if (batches_.mapped.empty())
         return;
-    if (mapMesh_.resolution != batches_.mapResolution)
-        mapMesh_ = buildSurfaceMapMesh(batches_.mapResolution);
-    const std::size_t vertices = surfaceMapVertexCount(mapMesh_.resolution);
+    // The grids have the size of the resolution now, which a new map job
+    // may have changed since the batches were sorted.
+    const int resolution = surfaceMapResolution.load();
+    if (mapMesh_.resolution != resolution)
+        mapMesh_ = buildSurfaceMapMesh(resolution);
+    std::vector<float> coordinates(surfaceMapVertexCount(mapMesh_.resolution));
+    const float maximum = surfaceMapMaximum.load();
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -159,14 +166,17 @@ void ParticleDrawer::drawMapped(const ParticleSystem& system)
     glVertexPointer(3, GL_FLOAT, 0, mapMesh_.positions.data());
     glNormalPointer(GL_FLOAT, 0, mapMesh_.positions.data());
     const GLsizei count = static_cast<GLsizei>(mapMesh_.strip.size());
-    for (std::size_t i = 0; i < batches_.mapped.size(); ++i) {
-        const InstanceEntry& e = batches_.mapped[i];
+    for (const InstanceEntry& e : batches_.mapped) {
+        const float* map = surfaceMapOf(system.record(e.index), lastFrame_, mapMesh_.resolution);
+        if (!map)
+            continue;
         glPushMatrix();
         glTranslatef(e.position.x, e.position.y, e.position.z);
         glRotatef(e.rotation[0], e.rotation[1], e.rotation[2], e.rotation[3]);
         glScalef(e.scale, e.scale, e.scale);
         glColor4f(e.color.x, e.color.y, e.color.z, 1.0f);
-        glTexCoordPointer(1, GL_FLOAT, 0, batches_.mapCoordinates.data() + i * vertices);
+        surfaceMapCoordinates(map, mapMesh_.resolution, maximum, renderSettings.surfaceMapScale, coordinates.data());
+        glTexCoordPointer(1, GL_FLOAT, 0, coordinates.data());
         glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_INT, mapMesh_.strip.data());
         glPopMatrix();
     }

@@ -94,3 +94,39 @@ TEST_F(SurfaceMapDrawTest, FramesWithoutAMapDrawTheShape)
 }
 
 }  // namespace
+
+namespace {
+
+// High on the meridians facing +x, low on the others: seen from +z, the
+// right half of the sphere is blue and the left red.
+TEST_F(SurfaceMapDrawTest, AMapHighOnOneSideColoursThatSide)
+{
+    for (int g = 0; g < 4; ++g) {
+        // Meridian g lies at longitude (g + 0.5) * 90 degrees: 0 and 3 face +x.
+        const float value = (g == 0 || g == 3) ? 2.0f : 0.0f;
+        for (int k = 0; k < 4; ++k)
+            addMapValue(system.record(0), 0, g * 4 + k, value);
+    }
+    draw(0);
+    save("surface-map-half");
+    EXPECT_EQ(at(42, 32), (Rgb{0, 0, 255}));
+    EXPECT_EQ(at(22, 32), (Rgb{255, 0, 0}));
+}
+
+// A fine or an empty grid size: drawn, or drawn by the shape, never a crash.
+TEST_F(SurfaceMapDrawTest, GridSizesAtTheEdges)
+{
+    surfaceMapResolution = 400;
+    system.record(0).surfaceMaps.clear();
+    for (int cell : {0, 400 * 400 - 1})
+        addMapValue(system.record(0), 0, cell, 2.0f);
+    draw(0);
+    EXPECT_NE(at(32, 32), (Rgb{51, 51, 51}));
+    surfaceMapResolution = 0;
+    system.record(0).surfaceMaps.clear();
+    addMapValue(system.record(0), 0, 0, 2.0f);
+    draw(0);
+    EXPECT_EQ(at(32, 32), kWhite);
+}
+
+}  // namespace
