@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include "Timing.h"
 #include "data/ParticleSystem.h"
 #include "data/RandomFrame.h"
 #include "platform/headless/HeadlessSurface.h"
@@ -28,36 +29,6 @@
 #include <vector>
 
 namespace {
-
-// With --cpu, times are the process's CPU time: with LP_NUM_THREADS=0
-// llvmpipe draws on the calling thread, and other work on a shared machine
-// no longer changes the figures.
-bool cpuClock = false;
-
-double nowMs()
-{
-    if (!cpuClock)
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
-}
-
-// Milliseconds per picture, best of `rounds` rounds of `pictures` pictures.
-double timePictures(HeadlessSurface& surface, int rounds, int pictures, const std::function<void()>& draw)
-{
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        const double start = nowMs();
-        for (int i = 0; i < pictures; ++i) {
-            draw();
-            surface.swapBuffers();
-        }
-        glFinish();
-        best = std::min(best, (nowMs() - start) / pictures);
-    }
-    return best;
-}
 
 // The CPU side of a rebuild: flags and batches for every particle.
 double timeBatchRebuild(ParticleSystem& system)
@@ -252,7 +223,7 @@ int main(int argc, char** argv)
         if (std::string(argv[i]) == "--sprites")
             instances = false;
         else if (std::string(argv[i]) == "--cpu")
-            cpuClock = true;
+            benchCpuClock() = true;
         else
             counts.push_back(std::atoi(argv[i]));
     }
