@@ -77,6 +77,13 @@ bool ParticleDataReader::startSurfaceMapJob(ParticleSystem& system, const std::s
 
 void ParticleDataReader::loadSurfaceMaps(ParticleSystem& system, const std::string& name, int m)
 {
+    // Beyond this a particle's grid alone is more than 4 MB a frame, and
+    // the grid's cell count would overflow long before a file could fill it.
+    if (m > kMaxSurfaceMapResolution) {
+        setFailure("Surface map resolution " + std::to_string(m) + " is too large (at most " +
+                   std::to_string(kMaxSurfaceMapResolution) + ")");
+        return;
+    }
     double t0 = 0;
     {
         std::lock_guard<DataLock> hold(dataLock);

@@ -7,6 +7,7 @@ class ParticleRecord;
 
 // Grid size M of the surface maps (M x M cells per particle and frame).
 extern std::atomic<int> surfaceMapResolution;
+constexpr int kMaxSurfaceMapResolution = 1024;
 // Largest value of the last surface-map file; the drawing normalises by it.
 extern std::atomic<float> surfaceMapMaximum;
 

@@ -189,6 +189,21 @@ TEST(SurfaceMap, GridsAreSharedUntilChangedAndEndWithZeros)
     EXPECT_TRUE(l.system.record(0).surfaceMaps.empty());
 }
 
+TEST(SurfaceMap, AResolutionTooLargeIsRefused)
+{
+    TempDir dir;
+    Loaded l;
+    loadRun(l, dir, 2, 2);
+    const int before = surfaceMapResolution;
+    ParticleDataReader job(l.lock);
+    ASSERT_TRUE(job.startSurfaceMapJob(l.system, dir.write("maps.txt", "* 0\n0 0 1\n"), 1000000000));
+    while (!job.finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(job.failure().find("too large"), std::string::npos) << job.failure();
+    EXPECT_EQ(surfaceMapResolution, before);
+    EXPECT_TRUE(l.system.record(0).surfaceMaps.empty());
+}
+
 TEST(SurfaceMap, AddMapValueSharesAndCopies)
 {
     surfaceMapResolution = 3;
