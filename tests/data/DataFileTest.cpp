@@ -9,11 +9,13 @@
 
 namespace {
 
-enum class ReadPath { Plain, Gzip, GzipZlib };
+// Plain and gzip text through the parallel parse, and both as they were
+// read before it (gzip through zlib alone, frames parsed one by one).
+enum class ReadPath { Plain, Gzip, PlainSerial, GzipZlib };
 
 class DataFile : public testing::TestWithParam<ReadPath> {
 protected:
-    bool gzip() const { return GetParam() != ReadPath::Plain; }
+    bool gzip() const { return GetParam() == ReadPath::Gzip || GetParam() == ReadPath::GzipZlib; }
 
     // Writes the text plainly or gzipped, as the parameter says.
     std::string write(const std::string& text, const std::string& stem = "run")
@@ -27,6 +29,7 @@ protected:
         auto* gz = dynamic_cast<GzParticleDataReader*>(&reader);
         if (gz && GetParam() == ReadPath::GzipZlib)
             gz->setInflater(GzParticleDataReader::Inflater::Zlib);
+        reader.setParallelParse(GetParam() == ReadPath::Plain || GetParam() == ReadPath::Gzip);
     }
 
     bool runLoad(Loaded& l, const std::string& name) { return ::runLoad(l, name, true, {}, configure); }
@@ -45,11 +48,13 @@ protected:
     Loaded data;
 };
 
-INSTANTIATE_TEST_SUITE_P(Readers, DataFile, testing::Values(ReadPath::Plain, ReadPath::Gzip, ReadPath::GzipZlib),
+INSTANTIATE_TEST_SUITE_P(Readers, DataFile,
+                         testing::Values(ReadPath::Plain, ReadPath::Gzip, ReadPath::PlainSerial, ReadPath::GzipZlib),
                          [](const auto& test) {
                              switch (test.param) {
                              case ReadPath::Plain: return "plain";
                              case ReadPath::Gzip: return "gzip";
+                             case ReadPath::PlainSerial: return "plain_serial";
                              default: return "gzip_zlib";
                              }
                          });

@@ -1,5 +1,6 @@
 // The faster ways through a load give the very frames, failures and messages
-// of the reader as it was: ISA-L against zlib alone for gzip input.
+// of the reader as it was: ISA-L against zlib alone for gzip input, and the
+// parallel parse against frames parsed one after another.
 
 #include "TestFiles.h"
 #include "data/DataMaxima.h"
@@ -72,6 +73,19 @@ void zlibOnly(ParticleDataReader& r)
         gz->setInflater(GzParticleDataReader::Inflater::Zlib);
 }
 
+// The reader as it was before both: zlib alone, frames one after another.
+void asBefore(ParticleDataReader& r)
+{
+    zlibOnly(r);
+    r.setParallelParse(false);
+}
+
+// The parallel parse with blocks small enough to put many edges in a file.
+void smallBlocks(ParticleDataReader& r)
+{
+    r.setParseBlockSize(4096);
+}
+
 // Numbers of every shape: signs, exponents, long fractions, 13 columns.
 std::string variedRun(int frames, int particles, unsigned seed)
 {
@@ -127,8 +141,54 @@ protected:
         return inflaters;
     }
 
+    // Loads the file as the reader was, and through the parallel parse
+    // (configured further by `configure`); they must agree bit for bit.
+    void expectSameAsBefore(const std::string& name, const Configure& configure = {})
+    {
+        SCOPED_TRACE(name);
+        Snapshot before = load(name, asBefore);
+        Snapshot now = load(name, configure);
+        EXPECT_EQ(now.failure, before.failure);
+        EXPECT_EQ(now.frames, before.frames);
+        EXPECT_EQ(now.particles, before.particles);
+        EXPECT_TRUE(now == before);
+    }
+
     TempDir dir;
 };
+
+// Lines of every kind the line reader knows, a few particles per frame, so
+// that small blocks cut them in every way: CRLF, blank lines, lines that
+// start with CR or NUL (skipped), a line of exactly the limit, headers with
+// CRLF, signs and exponents.
+std::string everyKindOfLine(int frames, int particles, std::size_t shift)
+{
+    std::string text = "# " + std::string(shift, 'p') + "\n";
+    std::mt19937 random(static_cast<unsigned>(shift));
+    char buf[64];
+    int k = 0;
+    for (int f = 0; f < frames; ++f) {
+        text += "* " + std::to_string(f) + (f % 2 ? "\r\n" : "\n");
+        for (int i = 0; i < particles; ++i, ++k) {
+            std::string row;
+            for (int c = 0; c < 13; ++c) {
+                std::snprintf(buf, sizeof buf, c % 3 ? "%.7g " : "%.4e ",
+                              static_cast<double>(static_cast<int>(random() % 20001) - 10000) / 997.0);
+                row += buf;
+            }
+            if (k % 17 == 3)
+                row.resize(ParticleDataReader::kLineLimit, ' ');
+            text += row + (k % 3 == 0 ? "\r\n" : "\n");
+            if (k % 5 == 1)
+                text += "\n\n";
+            if (k % 7 == 2)
+                text += "\r\n";
+            if (k % 11 == 4)
+                text += std::string("\0 skipped\n", 10);
+        }
+    }
+    return text;
+}
 
 TEST_F(LoadingPaths, GzipThroughIsalGivesTheFramesOfZlib)
 {
@@ -256,6 +316,101 @@ TEST_F(LoadingPaths, CancelAtEachStageOfAnIsalLoad)
         EXPECT_EQ(l.inflaters, "isa-l");
         EXPECT_EQ(l.system.frameCount(), when == LoadPhase::Orienting ? 5 : std::max(at, 1));
     }
+}
+
+TEST_F(LoadingPaths, ParallelParseGivesTheFramesOfTheSerialOne)
+{
+    std::string text = variedRun(6, 5000, 8);
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string twelve = "* 0\n";
+    for (int f = 0; f < 4; ++f) {
+        twelve += "* " + std::to_string(f) + "\n";
+        for (int i = 0; i < 3000; ++i)
+            twelve += std::to_string(i * 0.001) + " 2 3 " + std::to_string(0.001 * f * i) + " 0.5 -1.25 7 8 9 1 2 3\n";
+    }
+    expectSameAsBefore(dir.write("varied.dat", text));
+    expectSameAsBefore(dir.write("crlf.dat", crlf));
+    expectSameAsBefore(dir.write("twelve.dat", twelve.substr(4)));
+    expectSameAsBefore(dir.write("varied.dat.gz", gzipBytes(text, 1)));
+    expectSameAsBefore(dir.write("crlf.dat.gz", gzipBytes(crlf, 9)));
+}
+
+// A frame split across blocks at every kind of edge: the file shifted by one
+// byte at a time against 4 KiB blocks, every frame spanning several blocks.
+TEST_F(LoadingPaths, BlockEdgesFallAtEveryKindOfLine)
+{
+    for (std::size_t shift = 0; shift < 160; ++shift) {
+        SCOPED_TRACE(shift);
+        std::string text = everyKindOfLine(4, 90, shift);
+        expectSameAsBefore(dir.write("edges.dat", text), smallBlocks);
+        if (shift % 16 == 0)
+            expectSameAsBefore(dir.write("edges.dat.gz", gzipBytes(text, 6)), smallBlocks);
+    }
+    // Frames of one line: every block holds many frames.
+    for (std::size_t shift = 0; shift < 40; ++shift)
+        expectSameAsBefore(dir.write("small.dat", everyKindOfLine(400, 1, shift)), smallBlocks);
+}
+
+TEST_F(LoadingPaths, BadInputThroughTheParallelParse)
+{
+    std::string good = everyKindOfLine(6, 200, 3);
+    std::string huge(100000, '7');
+    std::mt19937 random(9);
+    std::string garbage;
+    for (int i = 0; i < 200000; ++i)
+        garbage += static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"last frame cut", good.substr(0, good.size() * 3 / 4)},
+        {"cut after a header", runText(3, 500) + "* 3\n"},
+        {"frame short by one line", frameText(0, 300, 0) + frameText(1, 299, 1) + frameText(2, 300, 2)},
+        {"frame long by one line", frameText(0, 300, 0) + frameText(1, 301, 1) + frameText(2, 300, 2)},
+        {"lines of 100,000 characters", frameText(0, 300, 0) + huge + "\n" + frameText(1, 300, 1) + huge},
+        // Pieces of over-long lines count as lines: these frames are whole.
+        {"whole frames with lines of 100,000 characters",
+         frameText(0, 300, 0) + huge + "\n" + frameText(1, 300, 1) + huge + "\n" + frameText(2, 300, 2) + huge +
+             "\r\n" + frameText(3, 300, 3) + huge},
+        {"binary garbage after a frame", frameText(0, 300, 0) + garbage},
+        {"no final line break", good.substr(0, good.size() - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameAsBefore(dir.write("bad.dat", c.text));
+        expectSameAsBefore(dir.write("bad.dat", c.text), smallBlocks);
+        expectSameAsBefore(dir.write("bad.dat.gz", gzipBytes(c.text, 6)), smallBlocks);
+    }
+    // A cut gzip stream: zlib's message, the complete frames before the cut.
+    std::string gz = gzipBytes(good, 6);
+    for (std::size_t cut : {gz.size() / 3, gz.size() / 2, gz.size() - 5})
+        expectSameAsBefore(dir.write("cut.dat.gz", gz.substr(0, cut)), smallBlocks);
+}
+
+TEST_F(LoadingPaths, CancelAtEachStageOfAParallelLoad)
+{
+    std::string text = runText(8, 5000);
+    for (const std::string& name : {dir.write("run.dat", text), dir.write("run.dat.gz", gzipBytes(text, 1))})
+        for (auto [when, at] : {std::pair{LoadPhase::Counting, 0}, std::pair{LoadPhase::FrameCommitted, 1},
+                                std::pair{LoadPhase::FrameCommitted, 2}, std::pair{LoadPhase::FrameCommitted, 6},
+                                std::pair{LoadPhase::Orienting, 2048}}) {
+            SCOPED_TRACE(name + " " + std::to_string(static_cast<int>(when) * 100 + at));
+            Loaded l;
+            bool ok = runLoad(
+                l, name, true,
+                [when, at](ParticleDataReader& r, LoadPhase phase, int n) {
+                    if (phase == when && n == at)
+                        r.requestCancel();
+                },
+                smallBlocks);
+            EXPECT_TRUE(ok) << l.failure;
+            EXPECT_EQ(l.system.frameCount(), when == LoadPhase::Orienting ? 8 : std::max(at, 1));
+            // The frames kept are whole.
+            for (int f = 0; f < l.system.frameCount(); ++f)
+                EXPECT_EQ(l.system.record(4999).position(f).y, static_cast<float>(f));
+        }
 }
 
 }  // namespace
