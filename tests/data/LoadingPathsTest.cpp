@@ -43,6 +43,7 @@ Snapshot snapshot(const Loaded& l)
         for (int i = 0; i < s.particles; ++i) {
             const ParticleRecord& r = l.system.record(i);
             s.bits.push_back(static_cast<std::uint32_t>(r.frames()));
+            s.bits.push_back(l.system.present(i, f) ? 1u : 0u);
             Orientation o = r.orientation(f);
             for (float v : {o.angle, o.x, o.y, o.z})
                 addBits(s.bits, v);
@@ -411,6 +412,59 @@ TEST_F(LoadingPaths, CancelAtEachStageOfAParallelLoad)
             for (int f = 0; f < l.system.frameCount(); ++f)
                 EXPECT_EQ(l.system.record(4999).position(f).y, static_cast<float>(f));
         }
+}
+
+// Frames added to a loaded run (our own format's, and a dump's, whose frames
+// keep present flags) through the parallel parse.
+TEST_F(LoadingPaths, AdditionalLoadsThroughTheParallelParse)
+{
+    std::string dump = "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n2\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n"
+                       "ITEM: ATOMS id x y z\n1 0.5 0 0\n2 0 0.5 0\n";
+    std::string first = dir.write("first.dat", variedRun(2, 300, 11));
+    std::string more = dir.write("more.dat", variedRun(5, 300, 12));
+    std::string firstDump = dir.write("first.dump", dump);
+    std::string moreTwo = dir.write("more-two.dat", everyKindOfLine(30, 2, 5));
+    for (auto [base, added] : {std::pair{first, more}, std::pair{firstDump, moreTwo}}) {
+        SCOPED_TRACE(added);
+        Loaded before, now;
+        ASSERT_TRUE(runLoad(before, base, true, {}, asBefore)) << before.failure;
+        ASSERT_TRUE(runLoad(now, base, true, {}, smallBlocks)) << now.failure;
+        runLoad(before, added, false, {}, asBefore);
+        runLoad(now, added, false, {}, smallBlocks);
+        EXPECT_EQ(now.failure, before.failure);
+        EXPECT_GT(now.system.frameCount(), 2);
+        EXPECT_TRUE(snapshot(now) == snapshot(before));
+    }
+}
+
+// A dump, gzip through ISA-L: whole, joined from two members, cut, damaged.
+TEST_F(LoadingPaths, GzipDumpsThroughIsalGiveTheFramesOfZlib)
+{
+    std::mt19937 random(10);
+    std::string text;
+    char buf[160];
+    for (int f = 0; f < 6; ++f) {
+        text += "ITEM: TIMESTEP\n" + std::to_string(f * 100) +
+            "\nITEM: NUMBER OF ATOMS\n3000\nITEM: BOX BOUNDS pp pp pp\n-1 1\n-1 1\n-1 1\n"
+            "ITEM: ATOMS id type x y z vx vy vz radius\n";
+        for (int i = 0; i < 3000; ++i) {
+            std::snprintf(buf, sizeof buf, "%d 1 %.6g %.6g %.6g %.4e %.4e %.4e 0.0%d\n", (i * 7 + f) % 3000 + 1,
+                          static_cast<int>(random() % 2000) / 1000.0 - 1,
+                          static_cast<int>(random() % 2000) / 1000.0 - 1, static_cast<int>(random() % 2000) / 1000.0,
+                          static_cast<double>(random() % 1000), -1.5, 2.5, static_cast<int>(random() % 9) + 1);
+            text += buf;
+        }
+    }
+    std::string gz = gzipBytes(text, 6);
+    EXPECT_EQ(expectSameAsZlib(dir.write("run.liggghts.gz", gz)), "isa-l");
+    EXPECT_EQ(expectSameAsZlib(dir.write("joined.liggghts.gz",
+                                         gzipBytes(text.substr(0, text.size() / 2), 1) +
+                                             gzipBytes(text.substr(text.size() / 2), 9))),
+              "isa-l, zlib");
+    EXPECT_EQ(expectSameAsZlib(dir.write("cut.liggghts.gz", gz.substr(0, gz.size() * 2 / 3))), "isa-l, zlib");
+    std::string bad = gz;
+    bad[bad.size() / 2] = static_cast<char>(bad[bad.size() / 2] ^ 0x55);
+    EXPECT_EQ(expectSameAsZlib(dir.write("bad.liggghts.gz", bad)), "isa-l, zlib");
 }
 
 }  // namespace
