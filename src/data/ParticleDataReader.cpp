@@ -640,6 +640,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
     // Reads the next block: what the last one left, then input up to its size.
     // What the line reader held is cut into blocks first, then the input is read.
     std::size_t carryPos = 0;
+    const bool streaming = fileSize() == 0;
     auto fillNext = [&] {
         TextBlock& b = blocks[filledSeq % kBlocksInFlight];
         b.failed = false;
@@ -667,8 +668,12 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
                 break;
             }
             noteConsumed(got);
+            const char* fresh = b.text.data() + filled;
             filled += got;
             fromCarry = false;
+            // From a pipe, what has come is parsed at once, as soon as it can be cut.
+            if (streaming && (filled > limit || std::memchr(fresh, '\n', got)))
+                break;
         }
         if (ended) {
             b.size = filled;
@@ -693,8 +698,10 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         ++filledSeq;
         changed.notify_all();
     };
+    // From a file, reads never wait: blocks are read ahead. From a pipe, a
+    // read may wait for the writer, so everything read is stored first.
     auto fillAhead = [&] {
-        while (!inputDone && filledSeq - commitSeq < kBlocksInFlight)
+        while (!inputDone && filledSeq - commitSeq < (streaming ? 1u : std::uint64_t(kBlocksInFlight)))
             fillNext();
     };
 
@@ -771,8 +778,11 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             first.copyTo(firstValues.values.data());
             first = FirstFrame();
             firstValues.time = firstTime;
-            fillAhead();
+            if (!streaming)
+                fillAhead();
             go = storeFrame(system, n, quaternions, firstValues, state);
+            if (go)
+                fillAhead();
         } else {
             state.failed = true;
             go = false;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <random>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -435,6 +436,40 @@ TEST_F(LoadingPaths, AdditionalLoadsThroughTheParallelParse)
         EXPECT_GT(now.system.frameCount(), 2);
         EXPECT_TRUE(snapshot(now) == snapshot(before));
     }
+}
+
+// From a pipe, each frame is stored as soon as its lines have come, while
+// the writer waits to see it before writing the next.
+TEST_F(LoadingPaths, FramesFromAPipeAppearAsTheyCome)
+{
+    std::string path = dir.file("pipe.dat");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    Loaded l;
+    auto reader = makeDataReader(l.lock, path);
+    ASSERT_TRUE(reader->startFreshLoad(l.system, path));
+    {
+        std::ofstream feed(path);
+        auto waitFor = [&](int frames) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (l.system.frameCount() < frames && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return l.system.frameCount() >= frames;
+        };
+        feed << frameText(0, 300, 0) << "* 1\n" << std::flush;
+        EXPECT_TRUE(waitFor(1));
+        for (int f = 1; f < 6; ++f) {
+            std::string next = frameText(f, 300, f);
+            feed << next.substr(next.find('\n') + 1) << "* " << f + 1 << "\n" << std::flush;
+            EXPECT_TRUE(waitFor(f + 1)) << "frame " << f;
+        }
+        std::string last = frameText(6, 300, 6);
+        feed << last.substr(last.find('\n') + 1);
+    }
+    while (!reader->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(reader->failure(), "");
+    EXPECT_EQ(l.system.frameCount(), 7);
+    EXPECT_EQ(l.system.record(299).position(6).y, 6.0f);
 }
 
 // A dump, gzip through ISA-L: whole, joined from two members, cut, damaged.
