@@ -147,7 +147,7 @@ private:
     void loadSurfaceMaps(ParticleSystem& system, const std::string& name, int resolution);
 
     bool parallelParse_ = true;
-    std::size_t parseBlock_ = std::size_t(1) << 20;
+    std::size_t parseBlock_ = std::size_t(1) << 18;
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
