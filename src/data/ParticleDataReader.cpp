@@ -637,8 +637,8 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         // No helper to be had: this thread parses every block.
     }
 
-    // Reads the next block: what the last one left, then input up to its size.
-    // What the line reader held is cut into blocks first, then the input is read.
+    // Reads the next block: what the line reader held and what the last block
+    // left come first, then the input, up to the block's size.
     std::size_t carryPos = 0;
     const bool streaming = fileSize() == 0;
     auto fillNext = [&] {
@@ -659,7 +659,9 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         }
         const bool carryLeft = carryPos < carry.size();
         bool ended = b.failed || (!carryLeft && sourceDone_);
-        while (!ended && !carryLeft && filled < b.text.size()) {
+        // From a pipe, what has come is parsed at once, as soon as it can be cut.
+        bool cuttable = streaming && (filled > limit || std::memchr(b.text.data(), '\n', filled));
+        while (!ended && !carryLeft && !cuttable && filled < b.text.size()) {
             std::size_t got = readBytes(b.text.data() + filled, b.text.size() - filled);
             if (got == 0) {
                 ended = true;
@@ -671,9 +673,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             const char* fresh = b.text.data() + filled;
             filled += got;
             fromCarry = false;
-            // From a pipe, what has come is parsed at once, as soon as it can be cut.
-            if (streaming && (filled > limit || std::memchr(fresh, '\n', got)))
-                break;
+            cuttable = streaming && (filled > limit || std::memchr(fresh, '\n', got));
         }
         if (ended) {
             b.size = filled;

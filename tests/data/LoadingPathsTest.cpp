@@ -455,9 +455,11 @@ TEST_F(LoadingPaths, FramesFromAPipeAppearAsTheyCome)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return l.system.frameCount() >= frames;
         };
-        feed << frameText(0, 300, 0) << "* 1\n" << std::flush;
-        EXPECT_TRUE(waitFor(1));
-        for (int f = 1; f < 6; ++f) {
+        // Two frames at once: the second is whole in what the first frame's
+        // reader already holds.
+        feed << frameText(0, 300, 0) << frameText(1, 300, 1) << "* 2\n" << std::flush;
+        EXPECT_TRUE(waitFor(2));
+        for (int f = 2; f < 6; ++f) {
             std::string next = frameText(f, 300, f);
             feed << next.substr(next.find('\n') + 1) << "* " << f + 1 << "\n" << std::flush;
             EXPECT_TRUE(waitFor(f + 1)) << "frame " << f;
