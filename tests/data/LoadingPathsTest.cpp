@@ -427,14 +427,20 @@ TEST_F(LoadingPaths, AdditionalLoadsThroughTheParallelParse)
     std::string moreTwo = dir.write("more-two.dat", everyKindOfLine(30, 2, 5));
     for (auto [base, added] : {std::pair{first, more}, std::pair{firstDump, moreTwo}}) {
         SCOPED_TRACE(added);
-        Loaded before, now;
-        ASSERT_TRUE(runLoad(before, base, true, {}, asBefore)) << before.failure;
-        ASSERT_TRUE(runLoad(now, base, true, {}, smallBlocks)) << now.failure;
-        runLoad(before, added, false, {}, asBefore);
-        runLoad(now, added, false, {}, smallBlocks);
-        EXPECT_EQ(now.failure, before.failure);
-        EXPECT_GT(now.system.frameCount(), 2);
-        EXPECT_TRUE(snapshot(now) == snapshot(before));
+        // One run at a time: the frame store is the process's.
+        auto loadBoth = [&](const Configure& configure, std::string& failure) {
+            Loaded l;
+            EXPECT_TRUE(runLoad(l, base, true, {}, configure)) << l.failure;
+            runLoad(l, added, false, {}, configure);
+            failure = l.failure;
+            EXPECT_GT(l.system.frameCount(), 2);
+            return snapshot(l);
+        };
+        std::string failedBefore, failedNow;
+        Snapshot before = loadBoth(asBefore, failedBefore);
+        Snapshot now = loadBoth(smallBlocks, failedNow);
+        EXPECT_EQ(failedNow, failedBefore);
+        EXPECT_TRUE(now == before);
     }
 }
 
