@@ -1,8 +1,10 @@
 // Load benchmark: times granulux-inspect on a plain and a gzip run against
-// two floors measured in the same run: a bare zlib inflate of the gzip file,
-// and a bare single-threaded line split with std::from_chars of the plain one.
-// Then the same particles and frames as a LIGGGHTS dump (ids shuffled in
-// every frame, plain and gzip), against the loads of our own format.
+// three floors measured in the same run: a bare zlib inflate and a bare ISA-L
+// inflate of the gzip file, and a bare single-threaded line split with
+// std::from_chars of the plain one. Then the same particles and frames as a
+// LIGGGHTS dump (ids shuffled in every frame, plain and gzip), against the
+// same floors and the loads of our own format. With --scale, a run of
+// 1,000,000 particles x 10 frames follows (own format only).
 // Each measurement runs in its own process; the best of several runs counts.
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <isa-l/igzip_lib.h>
 #include <numeric>
 #include <random>
 #include <string>
@@ -51,6 +54,36 @@ double inflateFloor(const std::string& name)
     gzclose(gz);
     double t = now() - start;
     std::fprintf(stderr, "%lu\n", total % 7);  // keeps the loop
+    return t;
+}
+
+// Inflates the whole file with ISA-L's streaming inflate into a large buffer.
+double isalFloor(const std::string& name)
+{
+    double start = now();
+    int fd = ::open(name.c_str(), O_RDONLY);
+    std::vector<unsigned char> in(1 << 18), out(1 << 20);
+    static inflate_state state;
+    isal_inflate_init(&state);
+    state.crc_flag = ISAL_GZIP;
+    unsigned long total = 0;
+    bool ended = false;
+    while (state.block_state != ISAL_BLOCK_FINISH) {
+        if (state.avail_in == 0 && !ended) {
+            ssize_t n = ::read(fd, in.data(), in.size());
+            ended = n <= 0;
+            state.next_in = in.data();
+            state.avail_in = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+        }
+        state.next_out = out.data();
+        state.avail_out = static_cast<std::uint32_t>(out.size());
+        if (isal_inflate(&state) != ISAL_DECOMP_OK || (ended && state.avail_out == out.size()))
+            break;
+        total += out.size() - state.avail_out + out[0];
+    }
+    ::close(fd);
+    double t = now() - start;
+    std::fprintf(stderr, "%lu\n", total % 7);
     return t;
 }
 
@@ -216,68 +249,121 @@ void run(const std::string& command)
     }
 }
 
+// Generates (once) the run of particles x frames in plain text and gzip,
+// and with `dumps` the same as LIGGGHTS dumps; returns the file stem.
+std::string makeRun(const std::string& bin, const std::string& dir, int particles, int frames, bool dumps)
+{
+    std::string gen = bin + "/granulux-gen";
+    std::string stem = dir + "/run-" + std::to_string(particles) + "x" + std::to_string(frames);
+    std::string plain = stem + ".dat", gz = stem + ".dat.gz";
+    std::string size = " -n " + std::to_string(particles) + " -f " + std::to_string(frames) + " --seed 7 ";
+    if (!fs::exists(plain))
+        run(gen + size + plain);
+    if (!fs::exists(gz))
+        run(gen + size + gz);
+    std::string files = "'" + plain + "' '" + gz + "'";
+    if (dumps) {
+        std::string dump = stem + ".liggghts", dumpGz = stem + ".liggghts.gz";
+        if (!fs::exists(dump))
+            writeDump(plain, dump, "wT");
+        if (!fs::exists(dumpGz))
+            writeDump(plain, dumpGz, "wb1");
+        files += " '" + dump + "' '" + dumpGz + "'";
+    }
+    // Warm the page cache so every measurement reads from memory.
+    run("cat " + files + " > /dev/null");
+    return stem;
+}
+
+void printLoad(const char* what, const Result& r, double floor, const char* floorName, double target)
+{
+    std::printf("%-34s %8.3f s  %6.2fx %s (target <= %.2f)  peak %.0f MB\n", what, r.seconds, r.seconds / floor,
+                floorName, target, r.peakMB);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int particles = 100000, frames = 20, runs = 5;
+    bool scale = false;
     std::string dir = (fs::temp_directory_path() / "granulux-bench").string();
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-n")
-            particles = std::atoi(argv[i + 1]);
+        if (a == "--scale")
+            scale = true;
+        else if (i + 1 >= argc)
+            break;
+        else if (a == "-n")
+            particles = std::atoi(argv[++i]);
         else if (a == "-f")
-            frames = std::atoi(argv[i + 1]);
+            frames = std::atoi(argv[++i]);
         else if (a == "--runs")
-            runs = std::atoi(argv[i + 1]);
+            runs = std::atoi(argv[++i]);
         else if (a == "--dir")
-            dir = argv[i + 1];
+            dir = argv[++i];
     }
-    fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-    std::string gen = (bin / "granulux-gen").string(), tool = (bin / "granulux-inspect").string();
+    std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
+    std::string tool = bin + "/granulux-inspect";
     fs::create_directories(dir);
-    std::string stem = dir + "/run-" + std::to_string(particles) + "x" + std::to_string(frames);
+    std::string stem = makeRun(bin, dir, particles, frames, true);
     std::string plain = stem + ".dat", gz = stem + ".dat.gz";
-    if (!fs::exists(plain))
-        run(gen + " -n " + std::to_string(particles) + " -f " + std::to_string(frames) + " --seed 7 " + plain);
-    if (!fs::exists(gz))
-        run(gen + " -n " + std::to_string(particles) + " -f " + std::to_string(frames) + " --seed 7 " + gz);
     std::string dump = stem + ".liggghts", dumpGz = stem + ".liggghts.gz";
-    if (!fs::exists(dump))
-        writeDump(plain, dump, "wT");
-    if (!fs::exists(dumpGz))
-        writeDump(plain, dumpGz, "wb1");
-    // Warm the page cache so every measurement reads from memory.
-    run("cat '" + plain + "' '" + gz + "' '" + dump + "' '" + dumpGz + "' > /dev/null");
 
     double textMB = fs::file_size(plain) / 1e6, gzMB = fs::file_size(gz) / 1e6;
     double frameMB = 64.0 * particles * frames / 1e6;
     std::printf("run: %d particles x %d frames; text %.1f MB, gzip %.1f MB; frame data %.1f MB\n", particles, frames,
                 textMB, gzMB, frameMB);
 
-    auto results = best(runs,
-                        {[&] { return parseFloor(plain); }, [&] { return inflateFloor(gz); },
-                         [&] { return inspect(tool, plain); }, [&] { return inspect(tool, gz); },
-                         [&] { return inspect(tool, dump); }, [&] { return inspect(tool, dumpGz); }});
-    Result fc = results[0], inf = results[1], lp = results[2], lg = results[3], dp = results[4], dg = results[5];
+    auto results =
+        best(runs,
+             {[&] { return parseFloor(plain); }, [&] { return inflateFloor(gz); }, [&] { return isalFloor(gz); },
+              [&] { return inspect(tool, plain); }, [&] { return inspect(tool, gz); },
+              [&] { return inspect(tool, dump); }, [&] { return inspect(tool, dumpGz); }});
+    Result fc = results[0], inf = results[1], isal = results[2], lp = results[3], lg = results[4], dp = results[5],
+           dg = results[6];
 
     double memLimit = 1.15 * frameMB + 50;
     std::printf("%-34s %8.3f s\n", "floor: from_chars parse of text", fc.seconds);
     std::printf("%-34s %8.3f s\n", "floor: zlib inflate of gzip", inf.seconds);
-    std::printf("%-34s %8.3f s  %6.2fx floor (target <= 1.50)  peak %.0f MB\n", "plain load (granulux-inspect)",
-                lp.seconds, lp.seconds / fc.seconds, lp.peakMB);
-    std::printf("%-34s %8.3f s  %6.2fx floor (target <= 1.25)  peak %.0f MB\n", "gzip load (granulux-inspect)",
-                lg.seconds, lg.seconds / inf.seconds, lg.peakMB);
+    std::printf("%-34s %8.3f s  %6.2fx zlib floor\n", "floor: ISA-L inflate of gzip", isal.seconds,
+                isal.seconds / inf.seconds);
+    printLoad("plain load (granulux-inspect)", lp, fc.seconds, "parse floor", 0.70);
+    printLoad("gzip load (granulux-inspect)", lg, inf.seconds, "zlib floor", 0.75);
+    std::printf("%-34s %8s    %6.2fx ISA-L floor, %.2fx parse floor\n", "", "", lg.seconds / isal.seconds,
+                lg.seconds / fc.seconds);
     std::printf("%-34s %8.0f MB (%.2fx frame data + 50 MB; target <= 1.15x)\n", "peak memory limit", memLimit,
                 (std::max(lp.peakMB, lg.peakMB) - 50) / frameMB);
     std::printf("dump: text %.1f MB, gzip %.1f MB; present flags %.1f MB\n", fs::file_size(dump) / 1e6,
                 fs::file_size(dumpGz) / 1e6, 1.0 * particles * frames / 1e6);
-    std::printf("%-34s %8.3f s  %6.2fx plain load (target <= 1.50)  peak %.0f MB\n", "plain dump load", dp.seconds,
-                dp.seconds / lp.seconds, dp.peakMB);
-    std::printf("%-34s %8.3f s  %6.2fx gzip load (target <= 1.50)  peak %.0f MB\n", "gzip dump load", dg.seconds,
-                dg.seconds / lg.seconds, dg.peakMB);
+    std::printf("%-34s %8.3f s  %6.2fx plain load (target <= 1.50)  %.2fx parse floor  peak %.0f MB\n",
+                "plain dump load", dp.seconds, dp.seconds / lp.seconds, dp.seconds / fc.seconds, dp.peakMB);
+    std::printf("%-34s %8.3f s  %6.2fx gzip load (target <= 1.50)  %.2fx zlib floor  peak %.0f MB\n", "gzip dump load",
+                dg.seconds, dg.seconds / lg.seconds, dg.seconds / inf.seconds, dg.peakMB);
     std::printf("%-34s %8.0f MB (%.2fx frame data + flags + 50 MB; target <= 1.15x)\n", "dump peak memory limit",
                 memLimit + particles * frames / 1e6,
                 (std::max(dp.peakMB, dg.peakMB) - 50) / (frameMB + particles * frames / 1e6));
+
+    if (scale) {
+        // The rate at scale: a million particles, ten frames (640 MB of text).
+        const int bigParticles = 1000000, bigFrames = 10;
+        std::string big = makeRun(bin, dir, bigParticles, bigFrames, false);
+        std::string bigPlain = big + ".dat", bigGz = big + ".dat.gz";
+        double bigFrameMB = 64.0 * bigParticles * bigFrames / 1e6;
+        std::printf("scale: %d particles x %d frames; text %.1f MB, gzip %.1f MB; frame data %.1f MB\n", bigParticles,
+                    bigFrames, fs::file_size(bigPlain) / 1e6, fs::file_size(bigGz) / 1e6, bigFrameMB);
+        auto r = best(std::max(1, std::min(runs, 3)),
+                      {[&] { return parseFloor(bigPlain); }, [&] { return inflateFloor(bigGz); },
+                       [&] { return isalFloor(bigGz); }, [&] { return inspect(tool, bigPlain); },
+                       [&] { return inspect(tool, bigGz); }});
+        std::printf("%-34s %8.3f s\n", "floor: from_chars parse of text", r[0].seconds);
+        std::printf("%-34s %8.3f s\n", "floor: zlib inflate of gzip", r[1].seconds);
+        std::printf("%-34s %8.3f s  %6.2fx zlib floor\n", "floor: ISA-L inflate of gzip", r[2].seconds,
+                    r[2].seconds / r[1].seconds);
+        printLoad("plain load (granulux-inspect)", r[3], r[0].seconds, "parse floor", 0.70);
+        printLoad("gzip load (granulux-inspect)", r[4], r[1].seconds, "zlib floor", 0.75);
+        std::printf("%-34s %8.0f MB (%.2fx frame data + 50 MB; target <= 1.15x)\n", "peak memory limit",
+                    1.15 * bigFrameMB + 50, (std::max(r[3].peakMB, r[4].peakMB) - 50) / bigFrameMB);
+    }
     return 0;
 }

@@ -13,6 +13,27 @@ void resetDataMaxima()
 }
 
 namespace {
+// The length of v when it is above the maximum m (compared as squares first:
+// the square root is only needed for a new maximum); else m.
+float above(float m, const Vec3& v)
+{
+    double x = v.x, y = v.y, z = v.z;
+    double sq = x * x + y * y + z * z;
+    double md = m;
+    if (sq > md * md) {
+        float len = static_cast<float>(std::sqrt(sq));
+        if (len > md)
+            return len;
+    }
+    return m;
+}
+
+void raiseTo(std::atomic<float>& maximum, float value)
+{
+    if (value > maximum.load(std::memory_order_relaxed))
+        maximum.store(value, std::memory_order_relaxed);
+}
+
 void raise(std::atomic<float>& maximum, const Vec3& v)
 {
     // Compare squares first: the square root is only needed for a new maximum.
@@ -32,4 +53,18 @@ void raiseDataMaxima(const Vec3& position, const Vec3& velocity, const Vec3& ang
     raise(dataMaxVelocity, velocity);
     raise(dataMaxRotVelocity, angularVelocity);
     raise(dataMaxPosition, position);
+}
+
+void DataMaximaTally::raise(const Vec3& p, const Vec3& v, const Vec3& w)
+{
+    velocity = above(velocity, v);
+    rotVelocity = above(rotVelocity, w);
+    position = above(position, p);
+}
+
+void raiseDataMaxima(const DataMaximaTally& tally)
+{
+    raiseTo(dataMaxVelocity, tally.velocity);
+    raiseTo(dataMaxRotVelocity, tally.rotVelocity);
+    raiseTo(dataMaxPosition, tally.position);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -11,12 +12,59 @@ namespace {
 constexpr std::size_t kInflateBlock = 1 << 20;
 constexpr std::size_t kBlocksAhead = 4;
 constexpr unsigned kGzInputBuffer = 1 << 18;
+
+bool gzipMagic(const unsigned char* p)
+{
+    return p[0] == 0x1f && p[1] == 0x8b;
+}
+
+// read() that retries when interrupted; -1 on an error.
+long readSome(int fd, unsigned char* to, std::size_t capacity)
+{
+    for (;;) {
+        ssize_t n = ::read(fd, to, capacity);
+        if (n >= 0 || errno != EINTR)
+            return static_cast<long>(n);
+    }
+}
 }  // namespace
+
+// One ISA-L inflate of a gzip member, with its input buffer.
+struct IsalStream {
+    inflate_state state{};
+    std::vector<unsigned char> in = std::vector<unsigned char>(kGzInputBuffer);
+    std::uint64_t fileRead = 0;  // bytes of the file read into `in` so far
+    bool fileEnded = false;
+
+    // The file offset of the next byte ISA-L has not consumed.
+    std::uint64_t consumed() const { return fileRead - state.avail_in; }
+
+    // Reads more of the file behind what is left; false at its end or on an error.
+    bool more(int fd)
+    {
+        if (fileEnded)
+            return false;
+        std::size_t rest = state.avail_in;
+        if (rest > 0 && state.next_in != in.data())
+            std::memmove(in.data(), state.next_in, rest);
+        long n = readSome(fd, in.data() + rest, in.size() - rest);
+        state.next_in = in.data();
+        if (n <= 0) {
+            fileEnded = true;
+            return false;
+        }
+        state.avail_in = static_cast<std::uint32_t>(rest + static_cast<std::size_t>(n));
+        fileRead += static_cast<std::uint64_t>(n);
+        return true;
+    }
+};
 
 bool isGzipName(const std::string& name)
 {
     return name.find(".gz") != std::string::npos;
 }
+
+GzParticleDataReader::GzParticleDataReader(DataLock& lock) : ParticleDataReader(lock) {}
 
 GzParticleDataReader::~GzParticleDataReader()
 {
@@ -38,13 +86,27 @@ bool GzParticleDataReader::open(const std::string& name)
             ::close(fd);
         return false;
     }
-    gz_ = gzdopen(fd, "rb");
-    if (!gz_) {
+    unsigned char magic[2] = {0, 0};
+    bool gzip = ::pread(fd, magic, 2, 0) == 2 && gzipMagic(magic);
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        used_.clear();
+    }
+    blockStart_ = 0;
+    if (gzip && inflaterChoice_ == Inflater::Isal) {
+        isal_ = std::make_unique<IsalStream>();
+        isal_inflate_init(&isal_->state);
+        isal_->state.crc_flag = ISAL_GZIP;
+        isalFd_ = fd;
+        noteUsed("isa-l");
+    } else if (!startZlib(fd, -1)) {
         ::close(fd);
         setInputError("cannot start the gzip stream");
         return false;
+    } else if (gzip) {
+        noteUsed("zlib");
     }
-    gzbuffer(gz_, kGzInputBuffer);
+    streamOpen_ = true;
     setBytesRead(0);
     setFileSize(S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0);
     stop_ = false;
@@ -84,6 +146,11 @@ void GzParticleDataReader::close()
     if (gz_)
         gzclose(gz_);
     gz_ = nullptr;
+    if (isalFd_ >= 0)
+        ::close(isalFd_);
+    isalFd_ = -1;
+    isal_.reset();
+    streamOpen_ = false;
     ParticleDataReader::close();
 }
 
@@ -105,17 +172,12 @@ void GzParticleDataReader::inflateAhead()
         }
         if (block.bytes.size() != kInflateBlock)
             block.bytes.resize(kInflateBlock);
-        int n = gzread(gz_, block.bytes.data(), static_cast<unsigned>(kInflateBlock));
         std::string error;
-        if (n < static_cast<int>(kInflateBlock)) {
-            // A short read is the end of the stream, or a damaged one.
-            int code = Z_OK;
-            const char* text = gzerror(gz_, &code);
-            if (code != Z_OK && code != Z_STREAM_END)
-                error = text;
-        }
+        long n = fillBlock(block.bytes.data(), error);
+        blockStart_ += kInflateBlock;
         block.size = n > 0 ? static_cast<std::size_t>(n) : 0;
-        auto offset = gzoffset(gz_);
+        long long offset =
+            gz_ ? static_cast<long long>(gzoffset(gz_)) : (isal_ ? static_cast<long long>(isal_->consumed()) : -1);
         std::lock_guard<std::mutex> hold(mutex_);
         if (block.size > 0)
             ready_.push_back(std::move(block));
@@ -133,7 +195,7 @@ void GzParticleDataReader::inflateAhead()
 
 std::size_t GzParticleDataReader::readBytes(char* destination, std::size_t capacity)
 {
-    if (!gz_)
+    if (!streamOpen_)
         return 0;
     if (currentPos_ == current_.size) {
         std::unique_lock<std::mutex> hold(mutex_);
@@ -155,4 +217,106 @@ std::size_t GzParticleDataReader::readBytes(char* destination, std::size_t capac
     std::memcpy(destination, current_.bytes.data() + currentPos_, n);
     currentPos_ += n;
     return n;
+}
+
+void GzParticleDataReader::noteUsed(const char* inflater)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    used_.push_back(inflater);
+}
+
+std::string GzParticleDataReader::inflatersUsed() const
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::string list;
+    for (const std::string& u : used_)
+        list += (list.empty() ? "" : ", ") + u;
+    return list;
+}
+
+bool GzParticleDataReader::startZlib(int fd, long long offset)
+{
+    if (offset >= 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
+        return false;
+    gz_ = gzdopen(fd, "rb");
+    if (!gz_)
+        return false;
+    gzbuffer(gz_, kGzInputBuffer);
+    return true;
+}
+
+// ISA-L inflates into the block until it is full or the member ends.
+GzParticleDataReader::IsalStop GzParticleDataReader::isalFill(char* out, std::size_t& filled)
+{
+    inflate_state& st = isal_->state;
+    st.next_out = reinterpret_cast<std::uint8_t*>(out) + filled;
+    st.avail_out = static_cast<std::uint32_t>(kInflateBlock - filled);
+    for (;;) {
+        if (st.block_state == ISAL_BLOCK_FINISH) {
+            // The member is whole (its check and length were right). What
+            // follows is another member, or trailing bytes zlib ignores.
+            if (st.avail_in < 2)
+                isal_->more(isalFd_);
+            filled = kInflateBlock - st.avail_out;
+            return st.avail_in >= 2 && gzipMagic(st.next_in) ? IsalStop::NextMember : IsalStop::End;
+        }
+        if (st.avail_out == 0) {
+            filled = kInflateBlock;
+            return IsalStop::Full;
+        }
+        if (st.avail_in < 64)
+            isal_->more(isalFd_);
+        const std::uint32_t out0 = st.total_out, in0 = st.avail_in;
+        const isal_block_state state0 = st.block_state;
+        if (isal_inflate(&st) != ISAL_DECOMP_OK)
+            return IsalStop::Failed;
+        // Nothing taken and nothing given: the member is cut short.
+        if (st.total_out == out0 && st.avail_in == in0 && st.block_state == state0 && !isal_->more(isalFd_))
+            return IsalStop::Failed;
+    }
+}
+
+long GzParticleDataReader::fillBlock(char* out, std::string& error)
+{
+    std::size_t filled = 0;
+    if (isal_) {
+        IsalStop stop = isalFill(out, filled);
+        if (stop == IsalStop::Full || stop == IsalStop::End)
+            return static_cast<long>(filled);
+        const int fd = isalFd_;
+        isalFd_ = -1;
+        const long long memberEnd = static_cast<long long>(isal_->consumed());
+        isal_.reset();
+        noteUsed("zlib");
+        if (stop == IsalStop::NextMember) {
+            // zlib goes on from the next member, behind what ISA-L put in the block.
+            if (!startZlib(fd, memberEnd)) {
+                ::close(fd);
+                error = "cannot start the gzip stream";
+                return -1;
+            }
+        } else {
+            // zlib reads the stream again from its start, past the blocks
+            // already handed on, and so meets the damage as it always did.
+            filled = 0;
+            if (!startZlib(fd, 0)) {
+                ::close(fd);
+                error = "cannot start the gzip stream";
+                return -1;
+            }
+            for (std::uint64_t skipped = 0; skipped < blockStart_; skipped += kInflateBlock)
+                if (gzread(gz_, out, static_cast<unsigned>(kInflateBlock)) != static_cast<int>(kInflateBlock))
+                    break;
+        }
+    }
+    const std::size_t want = kInflateBlock - filled;
+    int n = gzread(gz_, out + filled, static_cast<unsigned>(want));
+    if (n < static_cast<int>(want)) {
+        // A short read is the end of the stream, or a damaged one.
+        int code = Z_OK;
+        const char* text = gzerror(gz_, &code);
+        if (code != Z_OK && code != Z_STREAM_END)
+            error = text;
+    }
+    return n < 0 ? -1 : static_cast<long>(filled) + n;
 }

@@ -7,9 +7,11 @@
 #include "data/ParticleSpacing.h"
 #include "data/ParticleSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -59,6 +61,95 @@ void parseRow(std::string_view line, int columns, float* row)
     const char* end = p + line.size();
     for (int c = 0; c < columns; ++c)
         p = parseFloat(p, end, row[c]);
+}
+
+// The parallel parse: text in blocks of whole lines, parsed on two threads,
+// stored in order by the job's thread.
+constexpr int kBlocksInFlight = 6;
+constexpr std::size_t kRowFloats = 13;
+
+struct LineRef {
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+struct TextBlock {
+    enum class State { Free, Filled, Parsing, Parsed };
+    std::vector<char> text;
+    std::size_t size = 0;  // bytes of the block in `text`
+    bool last = false;     // the end of the input
+    bool damaged = false;  // the input ended with a read error
+    std::vector<LineRef> lines;
+    std::vector<float> rows;  // kRowFloats per line, as stored
+    bool failed = false;      // memory ran out
+    State state = State::Free;
+};
+
+// The lines of a block as readLine finds them: a block starts where a line
+// (or a piece of an over-long one) starts, and ends after a line break, at a
+// piece's end, or at the end of the input (`last`).
+template <typename Fn>
+void forEachLine(const char* text, std::size_t size, std::size_t limit, bool last, bool damaged, Fn&& fn)
+{
+    const char* p = text;
+    const char* end = text + size;
+    while (p < end) {
+        const std::size_t available = static_cast<std::size_t>(end - p);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::min(available, limit + 1)));
+        const char* start = p;
+        std::size_t length;
+        if (lf) {
+            length = static_cast<std::size_t>(lf - p);
+            p = lf + 1;
+        } else if (available > limit || (!last && available == limit)) {
+            length = limit;
+            p += limit;
+        } else if (last && !damaged) {
+            length = available;
+            p = end;
+        } else {
+            return;
+        }
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        if (length == 0 || start[0] == '\0' || start[0] == '\r')
+            continue;
+        fn(start, length);
+    }
+}
+
+// Where a full block is cut: after its last line break, or, with none, at
+// the end of the last whole piece (no line break there either).
+std::size_t blockCut(const char* text, std::size_t size, std::size_t limit)
+{
+    const void* lf = ::memrchr(text, '\n', size);
+    if (lf)
+        return static_cast<std::size_t>(static_cast<const char*>(lf) - text) + 1;
+    return (size - 1) / limit * limit;
+}
+
+// One parsed line in the layout the frame store keeps: position, the
+// orientation as angle and axis, velocity, angular velocity. The same steps
+// as ParticleRecord::appendFrame takes.
+void storedRow(const float* r, bool quaternions, float* out)
+{
+    float q[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a zero quaternion reads as no rotation
+    const float* rates;
+    if (quaternions) {
+        double norm = std::sqrt(double(r[3]) * r[3] + double(r[4]) * r[4] + double(r[5]) * r[5] + double(r[6]) * r[6]);
+        if (norm > 0)
+            for (int c = 0; c < 4; ++c)
+                q[c] = static_cast<float>(r[3 + c] / norm);
+        rates = r + 7;
+    } else {
+        quaternionFromEuler({r[3], r[4], r[5]}, q);
+        rates = r + 6;
+    }
+    Orientation o = orientationFromQuaternion(q);
+    out[0] = r[0], out[1] = r[1], out[2] = r[2];
+    out[3] = o.angle, out[4] = o.x, out[5] = o.y, out[6] = o.z;
+    for (int c = 0; c < 6; ++c)
+        out[7 + c] = rates[c];
 }
 
 int countTokens(std::string_view line)
@@ -409,6 +500,8 @@ bool ParticleDataReader::storeFrame(ParticleSystem& system, int n, bool quaterni
 bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaternions, FirstFrame& first,
                                     double firstTime)
 {
+    if (parallelParse_)
+        return readFramesParallel(system, n, quaternions, first, firstTime);
     const int columns = quaternions ? 13 : 12;
     FramePipe pipe(static_cast<std::size_t>(n) * 13);
     if (!pipe.ready())
@@ -467,6 +560,266 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
     if (truncated && !state.cancelled) {
         cancelRequested = false;
         return fail("The file ends inside frame " + std::to_string(parsed + 1));
+    }
+    return true;
+}
+
+// After the first frame: this thread reads blocks of whole lines and stores
+// their rows in order, a helper and this thread parse them. Frames are only
+// counted once whole, under the lock, as before.
+bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool quaternions, FirstFrame& first,
+                                            double firstTime)
+{
+    const int columns = quaternions ? 13 : 12;
+    const std::size_t limit = lineLimit();
+    StoreState state{system.frameCount()};
+    // Frame by frame positions: a header line, then n particle lines.
+    int assembling = state.stored + 1;  // the frame whose rows come next
+    bool expectHeader = atEnd();
+    double time = expectHeader ? 0.0 : headerTime(line);
+    std::vector<char> carry(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                            buffer_.begin() + static_cast<std::ptrdiff_t>(end_));
+    begin_ = end_;
+    bool inputDone = false;  // the block holding the end of the input is read
+
+    TextBlock blocks[kBlocksInFlight];
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t filledSeq = 0, parseSeq = 0, commitSeq = 0;
+    bool quit = false;
+
+    auto parseBlock = [&](TextBlock& b) {
+        std::size_t used = 0;
+        try {
+            b.lines.clear();
+            forEachLine(b.text.data(), b.size, limit, b.last, b.damaged, [&](const char* start, std::size_t length) {
+                if (used + kRowFloats > b.rows.size())
+                    b.rows.resize(std::max<std::size_t>(2 * b.rows.size(), kRowFloats * 8192));
+                float raw[kRowFloats] = {};
+                parseRow(std::string_view(start, length), columns, raw);
+                storedRow(raw, quaternions, b.rows.data() + used);
+                used += kRowFloats;
+                b.lines.push_back(
+                    {static_cast<std::uint32_t>(start - b.text.data()), static_cast<std::uint32_t>(length)});
+            });
+        } catch (const std::bad_alloc&) {
+            b.failed = true;
+        }
+    };
+    // Takes the next filled block to parse, if any; under the mutex.
+    auto takeToParse = [&]() -> TextBlock* {
+        if (parseSeq == filledSeq)
+            return nullptr;
+        TextBlock& b = blocks[parseSeq++ % kBlocksInFlight];
+        b.state = TextBlock::State::Parsing;
+        return &b;
+    };
+    auto parseTaken = [&](std::unique_lock<std::mutex>& hold, TextBlock* b) {
+        hold.unlock();
+        parseBlock(*b);
+        hold.lock();
+        b->state = TextBlock::State::Parsed;
+        changed.notify_all();
+    };
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            lowerThreadPriority();
+            std::unique_lock<std::mutex> hold(mutex);
+            for (;;) {
+                changed.wait(hold, [&] { return quit || parseSeq < filledSeq; });
+                if (quit)
+                    return;
+                parseTaken(hold, takeToParse());
+            }
+        });
+    } catch (const std::system_error&) {
+        // No helper to be had: this thread parses every block.
+    }
+
+    // Reads the next block: what the line reader held and what the last block
+    // left come first, then the input, up to the block's size.
+    std::size_t carryPos = 0;
+    const bool streaming = fileSize() == 0;
+    auto fillNext = [&] {
+        TextBlock& b = blocks[filledSeq % kBlocksInFlight];
+        b.failed = false;
+        try {
+            b.text.resize(parseBlock_);
+        } catch (const std::bad_alloc&) {
+            b.failed = true;
+        }
+        std::size_t filled = 0;
+        bool fromCarry = false;
+        if (!b.failed && carryPos < carry.size()) {
+            filled = std::min(b.text.size(), carry.size() - carryPos);
+            std::memcpy(b.text.data(), carry.data() + carryPos, filled);
+            carryPos += filled;
+            fromCarry = true;
+        }
+        const bool carryLeft = carryPos < carry.size();
+        bool ended = b.failed || (!carryLeft && sourceDone_);
+        // From a pipe, what has come is parsed at once, as soon as it can be cut.
+        bool cuttable = streaming && (filled > limit || std::memchr(b.text.data(), '\n', filled));
+        while (!ended && !carryLeft && !cuttable && filled < b.text.size()) {
+            std::size_t got = readBytes(b.text.data() + filled, b.text.size() - filled);
+            if (got == 0) {
+                ended = true;
+                sourceDone_ = true;
+                inputDamaged_ = !inputError_.empty();
+                break;
+            }
+            noteConsumed(got);
+            const char* fresh = b.text.data() + filled;
+            filled += got;
+            fromCarry = false;
+            cuttable = streaming && (filled > limit || std::memchr(fresh, '\n', got));
+        }
+        if (ended) {
+            b.size = filled;
+            b.last = true;
+            b.damaged = inputDamaged_;
+            inputDone = true;
+        } else {
+            b.size = blockCut(b.text.data(), filled, limit);
+            b.last = false;
+            b.damaged = false;
+            const std::size_t tail = filled - b.size;
+            if (fromCarry) {
+                carryPos -= tail;  // the tail is still in the carry
+            } else {
+                carry.assign(b.text.begin() + static_cast<std::ptrdiff_t>(b.size),
+                             b.text.begin() + static_cast<std::ptrdiff_t>(filled));
+                carryPos = 0;
+            }
+        }
+        std::lock_guard<std::mutex> hold(mutex);
+        b.state = TextBlock::State::Filled;
+        ++filledSeq;
+        changed.notify_all();
+    };
+    // From a file, reads never wait: blocks are read ahead. From a pipe, a
+    // read may wait for the writer, so everything read is stored first.
+    auto fillAhead = [&] {
+        while (!inputDone && filledSeq - commitSeq < (streaming ? 1u : std::uint64_t(kBlocksInFlight)))
+            fillNext();
+    };
+
+    FrameStore* store = system.frameStore();
+    FrameArrays arrays;
+    DataMaximaTally tally;
+    int row = 0;
+    // Rows of one parsed block into the frames, in order; false when the load must stop.
+    auto commitBlock = [&](TextBlock& b) {
+        if (b.failed) {
+            state.failed = true;
+            return false;
+        }
+        std::unique_lock<DataLock> hold(dataLock);
+        const float* rows = b.rows.data();
+        for (const LineRef& ref : b.lines) {
+            const float* r = rows;
+            rows += kRowFloats;
+            if (expectHeader) {
+                time = headerTime(std::string_view(b.text.data() + ref.offset, ref.length));
+                expectHeader = false;
+                row = 0;
+                continue;
+            }
+            if (row == 0) {
+                if (!store->addFrame(assembling)) {
+                    state.failed = true;
+                    return false;
+                }
+                arrays = store->arrays(assembling);
+                tally = DataMaximaTally();
+            }
+            const int column = system.record(row).index;
+            Vec3 position{r[0], r[1], r[2]}, velocity{r[7], r[8], r[9]}, spin{r[10], r[11], r[12]};
+            arrays.positions[column] = position;
+            std::memcpy(arrays.orientations + 4 * column, r + 3, 4 * sizeof(float));
+            arrays.velocities[column] = velocity;
+            arrays.angularVelocities[column] = spin;
+            tally.raise(position, velocity, spin);
+            if (++row < n)
+                continue;
+            // The frame is whole.
+            if (!system.appendFrameTime(time)) {
+                state.failed = true;
+                return false;
+            }
+            for (int i = 0; i < n; ++i)
+                system.record(i).frameCount.store(assembling + 1, std::memory_order_release);
+            if (arrays.present) {
+                std::memset(arrays.present, 1, static_cast<std::size_t>(n));
+                system.notePresentCount(n);
+            }
+            raiseDataMaxima(tally);
+            system.setFrameCount(++state.stored);
+            ++assembling;
+            expectHeader = true;
+            hold.unlock();
+            report(LoadPhase::FrameCommitted, state.stored);
+            state.cancelled = stopWanted();
+            if (state.cancelled)
+                return false;
+            hold.lock();
+        }
+        return true;
+    };
+
+    lowerThreadPriority();
+    bool go = true;
+    {
+        // The first frame is stored while the helper parses the first blocks.
+        ParticleFrame firstValues;
+        firstValues.values = ZeroedArray<float>(static_cast<std::size_t>(n) * kRowFloats);
+        if (firstValues.values.data()) {
+            first.copyTo(firstValues.values.data());
+            first = FirstFrame();
+            firstValues.time = firstTime;
+            if (!streaming)
+                fillAhead();
+            go = storeFrame(system, n, quaternions, firstValues, state);
+            if (go)
+                fillAhead();
+        } else {
+            state.failed = true;
+            go = false;
+        }
+    }
+    while (go && commitSeq < filledSeq) {
+        TextBlock& b = blocks[commitSeq % kBlocksInFlight];
+        {
+            std::unique_lock<std::mutex> hold(mutex);
+            while (b.state != TextBlock::State::Parsed) {
+                if (TextBlock* other = takeToParse())
+                    parseTaken(hold, other);
+                else
+                    changed.wait(hold);
+            }
+        }
+        go = commitBlock(b);
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            b.state = TextBlock::State::Free;
+            ++commitSeq;
+        }
+        if (go)
+            fillAhead();
+    }
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        quit = true;
+    }
+    changed.notify_all();
+    if (helper.joinable())
+        helper.join();
+    if (state.failed)
+        return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
+    if (!expectHeader && !state.cancelled) {
+        cancelRequested = false;
+        return fail("The file ends inside frame " + std::to_string(assembling + 1));
     }
     return true;
 }

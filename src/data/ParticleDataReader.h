@@ -3,6 +3,7 @@
 #include "data/DataLock.h"
 #include "data/FramePipe.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,13 @@ public:
     bool startFreshLoad(ParticleSystem& system, const std::string& name);
     bool startAdditionalLoad(ParticleSystem& system, const std::string& name);
     void requestCancel() { cancelRequested = true; }
+    // Set before a job starts. After the first frame, blocks of lines are
+    // parsed on two threads at once and their rows stored in order (the
+    // default); off, one thread parses frame after frame as before.
+    void setParallelParse(bool on) { parallelParse_ = on; }
+    // Bytes of text per parallel block (at least 4096); tests make them
+    // small to put many block edges into a small file.
+    void setParseBlockSize(std::size_t bytes) { parseBlock_ = std::max<std::size_t>(bytes, 4096); }
     // Reads a surface-map file with M x M cells per particle (see SurfaceMap.h).
     bool startSurfaceMapJob(ParticleSystem& system, const std::string& name, int resolution);
 
@@ -131,12 +139,15 @@ private:
         bool cancelled = false;
     };
     bool readFrames(ParticleSystem& system, int n, bool quaternions, FirstFrame& first, double firstTime);
+    bool readFramesParallel(ParticleSystem& system, int n, bool quaternions, FirstFrame& first, double firstTime);
     bool storeFrame(ParticleSystem& system, int n, bool quaternions, FramePipe::Frame& frame, StoreState& state);
     bool readFrameLines(int n, int columns, float* values);
     bool commitFrame(ParticleSystem& system, int n, bool quaternions, double time, const float* values);
     void orientTile(ParticleSystem& system, int first, int last);
     void loadSurfaceMaps(ParticleSystem& system, const std::string& name, int resolution);
 
+    bool parallelParse_ = true;
+    std::size_t parseBlock_ = std::size_t(1) << 18;
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;

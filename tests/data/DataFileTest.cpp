@@ -1,4 +1,5 @@
-// The data file format as both readers see it: plain and gzip.
+// The data file format as both readers see it: plain and gzip, the gzip
+// reader with ISA-L and with zlib alone.
 
 #include "TestFiles.h"
 #include "data/DataMaxima.h"
@@ -8,13 +9,30 @@
 
 namespace {
 
-class DataFile : public testing::TestWithParam<bool> {
+// Plain and gzip text through the parallel parse, and both as they were
+// read before it (gzip through zlib alone, frames parsed one by one).
+enum class ReadPath { Plain, Gzip, PlainSerial, GzipZlib };
+
+class DataFile : public testing::TestWithParam<ReadPath> {
 protected:
+    bool gzip() const { return GetParam() == ReadPath::Gzip || GetParam() == ReadPath::GzipZlib; }
+
     // Writes the text plainly or gzipped, as the parameter says.
     std::string write(const std::string& text, const std::string& stem = "run")
     {
-        return GetParam() ? dir.writeGz(stem + ".dat.gz", text) : dir.write(stem + ".dat", text);
+        return gzip() ? dir.writeGz(stem + ".dat.gz", text) : dir.write(stem + ".dat", text);
     }
+
+    // Chooses the reader's ways as the parameter says.
+    static void configure(ParticleDataReader& reader)
+    {
+        auto* gz = dynamic_cast<GzParticleDataReader*>(&reader);
+        if (gz && GetParam() == ReadPath::GzipZlib)
+            gz->setInflater(GzParticleDataReader::Inflater::Zlib);
+        reader.setParallelParse(GetParam() == ReadPath::Plain || GetParam() == ReadPath::Gzip);
+    }
+
+    bool runLoad(Loaded& l, const std::string& name) { return ::runLoad(l, name, true, {}, configure); }
 
     // Loads the text freshly; the failure text (empty on success).
     std::string load(const std::string& text)
@@ -30,8 +48,16 @@ protected:
     Loaded data;
 };
 
-INSTANTIATE_TEST_SUITE_P(Readers, DataFile, testing::Values(false, true),
-                         [](const auto& test) { return test.param ? "gzip" : "plain"; });
+INSTANTIATE_TEST_SUITE_P(Readers, DataFile,
+                         testing::Values(ReadPath::Plain, ReadPath::Gzip, ReadPath::PlainSerial, ReadPath::GzipZlib),
+                         [](const auto& test) {
+                             switch (test.param) {
+                             case ReadPath::Plain: return "plain";
+                             case ReadPath::Gzip: return "gzip";
+                             case ReadPath::PlainSerial: return "plain_serial";
+                             default: return "gzip_zlib";
+                             }
+                         });
 
 TEST_P(DataFile, LoadsFramesTimesAndTheBodyOfEveryLine)
 {
@@ -122,14 +148,14 @@ TEST_P(DataFile, OverLongLinesComeInPiecesWithoutHanging)
 {
     std::string huge(100000, '7');
     ASSERT_EQ(load("* 0\n1 2 3 1 0 0 0 0 0 0 0 0 0\n" + huge + "\n"), "");
-    std::size_t limit = GetParam() ? GzParticleDataReader::kGzLineLimit : ParticleDataReader::kLineLimit;
+    std::size_t limit = gzip() ? GzParticleDataReader::kGzLineLimit : ParticleDataReader::kLineLimit;
     EXPECT_EQ(particles(), 1 + static_cast<int>((huge.size() + limit - 1) / limit));
     EXPECT_EQ(frames(), 1);
 }
 
 TEST_P(DataFile, LineOfExactlyTheLimitIsOneLine)
 {
-    std::size_t limit = GetParam() ? GzParticleDataReader::kGzLineLimit : ParticleDataReader::kLineLimit;
+    std::size_t limit = gzip() ? GzParticleDataReader::kGzLineLimit : ParticleDataReader::kLineLimit;
     std::string line = "1 2 3 1 0 0 0 0 0 0 0 0 0";
     line += std::string(limit - line.size(), ' ');
     ASSERT_EQ(load("* 0\n" + line + "\n" + line + "\n"), "");

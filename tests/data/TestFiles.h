@@ -58,13 +58,18 @@ struct Loaded {
     DataLock lock;
     ParticleSystem system{lock};
     std::string failure;
+    std::string inflaters;  // what the gzip reader went through
 };
 
 // Runs a fresh or additional load to its end (fails the test after a minute).
+// `configure` chooses the reader's ways (inflater, parse) before it starts.
 inline bool runLoad(Loaded& l, const std::string& name, bool fresh = true,
-                    std::function<void(ParticleDataReader&, LoadPhase, int)> hook = {})
+                    std::function<void(ParticleDataReader&, LoadPhase, int)> hook = {},
+                    std::function<void(ParticleDataReader&)> configure = {})
 {
     auto reader = makeDataReader(l.lock, name);
+    if (configure)
+        configure(*reader);
     if (hook) {
         ParticleDataReader* r = reader.get();
         reader->progressHook = [r, hook](LoadPhase phase, int n) { hook(*r, phase, n); };
@@ -81,6 +86,8 @@ inline bool runLoad(Loaded& l, const std::string& name, bool fresh = true,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     l.failure = reader->failure();
+    if (auto* gz = dynamic_cast<GzParticleDataReader*>(reader.get()))
+        l.inflaters = gz->inflatersUsed();
     return l.failure.empty();
 }
 
