@@ -122,6 +122,9 @@ void SceneView::drawPicture()
         gl->renderer.positionerHandle = viewController->handleMarker;
     gl->lastView = camera.PrepareView();
     gl->renderer.drawFrame(playback.currentFrame, true, *gl->lastView);
+    // A volume this OpenGL cannot hold is switched off and said once.
+    if (std::string failure = gl->renderer.volume().takeFailure(); !failure.empty())
+        ShowMessage(failure);
 }
 
 int SceneView::PickParticle(int x, int y, int markValue)
