@@ -78,6 +78,7 @@ TEST_F(VolumeDataTest, BadHeadersChangeNothing)
                                    "2 1 1 1 1 1 0 0 0 12 1",
                                    "2000 1 1 1 1 1 0 0 0 8 1",
                                    "1024 1024 1024 1 1 1 0 0 0 8 1",
+                                   "10000 10000 10000 1 1 1 0 0 0 -32 1",
                                    "two 1 1 1 1 1 0 0 0 8 1",
                                    "2 1 1 nan 1 1 0 0 0 8 1"};
     for (const std::string& header : headers) {
@@ -141,6 +142,27 @@ TEST_F(VolumeDataTest, DensityVolumeCountsNineSamplesOrMore)
         }
     }
     dataMaxPosition = 0.0f;
+}
+
+// No particles, or every one at the origin: an empty volume, not a crash.
+TEST_F(VolumeDataTest, DensityVolumeOfNothingIsEmpty)
+{
+    DataLock lock;
+    ParticleSystem system(lock);
+    dataMaxPosition = 0.0f;
+    createDensityVolume(system, 4, volume);
+    EXPECT_EQ(volume.maxValue, 0);
+    EXPECT_FALSE(volume.useDummyData);
+    FrameStore* store = createFrameStore(3);
+    ParticleRecords records(store, 3, 0.01f);
+    const float identity[4] = {1, 0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        records[i].appendFrame({0, 0, 0}, identity, {1, 0, 0}, {0, 0, 0});
+    system.installParticles(std::move(records), store);
+    system.setFrameCount(1);
+    createDensityVolume(system, 4, volume);
+    EXPECT_EQ(volume.maxValue, 0);
+    EXPECT_EQ(volumeTexels(volume, currentGradient())[4 * 21 + 3], 0);
 }
 
 TEST_F(VolumeDataTest, TexelsThroughTheGradientWithATransparentBorder)
