@@ -102,6 +102,14 @@ void DialogModel::setEnabled(int id, bool enabled)
     enabled_[id] = enabled;
 }
 
+void addCoordinateRow(std::vector<DialogControl>& controls, int first, const std::string& caption,
+                      const std::string& group)
+{
+    controls.push_back({.id = first, .kind = ControlKind::Edit, .label = caption, .group = group, .width = 36});
+    for (int id = first + 1; id <= first + 2; ++id)
+        controls.push_back({.id = id, .kind = ControlKind::Edit, .group = group, .sameRow = true, .width = 36});
+}
+
 void DialogModel::setNumber(int id, double value)
 {
     char text[32];

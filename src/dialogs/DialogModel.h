@@ -46,6 +46,11 @@ struct DialogControl {
     std::vector<std::string> entries{};
 };
 
+// A row of three narrow number fields with ids first, first + 1 and
+// first + 2 after a caption: an x, y, z triple.
+void addCoordinateRow(std::vector<DialogControl>& controls, int first, const std::string& caption,
+                      const std::string& group = {});
+
 // A dialog as data: its controls, their values by id, and its rules. The
 // toolkit builds the widgets from the table, shows the values, and writes
 // what the user changed back before it calls a rule.

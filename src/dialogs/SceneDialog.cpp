@@ -13,15 +13,6 @@ const std::string kVectors = "Particle Vector Parameters";
 const std::string kLighting = "Lighting Parameters";
 const std::string kMisc = "Miscellaneous Options";
 
-// A row of three narrow coordinate fields after a caption.
-void addTriple(std::vector<DialogControl>& controls, const std::string& group, const std::string& caption,
-               const int (&ids)[3])
-{
-    controls.push_back({.id = ids[0], .kind = K::Edit, .label = caption, .group = group, .width = 36});
-    for (int i = 1; i < 3; ++i)
-        controls.push_back({.id = ids[i], .kind = K::Edit, .group = group, .sameRow = true, .width = 36});
-}
-
 void addLight(std::vector<DialogControl>& controls, const std::string& name, const int (&ids)[6])
 {
     controls.push_back({.id = ids[0], .kind = K::Check, .label = name, .group = kLighting});
@@ -46,8 +37,8 @@ std::vector<DialogControl> sceneControls()
         {.id = S::kUpZ, .kind = K::Radio, .label = "Z", .group = kCamera, .sameRow = true},
         {.id = S::kManualCamera, .kind = K::Check, .label = "Manual Camera Positioning:", .group = kCamera},
     };
-    addTriple(c, kCamera, "Position:", {S::kEyeX, S::kEyeY, S::kEyeZ});
-    addTriple(c, kCamera, "Target:", {S::kTargetX, S::kTargetY, S::kTargetZ});
+    addCoordinateRow(c, S::kEyeX, "Position:", kCamera);
+    addCoordinateRow(c, S::kTargetX, "Target:", kCamera);
     c.insert(c.end(),
              {
                  {.id = S::kAutoConfigure,

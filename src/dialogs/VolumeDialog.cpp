@@ -21,11 +21,8 @@ std::vector<DialogControl> volumeControls()
     const std::pair<int, const char*> triples[] = {{V::kOriginX, "Origin:"},
                                                    {V::kRotationX, "Rotation:"},
                                                    {V::kScaleX, "Scale:"}};
-    for (const auto& [first, caption] : triples) {
-        c.push_back({.id = first, .kind = K::Edit, .label = caption, .width = 36});
-        c.push_back({.id = first + 1, .kind = K::Edit, .sameRow = true, .width = 36});
-        c.push_back({.id = first + 2, .kind = K::Edit, .sameRow = true, .width = 36});
-    }
+    for (const auto& [first, caption] : triples)
+        addCoordinateRow(c, first, caption);
     return c;
 }
 
