@@ -13,10 +13,23 @@ struct FileFilter {
 // Why text did not reach the clipboard.
 enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
 
+class Graph;
+
 // The dialogs that the core shows or hides: the playback panel, the tool
 // windows (Visibility Selector, Positioner), the About box, the image saving
-// options and Add Random Frame.
-enum class DialogId { Control, Visibility, Positioner, About, ImageOptions, RandomFrame };
+// options and Add Random Frame; the analysis dialogs (Create Analysis Graph,
+// Add Color Pattern for a grid or a split).
+enum class DialogId {
+    Control,
+    Visibility,
+    Positioner,
+    About,
+    ImageOptions,
+    RandomFrame,
+    AnalysisGraph,
+    ColorGrid,
+    ColorSplit
+};
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
 // implements it with real dialogs and timers; tests script it. Apart from
@@ -80,6 +93,10 @@ public:
     // Shows or hides a modeless dialog, created on first use; a modal one
     // is only shown.
     virtual void showDialog(DialogId /*dialog*/, bool /*show*/) {}
+    // A "Graph Window" of width x height pixels showing a copy of `graph`,
+    // its text textHeight of the window high, redrawn after every picture
+    // of the view until closed.
+    virtual void openGraphWindow(const Graph& /*graph*/, int /*width*/, int /*height*/, double /*textHeight*/) {}
     // Ends the program after the current event.
     virtual void requestExit() {}
 };

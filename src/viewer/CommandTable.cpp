@@ -4,7 +4,7 @@ const std::vector<Command>& commandTable()
 {
     static const std::vector<Command> table = [] {
         std::vector<Command> all;
-        for (auto part : {fileCommands(), editCommands(), viewCommands(), analysisAndHelpCommands()})
+        for (auto part : {fileCommands(), editCommands(), viewCommands(), analysisCommands(), helpCommands()})
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();

@@ -1,3 +1,4 @@
+#include "analysis/ColorPattern.h"
 #include "render/RenderSettings.h"
 #include "viewer/KeyCodes.h"
 #include "viewer/SceneView.h"
@@ -64,7 +65,7 @@ bool ViewController::cameraKey(int code)
 }
 
 // Codes with no entry count as handled; the keys of features not built yet
-// (colour patterns, volume set-up, gradient editor) do not.
+// (volume set-up, gradient editor) do not.
 bool ViewController::commandKey(int code)
 {
     switch (code) {
@@ -76,9 +77,9 @@ bool ViewController::commandKey(int code)
     case '5': geometryQuality = code - '1'; break;
     case '6': view_.OnCommand(kUseSphereShader); break;
     case '8': view_.OnCommand(kClearColorMaps); break;
-    case '0':
+    case '0': colorGrid(); break;
+    case '9': colorSplit(); break;
     case '7':
-    case '9':
     case 'e': return false;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
     case 'b': panelKey(&SceneView::LastFrame); break;
@@ -102,6 +103,18 @@ bool ViewController::commandKey(int code)
     default: break;
     }
     return true;
+}
+
+// Lines along z through a 0.1 grid of x and y, blue on white.
+void ViewController::colorGrid()
+{
+    applyColorGrid(view_.particleSystem, view_.playback.currentFrame, 0.1, 0.1, 2, {0, 0, 1}, {1, 1, 1});
+}
+
+// Red beyond the plane x = 0, blue on it and before it.
+void ViewController::colorSplit()
+{
+    applyColorSplit(view_.particleSystem, view_.playback.currentFrame, 0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
 }
 
 void ViewController::escape()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../src/platform/PlatformServices.h"
+#include "analysis/Graph.h"
 
 #include <deque>
 #include <map>
@@ -38,6 +39,16 @@ public:
     // The films whose codec was asked for, and whether the chooser says OK.
     std::vector<std::string> codecPrompts;
     bool chooseCodec = true;
+    // Colours the chooser answers with, and the colours it was opened with.
+    std::deque<Vec3> colourAnswers;
+    std::vector<Vec3> colourPrompts;
+    struct OpenedGraph {
+        Graph graph;
+        int width;
+        int height;
+        double textHeight;
+    };
+    std::vector<OpenedGraph> graphs;
 
     void messageBox(const std::string& title, const std::string& text) override
     {
@@ -76,7 +87,17 @@ public:
         numberAnswers.pop_front();
         return true;
     }
-    bool chooseColour(float[3]) override { return false; }
+    bool chooseColour(float rgb[3]) override
+    {
+        colourPrompts.push_back({rgb[0], rgb[1], rgb[2]});
+        if (colourAnswers.empty())
+            return false;
+        rgb[0] = colourAnswers.front().x;
+        rgb[1] = colourAnswers.front().y;
+        rgb[2] = colourAnswers.front().z;
+        colourAnswers.pop_front();
+        return true;
+    }
     ClipboardFailure setClipboardText(const std::string& text) override
     {
         if (clipboardFailure == ClipboardFailure::none)
@@ -97,4 +118,8 @@ public:
     void leaveFullScreen() override { fullScreen = false; }
     void showDialog(DialogId dialog, bool show) override { dialogs[dialog] = show; }
     void requestExit() override { ++exits; }
+    void openGraphWindow(const Graph& graph, int width, int height, double textHeight) override
+    {
+        graphs.push_back({graph, width, height, textHeight});
+    }
 };

@@ -44,6 +44,8 @@ public:
     void showImageOptions();
     // The modal Add Random Frame on the view.
     void showRandomFrame();
+    // Create Analysis Graph or Add Color Pattern, modal, on the view.
+    void showAnalysisDialog(DialogId dialog);
     // A modeless tool window on the view, made on first use.
     void showToolWindow(DialogId tool, bool show);
 

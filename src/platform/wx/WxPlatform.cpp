@@ -218,6 +218,14 @@ void WxPlatform::showDialog(DialogId dialog, bool show)
             frame_.showRandomFrame();
         }
         break;
+    case DialogId::AnalysisGraph:
+    case DialogId::ColorGrid:
+    case DialogId::ColorSplit:
+        if (show) {
+            ModalScope modal(modalDepth_);
+            frame_.showAnalysisDialog(dialog);
+        }
+        break;
     }
 }
 
