@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <locale>
@@ -143,6 +144,32 @@ void Graph::toggleMagnifier(double x, double y)
         magnifierX = x;
         magnifierY = y;
     }
+}
+
+namespace {
+
+// Quoted, with quotes inside doubled, so that any label stays one field.
+std::string csvField(const std::string& text)
+{
+    std::string field = "\"";
+    for (char c : text)
+        field += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return field + "\"";
+}
+
+}  // namespace
+
+std::string curveCsv(const Graph& graph)
+{
+    std::string text = csvField(graph.firstLabel) + "," + csvField(graph.secondLabel) + "\n";
+    char line[64];
+    for (const Vec3& p : graph.points) {
+        if (std::isnan(p.y))
+            continue;
+        std::snprintf(line, sizeof line, "%.9g,%.9g\n", double(p.x), double(p.y));
+        text += line;
+    }
+    return text;
 }
 
 std::array<Vec3, Graph::kLegendBands> legendColours(const Gradient& gradient)

@@ -61,5 +61,9 @@ public:
     std::vector<Vec3> points;
 };
 
+// The curve as comma-separated text: a line of the two labels, then one
+// line of x and y per point; gaps are left out.
+std::string curveCsv(const Graph& graph);
+
 // The legend's colours, bottom to top: the gradient at i / 99.
 std::array<Vec3, Graph::kLegendBands> legendColours(const Gradient& gradient);

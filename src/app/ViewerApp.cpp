@@ -3,12 +3,24 @@
 #include "app/CommandLineApply.h"
 #include "platform/GLSurface.h"
 #include "platform/SettingsStore.h"
+#include "render/GraphWindow.h"
 #include "viewer/Settings.h"
 
 ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings, std::ostream& log)
     : view(platform), settings_(settings), log_(log)
 {
     view.settingsStore = &settings_;
+}
+
+// Each graph's GL objects go first, then its window.
+ViewerApp::~ViewerApp()
+{
+    for (auto& window : graphWindows) {
+        auto destroy = std::move(window->destroyWindow);
+        window.reset();
+        if (destroy)
+            destroy();
+    }
 }
 
 void ViewerApp::start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request)
@@ -35,7 +47,32 @@ ViewerApp::Pass ViewerApp::idlePass(GLSurface& surface)
     if (swapPending_ && !surface.swapBuffers())
         return Pass::Failed;
     swapPending_ = view.DrawScene();
+    if (!drawGraphWindows(swapPending_) || !surface.makeCurrent())
+        return Pass::Failed;
     return swapPending_ ? Pass::Drawn : Pass::NothingDue;
+}
+
+// Graphs are drawn with the view's pictures rather than on every pass:
+// while the view waits for its next frame they would only take its time.
+bool ViewerApp::drawGraphWindows(bool viewDrew)
+{
+    for (auto it = graphWindows.begin(); it != graphWindows.end();) {
+        GraphWindow& window = **it;
+        if (window.closed) {
+            auto destroy = std::move(window.destroyWindow);
+            it = graphWindows.erase(it);
+            if (destroy)
+                destroy();
+            continue;
+        }
+        ++it;
+        if (!(viewDrew || window.redrawRequested) || !window.makeCurrent())
+            continue;
+        window.markerFrame = view.playback.currentFrame;
+        if (!window.Redraw())
+            return false;
+    }
+    return true;
 }
 
 void ViewerApp::openDocumentFile(const std::string& path)

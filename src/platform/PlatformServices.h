@@ -18,7 +18,7 @@ class Graph;
 // The dialogs that the core shows or hides: the playback panel, the tool
 // windows (Visibility Selector, Positioner), the About box, the image saving
 // options and Add Random Frame; the analysis dialogs (Create Analysis Graph,
-// Add Color Pattern for a grid or a split).
+// Add Color Pattern for a grid or a split, Gradient Creator).
 enum class DialogId {
     Control,
     Visibility,
@@ -28,7 +28,8 @@ enum class DialogId {
     RandomFrame,
     AnalysisGraph,
     ColorGrid,
-    ColorSplit
+    ColorSplit,
+    GradientEditor
 };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell

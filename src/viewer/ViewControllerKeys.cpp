@@ -15,6 +15,7 @@ constexpr int kFollowParticle = 32793;
 constexpr int kAutoSetSceneOptions = 32852;
 constexpr int kUseSphereShader = 32859;
 constexpr int kClearColorMaps = 179;
+constexpr int kEditGradient = 32832;
 
 constexpr double kKeyStep = std::numbers::pi / 90;
 
@@ -64,8 +65,8 @@ bool ViewController::cameraKey(int code)
     return true;
 }
 
-// Codes with no entry count as handled; the keys of features not built yet
-// (volume set-up, gradient editor) do not.
+// Codes with no entry count as handled; the key of the volume set-up, not
+// built yet, does not.
 bool ViewController::commandKey(int code)
 {
     switch (code) {
@@ -79,8 +80,8 @@ bool ViewController::commandKey(int code)
     case '8': view_.OnCommand(kClearColorMaps); break;
     case '0': colorGrid(); break;
     case '9': colorSplit(); break;
-    case '7':
-    case 'e': return false;
+    case '7': return false;
+    case 'e': view_.OnCommand(kEditGradient); break;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
     case 'b': panelKey(&SceneView::LastFrame); break;
     case 'c': panelKey(&SceneView::StartStop); break;

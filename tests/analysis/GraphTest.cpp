@@ -220,3 +220,12 @@ TEST(Graph, MagnifierTogglesWithClicks)
     g.toggleMagnifier(0.5, 0.5);
     EXPECT_FALSE(g.magnified);
 }
+
+TEST(Graph, CurveAsCsvLeavesGapsOut)
+{
+    Graph g;
+    g.setData({0, 0.5, 1}, {2.25, NAN, -1e-7});
+    g.firstLabel = "Time";
+    g.secondLabel = "say \"v\", m/s";
+    EXPECT_EQ(curveCsv(g), "\"Time\",\"say \"\"v\"\", m/s\"\n0,2.25\n1,-1.00000001e-07\n");
+}

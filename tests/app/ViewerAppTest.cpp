@@ -4,6 +4,7 @@
 #include "app/FileSettingsStore.h"
 #include "platform/headless/HeadlessSurface.h"
 #include "render/GLWindow.h"
+#include "render/GraphWindow.h"
 #include "viewer/SceneViewSupport.h"
 #include "viewer/Settings.h"
 
@@ -223,3 +224,61 @@ TEST_F(ViewerAppTest, RecentFilesAreKeptWholeAndAHeldDescriptorDiesWithItsLoad)
 }
 
 }  // namespace
+
+namespace {
+
+// A graph window on a headless surface of its own, counting its pictures.
+struct OpenGraph {
+    explicit OpenGraph(ViewerApp& app)
+    {
+        std::string error;
+        headless = HeadlessSurface::create(40, 40, 0, error);
+        surface = std::make_unique<CountingSurface>(*headless);
+        auto made = std::make_unique<GraphWindow>(*surface, Graph(), 0.05);
+        EXPECT_TRUE(made->InitGL());
+        made->destroyWindow = [this] { ++destroyed; };
+        window = made.get();
+        app.graphWindows.push_back(std::move(made));
+    }
+
+    std::unique_ptr<HeadlessSurface> headless;
+    std::unique_ptr<CountingSurface> surface;
+    GraphWindow* window;
+    int destroyed = 0;
+};
+
+}  // namespace
+
+// Graphs are drawn after the view's pictures with its frame marked, and
+// on their own only when they ask; a closed one goes at the next pass.
+TEST_F(ViewerAppTest, GraphWindowsFollowTheViewAndGoWhenClosed)
+{
+    start({});
+    OpenGraph first(app), second(app);
+    first.window->markerFrame = 7;
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Drawn);
+    EXPECT_EQ(first.surface->swaps, 1);
+    EXPECT_EQ(second.surface->swaps, 1);
+    EXPECT_EQ(first.window->markerFrame, app.view.playback.currentFrame);
+
+    app.view.SetMaxSpeed(0.001);
+    app.view.playback.lastTickTime = SceneView::Clock::now();
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
+    EXPECT_EQ(first.surface->swaps, 1);
+    second.window->redrawRequested = true;
+    second.surface->current = false;  // a context that fails is skipped
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
+    EXPECT_EQ(second.surface->swaps, 1);
+    second.surface->current = true;
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
+    EXPECT_EQ(second.surface->swaps, 2);
+
+    first.window->closed = true;
+    app.idlePass(*surface);
+    ASSERT_EQ(app.graphWindows.size(), 1u);
+    EXPECT_EQ(app.graphWindows[0].get(), second.window);
+    EXPECT_EQ(first.destroyed, 1);
+    EXPECT_EQ(second.destroyed, 0);
+    // Its surface goes with this test.
+    app.graphWindows.clear();
+}

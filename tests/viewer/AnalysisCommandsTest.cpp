@@ -72,7 +72,8 @@ TEST_F(AnalysisCommandsTest, LegendsReachTheColourScalesMaxima)
 
 TEST_F(AnalysisCommandsTest, DialogsOfTheAnalysisMenu)
 {
-    const std::pair<int, DialogId> cases[] = {{32893, DialogId::AnalysisGraph},
+    const std::pair<int, DialogId> cases[] = {{32832, DialogId::GradientEditor},
+                                              {32893, DialogId::AnalysisGraph},
                                               {32903, DialogId::ColorGrid},
                                               {32904, DialogId::ColorSplit}};
     for (const auto& [id, dialog] : cases) {
@@ -82,4 +83,7 @@ TEST_F(AnalysisCommandsTest, DialogsOfTheAnalysisMenu)
         EXPECT_TRUE(platform.dialogs.at(dialog));
     }
     EXPECT_FALSE(frameCacheValid);
+    platform.dialogs.clear();
+    EXPECT_TRUE(view.KeyDown('E'));
+    EXPECT_TRUE(platform.dialogs.at(DialogId::GradientEditor));
 }

@@ -158,7 +158,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 138, 32912, 140, 32832, 32838, 32855, 32827, 32845}) {
+    for (int id : {57616, 138, 32912, 140, 32838, 32855, 32827, 32845}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);

@@ -142,10 +142,10 @@ TEST_F(ViewControllerTest, WhatEachKeyReturns)
         {'8', true},
         {'0', true},
         {'9', true},
-        // Keys of features still to come, keypad 5 sharing E's code.
+        {'E', true},
+        {Key::Numpad0 + 5, true},  // E's code
+        // The key of a feature still to come.
         {'7', false},
-        {'E', false},
-        {Key::Numpad0 + 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

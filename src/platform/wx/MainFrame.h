@@ -44,6 +44,8 @@ public:
     void showImageOptions();
     // The modal Add Random Frame on the view.
     void showRandomFrame();
+    // A graph window that the idle loop draws with the view.
+    void openGraphWindow(const Graph& graph, int width, int height, double textHeight);
     // Create Analysis Graph or Add Color Pattern, modal, on the view.
     void showAnalysisDialog(DialogId dialog);
     // A modeless tool window on the view, made on first use.
@@ -60,6 +62,9 @@ private:
     void fail(const std::string& message, int exitCode);
     void createControlPanel();
     void openDroppedFile(const std::string& path);
+    struct ToolWindow;
+    // Gradient Creator on the current gradient, with its strip and swatch.
+    ToolWindow makeGradientEditor();
 
     int& exitCode_;
     WxPlatform platform_;

@@ -72,6 +72,8 @@ void MainFrame::showRandomFrame()
 void MainFrame::showToolWindow(DialogId tool, bool show)
 {
     ToolWindow& window = tools_[tool];
+    if (!window.dialog && tool == DialogId::GradientEditor)
+        window = makeGradientEditor();
     if (!window.dialog) {
         if (tool == DialogId::Positioner)
             window.model = std::make_unique<Positioner>(app_->view);

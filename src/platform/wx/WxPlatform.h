@@ -37,6 +37,7 @@ public:
     void leaveFullScreen() override;
     void showDialog(DialogId dialog, bool show) override;
     void requestExit() override;
+    void openGraphWindow(const Graph& graph, int width, int height, double textHeight) override;
 
     // True while one of the modal dialogs above is open; the idle loop does
     // not draw then, as the view is inside one of its commands.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "analysis/Graph.h"
+#include "render/GLFont.h"
+#include "render/GLWindow.h"
+#include "render/MouseButton.h"
+
+#include <functional>
+
+// A small window of its own that plots a Graph in 2-D: grid, tick labels,
+// the curve with a marker at the view's current frame, or a legend's colour
+// bar, with outline-font labels and a 3x magnifier.
+class GraphWindow : public GLWindow {
+public:
+    // textHeight: the labels' height as a share of the plot.
+    GraphWindow(GLSurface& surface, Graph graph, double textHeight);
+    // Frees the GL objects with the window's context current.
+    ~GraphWindow() override;
+
+    // The GL window's set-up, an orthographic unit square, and the font.
+    bool InitGL() override;
+    void DrawScene() override;
+    // False when the window's context cannot be made current.
+    bool makeCurrent();
+
+    // Window pixels with y down. A left press toggles the magnifier at the
+    // pointer, which then follows a left drag; a right press turns it off.
+    void MouseDown(MouseButton button, int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp();
+
+    Graph graph;
+    // The view's frame, marked on a data graph; -1: none.
+    int markerFrame = -1;
+    // Closed by the user: the application deletes the window next time.
+    bool closed = false;
+    // The window needs a picture although the view drew none (resized,
+    // uncovered, clicked).
+    bool redrawRequested = true;
+    // What takes the window off the screen once this object, with its GL
+    // objects, is gone.
+    std::function<void()> destroyWindow;
+
+private:
+    void drawAxes() const;
+    void drawCurve() const;
+    void drawMarker() const;
+    void drawLegend() const;
+    void drawLabels();
+
+    GLFont font_;
+    double textHeight_;
+    bool dragging_ = false;
+    int button_ = 0;
+};
