@@ -166,7 +166,7 @@ std::string curveCsv(const Graph& graph)
     for (const Vec3& p : graph.points) {
         if (std::isnan(p.y))
             continue;
-        std::snprintf(line, sizeof line, "%.9g,%.9g\n", double(p.x), double(p.y));
+        std::snprintf(line, sizeof line, "%.7g,%.7g\n", double(p.x), double(p.y));
         text += line;
     }
     return text;

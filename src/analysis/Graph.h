@@ -62,7 +62,7 @@ public:
 };
 
 // The curve as comma-separated text: a line of the two labels, then one
-// line of x and y per point; gaps are left out.
+// line of x and y per point, to a float's precision; gaps are left out.
 std::string curveCsv(const Graph& graph);
 
 // The legend's colours, bottom to top: the gradient at i / 99.

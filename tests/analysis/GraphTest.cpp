@@ -227,5 +227,5 @@ TEST(Graph, CurveAsCsvLeavesGapsOut)
     g.setData({0, 0.5, 1}, {2.25, NAN, -1e-7});
     g.firstLabel = "Time";
     g.secondLabel = "say \"v\", m/s";
-    EXPECT_EQ(curveCsv(g), "\"Time\",\"say \"\"v\"\", m/s\"\n0,2.25\n1,-1.00000001e-07\n");
+    EXPECT_EQ(curveCsv(g), "\"Time\",\"say \"\"v\"\", m/s\"\n0,2.25\n1,-1e-07\n");
 }
