@@ -16,14 +16,16 @@ namespace {
 // such a tick draws no grid and no labels.
 constexpr double kMostGridLines = 500;
 
-// Positions k * step (plot units) from 0 up to the axis length.
+// Positions k * step (plot units) from 0 up to the axis length, the end
+// included when rounding puts it a hair beyond.
 template <typename Draw>
 void alongAxis(const GraphAxis& axis, double step, Draw draw)
 {
     double plotStep = step * axis.scale();
     if (!(plotStep > 0) || axis.length / plotStep > kMostGridLines)
         return;
-    for (int k = 0; k * plotStep <= axis.length; ++k)
+    const double end = axis.length * (1 + 1e-9);
+    for (int k = 0; k * plotStep <= end; ++k)
         draw(k, k * plotStep);
 }
 
