@@ -47,14 +47,14 @@ ViewerApp::Pass ViewerApp::idlePass(GLSurface& surface)
     if (swapPending_ && !surface.swapBuffers())
         return Pass::Failed;
     swapPending_ = view.DrawScene();
-    if (!drawGraphWindows(swapPending_) || !surface.makeCurrent())
+    if (!drawGraphWindows() || !surface.makeCurrent())
         return Pass::Failed;
     return swapPending_ ? Pass::Drawn : Pass::NothingDue;
 }
 
-// Graphs are drawn with the view's pictures rather than on every pass:
-// while the view waits for its next frame they would only take its time.
-bool ViewerApp::drawGraphWindows(bool viewDrew)
+// A graph is drawn only when its picture would change: drawing every graph
+// after every picture of the view would take the view's time for nothing.
+bool ViewerApp::drawGraphWindows()
 {
     for (auto it = graphWindows.begin(); it != graphWindows.end();) {
         GraphWindow& window = **it;
@@ -66,9 +66,10 @@ bool ViewerApp::drawGraphWindows(bool viewDrew)
             continue;
         }
         ++it;
-        if (!(viewDrew || window.redrawRequested) || !window.makeCurrent())
+        const int frame = view.playback.currentFrame;
+        if (!window.needsPicture(frame) || !window.makeCurrent())
             continue;
-        window.markerFrame = view.playback.currentFrame;
+        window.markerFrame = frame;
         if (!window.Redraw())
             return false;
     }

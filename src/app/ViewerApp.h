@@ -47,13 +47,13 @@ public:
 
     SceneView view;
     // The open graph windows. A closed one is deleted at the next pass; the
-    // others are drawn after each picture of the view, marking its frame,
-    // and on their own when they ask for it.
+    // others are drawn after the view when their picture changes: a data
+    // graph's marker follows the view's frame, a legend its gradient.
     std::vector<std::unique_ptr<GraphWindow>> graphWindows;
 
 private:
     // False when a window's picture could not be shown.
-    bool drawGraphWindows(bool viewDrew);
+    bool drawGraphWindows();
 
     SettingsStore& settings_;
     std::ostream& log_;

@@ -96,9 +96,21 @@ bool GraphWindow::InitGL()
     return true;
 }
 
+bool GraphWindow::needsPicture(int frame) const
+{
+    if (redrawRequested)
+        return true;
+    if (graph.legendKind == Graph::kData)
+        return frame != drawnFrame_;
+    return legendColours(currentGradient()) != drawnColours_;
+}
+
 void GraphWindow::DrawScene()
 {
     redrawRequested = false;
+    drawnFrame_ = markerFrame;
+    if (graph.legendKind != Graph::kData)
+        drawnColours_ = legendColours(currentGradient());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -197,10 +209,10 @@ void GraphWindow::drawMarker() const
     glEnd();
 }
 
-// The current gradient, whatever it is when the window is drawn.
+// The current gradient as it was when the picture began.
 void GraphWindow::drawLegend() const
 {
-    const auto colours = legendColours(currentGradient());
+    const auto& colours = drawnColours_;
     const double top = Graph::kLegendBands - 1;
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i < Graph::kLegendBands; ++i) {

@@ -5,6 +5,7 @@
 #include "render/GLWindow.h"
 #include "render/MouseButton.h"
 
+#include <array>
 #include <functional>
 
 // A small window of its own that plots a Graph in 2-D: grid, tick labels,
@@ -20,6 +21,10 @@ public:
     // The GL window's set-up, an orthographic unit square, and the font.
     bool InitGL() override;
     void DrawScene() override;
+    // Whether the picture would differ from the last one with the view at
+    // `frame`: a data graph's marker moved, a legend's gradient changed, or
+    // a picture was asked for.
+    bool needsPicture(int frame) const;
     // False when the window's context cannot be made current.
     bool makeCurrent();
 
@@ -34,8 +39,8 @@ public:
     int markerFrame = -1;
     // Closed by the user: the application deletes the window next time.
     bool closed = false;
-    // The window needs a picture although the view drew none (resized,
-    // uncovered, clicked).
+    // The window needs a picture whatever it shows (resized, uncovered,
+    // clicked).
     bool redrawRequested = true;
     // What takes the window off the screen once this object, with its GL
     // objects, is gone.
@@ -49,6 +54,9 @@ private:
     void drawLabels();
 
     GLFont font_;
+    // What the last picture showed.
+    int drawnFrame_ = -2;
+    std::array<Vec3, Graph::kLegendBands> drawnColours_{};
     double textHeight_;
     bool dragging_ = false;
     int button_ = 0;

@@ -1,6 +1,7 @@
 // The application's start-up, idle loop body and exit, on a headless surface.
 
 #include "app/ViewerApp.h"
+#include "analysis/Gradient.h"
 #include "app/FileSettingsStore.h"
 #include "platform/headless/HeadlessSurface.h"
 #include "render/GLWindow.h"
@@ -249,29 +250,41 @@ struct OpenGraph {
 
 }  // namespace
 
-// Graphs are drawn after the view's pictures with its frame marked, and
-// on their own only when they ask; a closed one goes at the next pass.
+// A graph is drawn after the view when its picture changes: a data
+// graph's marker follows the view's frame, a legend its gradient, and any
+// may ask; a closed one goes at the next pass.
 TEST_F(ViewerAppTest, GraphWindowsFollowTheViewAndGoWhenClosed)
 {
-    start({});
+    start({"-f", dir.write("run.dat", particleRun(5, 2))});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (app.view.jobs.dataLoader && std::chrono::steady_clock::now() < until)
+        app.idlePass(*surface);
+    ASSERT_EQ(app.view.particleSystem.frameCount(), 5);
     OpenGraph first(app), second(app);
-    first.window->markerFrame = 7;
+    second.window->graph.makeLegend(0, 1);
     EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Drawn);
     EXPECT_EQ(first.surface->swaps, 1);
     EXPECT_EQ(second.surface->swaps, 1);
     EXPECT_EQ(first.window->markerFrame, app.view.playback.currentFrame);
 
-    app.view.SetMaxSpeed(0.001);
-    app.view.playback.lastTickTime = SceneView::Clock::now();
-    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
+    app.idlePass(*surface);  // nothing changed
     EXPECT_EQ(first.surface->swaps, 1);
-    second.window->redrawRequested = true;
-    second.surface->current = false;  // a context that fails is skipped
-    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
     EXPECT_EQ(second.surface->swaps, 1);
-    second.surface->current = true;
-    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::NothingDue);
+    app.view.SetFrame(3);  // as playback moves on
+    currentGradient().setPreset(GradientPreset::Greyscale);
+    app.idlePass(*surface);
+    EXPECT_EQ(first.window->markerFrame, 3);
+    EXPECT_EQ(first.surface->swaps, 2);
     EXPECT_EQ(second.surface->swaps, 2);
+    currentGradient().setPreset(GradientPreset::Spectrum);
+
+    first.window->redrawRequested = true;
+    first.surface->current = false;  // a context that fails is skipped
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 2);
+    first.surface->current = true;
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 3);
 
     first.window->closed = true;
     app.idlePass(*surface);
