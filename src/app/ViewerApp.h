@@ -48,7 +48,8 @@ public:
     SceneView view;
     // The open graph windows. A closed one is deleted at the next pass; the
     // others are drawn after the view when their picture changes: a data
-    // graph's marker follows the view's frame, a legend its gradient.
+    // graph's marker follows the view's frame, a legend its gradient (at
+    // most ten times a second), or the window asks for a picture.
     std::vector<std::unique_ptr<GraphWindow>> graphWindows;
 
 private:

@@ -100,6 +100,8 @@ bool GraphWindow::needsPicture(int frame) const
 {
     if (redrawRequested)
         return true;
+    if (std::chrono::steady_clock::now() - drawnAt_ < followInterval)
+        return false;
     if (graph.legendKind == Graph::kData)
         return frame != drawnFrame_;
     return legendColours(currentGradient()) != drawnColours_;
@@ -109,6 +111,7 @@ void GraphWindow::DrawScene()
 {
     redrawRequested = false;
     drawnFrame_ = markerFrame;
+    drawnAt_ = std::chrono::steady_clock::now();
     if (graph.legendKind != Graph::kData)
         drawnColours_ = legendColours(currentGradient());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -6,6 +6,7 @@
 #include "render/MouseButton.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 
 // A small window of its own that plots a Graph in 2-D: grid, tick labels,
@@ -21,9 +22,9 @@ public:
     // The GL window's set-up, an orthographic unit square, and the font.
     bool InitGL() override;
     void DrawScene() override;
-    // Whether the picture would differ from the last one with the view at
-    // `frame`: a data graph's marker moved, a legend's gradient changed, or
-    // a picture was asked for.
+    // Whether a picture is due with the view at `frame`: one was asked for,
+    // or, at most once a followInterval, a data graph's marker moved or a
+    // legend's gradient changed.
     bool needsPicture(int frame) const;
     // False when the window's context cannot be made current.
     bool makeCurrent();
@@ -42,6 +43,9 @@ public:
     // The window needs a picture whatever it shows (resized, uncovered,
     // clicked).
     bool redrawRequested = true;
+    // A marker that moves ten times a second follows playback well enough,
+    // and the view keeps its pace.
+    std::chrono::steady_clock::duration followInterval = std::chrono::milliseconds(100);
     // What takes the window off the screen once this object, with its GL
     // objects, is gone.
     std::function<void()> destroyWindow;
@@ -56,6 +60,7 @@ private:
     GLFont font_;
     // What the last picture showed.
     int drawnFrame_ = -2;
+    std::chrono::steady_clock::time_point drawnAt_;
     std::array<Vec3, Graph::kLegendBands> drawnColours_{};
     double textHeight_;
     bool dragging_ = false;

@@ -238,6 +238,7 @@ struct OpenGraph {
         auto made = std::make_unique<GraphWindow>(*surface, Graph(), 0.05);
         EXPECT_TRUE(made->InitGL());
         made->destroyWindow = [this] { ++destroyed; };
+        made->followInterval = {};
         window = made.get();
         app.graphWindows.push_back(std::move(made));
     }
@@ -285,6 +286,14 @@ TEST_F(ViewerAppTest, GraphWindowsFollowTheViewAndGoWhenClosed)
     first.surface->current = true;
     app.idlePass(*surface);
     EXPECT_EQ(first.surface->swaps, 3);
+    // Following the view: not more often than the interval.
+    first.window->followInterval = std::chrono::hours(1);
+    app.view.SetFrame(4);
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 3);
+    first.window->redrawRequested = true;  // but when asked, at once
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 4);
 
     first.window->closed = true;
     app.idlePass(*surface);
