@@ -3,12 +3,24 @@
 #include "app/CommandLineApply.h"
 #include "platform/GLSurface.h"
 #include "platform/SettingsStore.h"
+#include "render/GraphWindow.h"
 #include "viewer/Settings.h"
 
 ViewerApp::ViewerApp(PlatformServices& platform, SettingsStore& settings, std::ostream& log)
     : view(platform), settings_(settings), log_(log)
 {
     view.settingsStore = &settings_;
+}
+
+// Each graph's GL objects go first, then its window.
+ViewerApp::~ViewerApp()
+{
+    for (auto& window : graphWindows) {
+        auto destroy = std::move(window->destroyWindow);
+        window.reset();
+        if (destroy)
+            destroy();
+    }
 }
 
 void ViewerApp::start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request)
@@ -35,6 +47,8 @@ ViewerApp::Pass ViewerApp::idlePass(GLSurface& surface)
     if (swapPending_ && !surface.swapBuffers())
         return Pass::Failed;
     swapPending_ = view.DrawScene();
+    if (!drawGraphWindows() || !surface.makeCurrent())
+        return Pass::Failed;
     return swapPending_ ? Pass::Drawn : Pass::NothingDue;
 }
 
@@ -49,6 +63,30 @@ ViewerApp::Pass ViewerApp::drawNow(GLSurface& surface)
         return Pass::NothingDue;
     swapPending_ = false;
     return surface.swapBuffers() ? Pass::Drawn : Pass::Failed;
+}
+
+// A graph is drawn only when its picture would change: drawing every graph
+// after every picture of the view would take the view's time for nothing.
+bool ViewerApp::drawGraphWindows()
+{
+    for (auto it = graphWindows.begin(); it != graphWindows.end();) {
+        GraphWindow& window = **it;
+        if (window.closed) {
+            auto destroy = std::move(window.destroyWindow);
+            it = graphWindows.erase(it);
+            if (destroy)
+                destroy();
+            continue;
+        }
+        ++it;
+        const int frame = view.playback.currentFrame;
+        if (!window.needsPicture(frame) || !window.makeCurrent())
+            continue;
+        window.markerFrame = frame;
+        if (!window.Redraw())
+            return false;
+    }
+    return true;
 }
 
 void ViewerApp::openDocumentFile(const std::string& path)

@@ -4,9 +4,12 @@
 #include "viewer/SceneView.h"
 
 #include <iostream>
+#include <memory>
+#include <vector>
 
 class GLSurface;
 class GLWindow;
+class GraphWindow;
 class SettingsStore;
 
 // The application's toolkit-free side: the one view, its stored settings,
@@ -23,13 +26,15 @@ public:
 
     // Stored settings that cannot be used are named on `log`.
     ViewerApp(PlatformServices& platform, SettingsStore& settings, std::ostream& log = std::cerr);
+    ~ViewerApp();
 
     // Once the window's GL set-up ran, with its context current: the view's
     // set-up (which loads the stored settings), the recent files, then the
     // interactive part of the command line; unusable stored settings are
     // named once.
     void start(GLWindow& window, GLSurface& surface, const CommandLineRequest& request);
-    // One pass of the idle loop: shows the last picture, then draws the next.
+    // One pass of the idle loop: shows the last picture, then draws the
+    // next, and the graph windows after it.
     Pass idlePass(GLSurface& surface);
     // A picture drawn and shown at once, for dialogs that change it while
     // the idle loop waits for them.
@@ -44,8 +49,16 @@ public:
     bool finish();
 
     SceneView view;
+    // The open graph windows. A closed one is deleted at the next pass; the
+    // others are drawn after the view when their picture changes: a data
+    // graph's marker follows the view's frame, a legend its gradient (at
+    // most ten times a second), or the window asks for a picture.
+    std::vector<std::unique_ptr<GraphWindow>> graphWindows;
 
 private:
+    // False when a window's picture could not be shown.
+    bool drawGraphWindows();
+
     SettingsStore& settings_;
     std::ostream& log_;
     bool swapPending_ = true;

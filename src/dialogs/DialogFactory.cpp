@@ -3,6 +3,8 @@
 #include "analysis/VolumeData.h"
 
 #include "dialogs/BoundsDialog.h"
+#include "dialogs/DialogAnalyze.h"
+#include "dialogs/DialogSplit.h"
 #include "dialogs/ImageDialog.h"
 #include "dialogs/InterfaceColorDialog.h"
 #include "dialogs/Positioner.h"
@@ -26,8 +28,12 @@ std::unique_ptr<DialogModel> makeDialogModel(DialogId dialog, SceneView& view)
     case DialogId::SurfaceMapOptions: return std::make_unique<SurfaceMapDialog>(view);
     case DialogId::VectorScaler: return std::make_unique<VectorScaler>(view);
     case DialogId::VolumeOptions: return std::make_unique<VolumeDialog>(currentVolume());
+    case DialogId::AnalysisGraph: return std::make_unique<DialogAnalyze>(view);
+    case DialogId::ColorGrid: return std::make_unique<DialogSplit>(view, DialogSplit::Pattern::Grid);
+    case DialogId::ColorSplit: return std::make_unique<DialogSplit>(view, DialogSplit::Pattern::Split);
     case DialogId::Control:
-    case DialogId::About: return nullptr;
+    case DialogId::About:
+    case DialogId::GradientEditor: return nullptr;
     }
     return nullptr;
 }

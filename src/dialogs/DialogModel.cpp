@@ -12,8 +12,8 @@
 namespace {
 
 const std::initializer_list<ControlKind> kAnyKind = {
-    ControlKind::Label, ControlKind::Edit,   ControlKind::ReadOnly, ControlKind::Check,
-    ControlKind::Radio, ControlKind::Slider, ControlKind::Button,   ControlKind::Choice,
+    ControlKind::Label,  ControlKind::Edit,   ControlKind::ReadOnly, ControlKind::Check,  ControlKind::Radio,
+    ControlKind::Slider, ControlKind::Button, ControlKind::Choice,   ControlKind::Custom,
 };
 
 }  // namespace

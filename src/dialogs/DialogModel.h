@@ -16,6 +16,7 @@ enum class ControlKind {
     Slider,
     Button,  // acts at once
     Choice,  // a drop-down list of fixed entries
+    Custom,  // drawn by a widget the window side makes for this id
 };
 
 // One control of a dialog. Tables list them in reading order with
@@ -32,11 +33,13 @@ struct DialogControl {
     bool sameRow = false;
     // Starts a new column to the right of the controls before it.
     bool newColumn = false;
-    // Check boxes, radios, sliders and lists that act on every change, as
-    // buttons do.
+    // Check boxes, radios, sliders, lists and edits that act on every
+    // change (an edit on every keystroke), as buttons do.
     bool atOnce = false;
     // Dialog units; 0 leaves the width to the toolkit.
     int width = 0;
+    // Dialog units, for custom controls; 0 leaves it to the widget.
+    int height = 0;
     // Edits keep at most this many characters; 0 is no limit.
     std::size_t maxLength = 0;
     // A slider's range.

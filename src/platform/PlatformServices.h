@@ -13,9 +13,12 @@ struct FileFilter {
 // Why text did not reach the clipboard.
 enum class ClipboardFailure { none, cannotOpen, cannotEmpty, cannotSet };
 
+class Graph;
+
 // The dialogs that the core shows or hides: the playback panel, the tool
-// windows (Visibility Selector, Positioner), the About box, and the modal
-// option dialogs.
+// windows (Visibility Selector, Positioner, Gradient Creator), the About
+// box, the modal option dialogs and the analysis dialogs (Create Analysis
+// Graph, Add Color Pattern for a grid or a split).
 enum class DialogId {
     Control,
     Visibility,
@@ -29,6 +32,10 @@ enum class DialogId {
     SurfaceMapOptions,
     VectorScaler,
     VolumeOptions,
+    AnalysisGraph,
+    ColorGrid,
+    ColorSplit,
+    GradientEditor,
 };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell
@@ -96,6 +103,10 @@ public:
     // Draws and shows one picture of the view now, also while a modal
     // dialog is open: for dialogs whose controls change the picture at once.
     virtual void redrawView() {}
+    // A "Graph Window" of width x height pixels showing a copy of `graph`,
+    // its text textHeight of the window high, redrawn after every picture
+    // of the view until closed.
+    virtual void openGraphWindow(const Graph& /*graph*/, int /*width*/, int /*height*/, double /*textHeight*/) {}
     // Ends the program after the current event.
     virtual void requestExit() {}
 };

@@ -4,7 +4,8 @@ const std::vector<Command>& commandTable()
 {
     static const std::vector<Command> table = [] {
         std::vector<Command> all;
-        for (auto part : {fileCommands(), editCommands(), viewCommands(), analysisAndHelpCommands(), volumeCommands()})
+        for (auto part :
+             {fileCommands(), editCommands(), viewCommands(), analysisCommands(), volumeCommands(), helpCommands()})
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();

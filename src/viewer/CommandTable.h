@@ -42,5 +42,6 @@ const Command* findCommand(int id);
 std::vector<Command> fileCommands();
 std::vector<Command> editCommands();
 std::vector<Command> viewCommands();
-std::vector<Command> analysisAndHelpCommands();
+std::vector<Command> analysisCommands();
 std::vector<Command> volumeCommands();
+std::vector<Command> helpCommands();

@@ -13,19 +13,10 @@ Command::Handler openHelp(const char* page)
 
 }  // namespace
 
-std::vector<Command> analysisAndHelpCommands()
+std::vector<Command> helpCommands()
 {
-    const Menu a = Menu::Analysis;
     const Menu h = Menu::Help;
     return {
-        {32827, a, "&Graph Properties"},
-        {32893, a, "Create &Particle Analysis Graph"},
-        {32826, a, "&Create Graph from File"},
-        {32841, a, "Create &Trans. Velocity Legend"},
-        {32842, a, "Create &Angular Velocity Legend"},
-        {32903, a, "Apply Color Grid"},
-        {32904, a, "Apply Color Split"},
-        {32843, a, "Set Spray Cone"},
         {167, h, "&Contents\tF1", openHelp("GranuluxHelp.html"), {}, "F1"},
         {32790, h, "&Keyboard Shortcuts", openHelp("ShortcutKeys.html")},
         {32799, h, "&Command Line Parameters",

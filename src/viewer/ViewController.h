@@ -54,6 +54,8 @@ private:
     bool cameraKey(int code);
     bool commandKey(int code);
     void escape();
+    void colorGrid();
+    void colorSplit();
     void nextSurfaceMapScale();
     void panelKey(void (SceneView::*button)());
     void toggleOption(int option);

@@ -1,3 +1,4 @@
+#include "analysis/ColorPattern.h"
 #include "analysis/VolumeData.h"
 #include "render/RenderSettings.h"
 #include "viewer/KeyCodes.h"
@@ -15,6 +16,7 @@ constexpr int kFollowParticle = 32793;
 constexpr int kAutoSetSceneOptions = 32852;
 constexpr int kUseSphereShader = 32859;
 constexpr int kClearColorMaps = 179;
+constexpr int kEditGradient = 32832;
 
 constexpr double kKeyStep = std::numbers::pi / 90;
 
@@ -64,8 +66,8 @@ bool ViewController::cameraKey(int code)
     return true;
 }
 
-// Codes with no entry count as handled; the keys of features not built yet
-// (colour patterns, volume set-up, gradient editor) do not.
+// Codes with no entry count as handled; the key of the volume set-up, not
+// built yet, does not.
 bool ViewController::commandKey(int code)
 {
     switch (code) {
@@ -81,9 +83,9 @@ bool ViewController::commandKey(int code)
         view_.OnCommand(kClearColorMaps);
         currentVolume().additiveBlend = !currentVolume().additiveBlend;
         break;
-    case '0':
-    case '9':
-    case 'e': return false;
+    case '0': colorGrid(); break;
+    case '9': colorSplit(); break;
+    case 'e': view_.OnCommand(kEditGradient); break;
     case 'a': view_.OnCommand(kAutoSetSceneOptions); break;
     case 'b': panelKey(&SceneView::LastFrame); break;
     case 'c': panelKey(&SceneView::StartStop); break;
@@ -106,6 +108,18 @@ bool ViewController::commandKey(int code)
     default: break;
     }
     return true;
+}
+
+// Lines along z through a 0.1 grid of x and y, blue on white.
+void ViewController::colorGrid()
+{
+    applyColorGrid(view_.particleSystem, view_.playback.currentFrame, 0.1, 0.1, 2, {0, 0, 1}, {1, 1, 1});
+}
+
+// Red beyond the plane x = 0, blue on it and before it.
+void ViewController::colorSplit()
+{
+    applyColorSplit(view_.particleSystem, view_.playback.currentFrame, 0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
 }
 
 void ViewController::escape()

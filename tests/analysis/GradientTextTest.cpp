@@ -87,6 +87,8 @@ TEST(GradientText, ReadingTakesCompleteGroupsOfTheFirstLine)
         {"Windows line end", "1 0 1 1 1 \r\n", {{0, 1, 1, 1}}},
         {"file order kept, not sorted", "2 0.75 1 0 0 0.25 0 1 0 ", {{0.75, 1, 0, 0}, {0.25, 0, 1, 0}}},
         {"components kept outside [0, 1]", "1 0.5 2 -1 300 ", {{0.5, 2, -1, 300}}},
+        {"positions kept outside [0, 1]", "2 -0.5 0 0 0 1.5 1 1 1 ", {{-0.5, 0, 0, 0}, {1.5, 1, 1, 1}}},
+        {"a NaN colour ends the reading", "2 0 1 0 0 0.5 nan 0 0 ", {{0, 1, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,11 @@
 // The application's start-up, idle loop body and exit, on a headless surface.
 
 #include "app/ViewerApp.h"
+#include "analysis/Gradient.h"
 #include "app/FileSettingsStore.h"
 #include "platform/headless/HeadlessSurface.h"
 #include "render/GLWindow.h"
+#include "render/GraphWindow.h"
 #include "viewer/SceneViewSupport.h"
 #include "viewer/Settings.h"
 
@@ -223,3 +225,82 @@ TEST_F(ViewerAppTest, RecentFilesAreKeptWholeAndAHeldDescriptorDiesWithItsLoad)
 }
 
 }  // namespace
+
+namespace {
+
+// A graph window on a headless surface of its own, counting its pictures.
+struct OpenGraph {
+    explicit OpenGraph(ViewerApp& app)
+    {
+        std::string error;
+        headless = HeadlessSurface::create(40, 40, 0, error);
+        surface = std::make_unique<CountingSurface>(*headless);
+        auto made = std::make_unique<GraphWindow>(*surface, Graph(), 0.05);
+        EXPECT_TRUE(made->InitGL());
+        made->destroyWindow = [this] { ++destroyed; };
+        made->followInterval = {};
+        window = made.get();
+        app.graphWindows.push_back(std::move(made));
+    }
+
+    std::unique_ptr<HeadlessSurface> headless;
+    std::unique_ptr<CountingSurface> surface;
+    GraphWindow* window;
+    int destroyed = 0;
+};
+
+}  // namespace
+
+// A graph is drawn after the view when its picture changes: a data
+// graph's marker follows the view's frame, a legend its gradient, and any
+// may ask; a closed one goes at the next pass.
+TEST_F(ViewerAppTest, GraphWindowsFollowTheViewAndGoWhenClosed)
+{
+    start({"-f", dir.write("run.dat", particleRun(5, 2))});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (app.view.jobs.dataLoader && std::chrono::steady_clock::now() < until)
+        app.idlePass(*surface);
+    ASSERT_EQ(app.view.particleSystem.frameCount(), 5);
+    OpenGraph first(app), second(app);
+    second.window->graph.makeLegend(0, 1);
+    EXPECT_EQ(app.idlePass(*surface), ViewerApp::Pass::Drawn);
+    EXPECT_EQ(first.surface->swaps, 1);
+    EXPECT_EQ(second.surface->swaps, 1);
+    EXPECT_EQ(first.window->markerFrame, app.view.playback.currentFrame);
+
+    app.idlePass(*surface);  // nothing changed
+    EXPECT_EQ(first.surface->swaps, 1);
+    EXPECT_EQ(second.surface->swaps, 1);
+    app.view.SetFrame(3);  // as playback moves on
+    currentGradient().setPreset(GradientPreset::Greyscale);
+    app.idlePass(*surface);
+    EXPECT_EQ(first.window->markerFrame, 3);
+    EXPECT_EQ(first.surface->swaps, 2);
+    EXPECT_EQ(second.surface->swaps, 2);
+    currentGradient().setPreset(GradientPreset::Spectrum);
+
+    first.window->redrawRequested = true;
+    first.surface->current = false;  // a context that fails is skipped
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 2);
+    first.surface->current = true;
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 3);
+    // Following the view: not more often than the interval.
+    first.window->followInterval = std::chrono::hours(1);
+    app.view.SetFrame(4);
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 3);
+    first.window->redrawRequested = true;  // but when asked, at once
+    app.idlePass(*surface);
+    EXPECT_EQ(first.surface->swaps, 4);
+
+    first.window->closed = true;
+    app.idlePass(*surface);
+    ASSERT_EQ(app.graphWindows.size(), 1u);
+    EXPECT_EQ(app.graphWindows[0].get(), second.window);
+    EXPECT_EQ(first.destroyed, 1);
+    EXPECT_EQ(second.destroyed, 0);
+    // Its surface goes with this test.
+    app.graphWindows.clear();
+}

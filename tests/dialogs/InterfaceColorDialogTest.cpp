@@ -24,13 +24,13 @@ TEST_F(InterfaceColorDialogTest, EachButtonChoosesItsColourAtOnce)
     for (const auto& [id, colour] : buttons) {
         SCOPED_TRACE(id);
         renderSettings.*colour = {0.5f, 0.25f, 0};
-        platform.colourAnswers.push_back({0, 1, 0.5f});
+        platform.colourAnswers.push_back(Vec3{0, 1, 0.5f});
         platform.colourPrompts.clear();
         frameCacheValid = true;
         const int redraws = platform.redraws;
         dialog.onControl(id);
         ASSERT_EQ(platform.colourPrompts.size(), 1u);
-        EXPECT_EQ(platform.colourPrompts[0], (std::array<float, 3>{0.5f, 0.25f, 0}));
+        EXPECT_EQ(platform.colourPrompts[0], (Vec3{0.5f, 0.25f, 0}));
         EXPECT_EQ(renderSettings.*colour, (Vec3{0, 1, 0.5f}));
         EXPECT_FALSE(frameCacheValid);
         EXPECT_EQ(platform.redraws, redraws + 1) << "shown under the dialog";

@@ -158,7 +158,7 @@ TEST_F(SceneViewTest, PositionSchemeAndFollowHaveTheirOwnRules)
 
 TEST_F(SceneViewTest, CommandsWhoseFeatureIsMissingAreUnavailable)
 {
-    for (int id : {57616, 32832, 32827, 32893}) {
+    for (int id : {57616, 32827}) {
         SCOPED_TRACE(id);
         const Command* command = findCommand(id);
         ASSERT_NE(command, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../src/platform/PlatformServices.h"
+#include "analysis/Graph.h"
 
 #include <algorithm>
 #include <array>
@@ -40,9 +41,16 @@ public:
     // The films whose codec was asked for, and whether the chooser says OK.
     std::vector<std::string> codecPrompts;
     bool chooseCodec = true;
-    // The colour chooser's answers (none: cancelled) and what it was shown.
-    std::deque<std::array<float, 3>> colourAnswers;
-    std::vector<std::array<float, 3>> colourPrompts;
+    // Colours the chooser answers with, and the colours it was opened with.
+    std::deque<Vec3> colourAnswers;
+    std::vector<Vec3> colourPrompts;
+    struct OpenedGraph {
+        Graph graph;
+        int width;
+        int height;
+        double textHeight;
+    };
+    std::vector<OpenedGraph> graphs;
     int redraws = 0;
 
     void messageBox(const std::string& title, const std::string& text) override
@@ -87,7 +95,9 @@ public:
         colourPrompts.push_back({rgb[0], rgb[1], rgb[2]});
         if (colourAnswers.empty())
             return false;
-        std::copy(colourAnswers.front().begin(), colourAnswers.front().end(), rgb);
+        rgb[0] = colourAnswers.front().x;
+        rgb[1] = colourAnswers.front().y;
+        rgb[2] = colourAnswers.front().z;
         colourAnswers.pop_front();
         return true;
     }
@@ -112,4 +122,8 @@ public:
     void showDialog(DialogId dialog, bool show) override { dialogs[dialog] = show; }
     void redrawView() override { ++redraws; }
     void requestExit() override { ++exits; }
+    void openGraphWindow(const Graph& graph, int width, int height, double textHeight) override
+    {
+        graphs.push_back({graph, width, height, textHeight});
+    }
 };

@@ -142,15 +142,37 @@ TEST_F(ViewControllerTest, WhatEachKeyReturns)
         {Key::Period, true},
         {'8', true},
         {'7', true},
-        // Keys of features still to come, keypad 5 sharing E's code.
-        {'0', false},
-        {'9', false},
-        {'E', false},
-        {Key::Numpad0 + 5, false},
+        {'0', true},
+        {'9', true},
+        {'E', true},
+        {Key::Numpad0 + 5, true},  // E's code
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(controller.KeyDown(c.code), c.handled);
+    }
+}
+
+// particleRun puts particle i at x = i, y = frame: 9 splits at x = 0, and
+// 0's lines along z, every 0.1 of x from minus the largest position (2
+// here), pass through all of them.
+TEST_F(ViewControllerTest, NineSplitsAndZeroGridsTheShownFrame)
+{
+    loadToEnd(dir.write("run.dat", particleRun(2, 3)));
+    dataMaxPosition.store(2);
+    view.playback.currentFrame = 1;
+    frameCacheValid = true;
+    EXPECT_TRUE(controller.KeyDown('9'));
+    EXPECT_FALSE(frameCacheValid);
+    const Vec3 red{1, 0, 0}, blue{0, 0, 1};
+    EXPECT_EQ(view.particleSystem.record(0).currentColor, blue);
+    EXPECT_EQ(view.particleSystem.record(1).currentColor, red);
+    EXPECT_TRUE(view.particleSystem.record(2).hasPatternColor);
+    EXPECT_TRUE(controller.KeyDown('0'));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(view.particleSystem.record(i).currentColor, blue);
+        EXPECT_FALSE(view.particleSystem.record(i).allowTransparency);
     }
 }
 

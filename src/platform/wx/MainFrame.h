@@ -42,6 +42,8 @@ public:
     void showControlPanel(bool show);
     // A modal dialog built from its model on the view.
     void runDialog(DialogId dialog);
+    // A graph window that the idle loop draws with the view.
+    void openGraphWindow(const Graph& graph, int width, int height, double textHeight);
     // A modeless tool window on the view, made on first use.
     void showToolWindow(DialogId tool, bool show);
     // One picture drawn and shown now, also under a modal dialog.
@@ -58,6 +60,9 @@ private:
     void fail(const std::string& message, int exitCode);
     void createControlPanel();
     void openDroppedFile(const std::string& path);
+    struct ToolWindow;
+    // Gradient Creator on the current gradient, with its strip and swatch.
+    ToolWindow makeGradientEditor();
 
     int& exitCode_;
     WxPlatform platform_;

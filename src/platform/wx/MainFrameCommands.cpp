@@ -63,6 +63,8 @@ void MainFrame::runDialog(DialogId dialog)
 void MainFrame::showToolWindow(DialogId tool, bool show)
 {
     ToolWindow& window = tools_[tool];
+    if (!window.dialog && tool == DialogId::GradientEditor)
+        window = makeGradientEditor();
     if (!window.dialog) {
         window.model = makeDialogModel(tool, app_->view);
         window.dialog = new ModelDialog(this, *window.model);

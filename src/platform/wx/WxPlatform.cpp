@@ -201,7 +201,8 @@ void WxPlatform::showDialog(DialogId dialog, bool show)
     switch (dialog) {
     case DialogId::Control: frame_.showControlPanel(show); break;
     case DialogId::Visibility:
-    case DialogId::Positioner: frame_.showToolWindow(dialog, show); break;
+    case DialogId::Positioner:
+    case DialogId::GradientEditor: frame_.showToolWindow(dialog, show); break;
     case DialogId::About:
         if (show)
             showAboutBox(&frame_);
@@ -233,6 +234,11 @@ bool WxPlatform::chooseFilmCodec(const std::string& fileName, std::string& codec
     codec = choice.codec;
     quality = choice.quality;
     return true;
+}
+
+void WxPlatform::openGraphWindow(const Graph& graph, int width, int height, double textHeight)
+{
+    frame_.openGraphWindow(graph, width, height, textHeight);
 }
 
 void WxPlatform::requestExit()

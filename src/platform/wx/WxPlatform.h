@@ -38,6 +38,7 @@ public:
     void showDialog(DialogId dialog, bool show) override;
     void redrawView() override;
     void requestExit() override;
+    void openGraphWindow(const Graph& graph, int width, int height, double textHeight) override;
 
     // True while one of the modal dialogs above is open; the idle loop does
     // not draw then, as the view is inside one of its commands.

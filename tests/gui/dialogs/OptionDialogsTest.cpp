@@ -43,7 +43,8 @@ TEST(OptionDialogs, EveryDialogShowsAllItsControlsInTheTablesOrder)
     const DialogId dialogs[] = {DialogId::Visibility,      DialogId::Positioner,        DialogId::ImageOptions,
                                 DialogId::RandomFrame,     DialogId::SceneOptions,      DialogId::Bounds,
                                 DialogId::InterfaceColors, DialogId::SurfaceMapOptions, DialogId::VectorScaler,
-                                DialogId::VolumeOptions};
+                                DialogId::VolumeOptions,   DialogId::AnalysisGraph,     DialogId::ColorGrid,
+                                DialogId::ColorSplit};
     for (DialogId id : dialogs) {
         std::unique_ptr<DialogModel> model = makeDialogModel(id, view);
         ASSERT_NE(model, nullptr);

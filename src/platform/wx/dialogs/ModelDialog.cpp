@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,7 +46,8 @@ bool labelLeft(ControlKind kind)
         kind == ControlKind::Choice;
 }
 
-wxWindow* makeWidget(wxWindow* parent, const DialogControl& control, wxSize size, bool startsRadioSet)
+wxWindow* makeWidget(wxWindow* parent, const DialogControl& control, wxSize size, bool startsRadioSet,
+                     const ModelDialog::CustomWidgets& custom)
 {
     int id = control.id == 0 ? wxID_ANY : control.id;
     wxString label = wxString::FromUTF8(control.label);
@@ -70,6 +72,7 @@ wxWindow* makeWidget(wxWindow* parent, const DialogControl& control, wxSize size
             entries.Add(wxString::FromUTF8(entry));
         return new wxChoice(parent, id, at, size, entries);
     }
+    case ControlKind::Custom: return custom ? custom(parent, control, size) : new wxWindow(parent, id, at, size);
     }
     return nullptr;
 }
@@ -78,9 +81,16 @@ void showValue(const DialogModel& model, const DialogControl& control, wxWindow*
 {
     switch (control.kind) {
     case ControlKind::Edit:
-    case ControlKind::ReadOnly:
-        static_cast<wxTextCtrl*>(widget)->ChangeValue(wxString::FromUTF8(model.text(control.id)));
+    case ControlKind::ReadOnly: {
+        // Only a change: setting the text moves the caret of a field being typed in.
+        auto* edit = static_cast<wxTextCtrl*>(widget);
+        wxString text = wxString::FromUTF8(model.text(control.id));
+        if (edit->GetValue() != text)
+            edit->ChangeValue(text);
         break;
+    }
+    // It draws what the model holds now.
+    case ControlKind::Custom: widget->Refresh(); break;
     case ControlKind::Check: static_cast<wxCheckBox*>(widget)->SetValue(model.checked(control.id)); break;
     case ControlKind::Radio:
         // A radio is cleared by checking another of its set.
@@ -111,14 +121,15 @@ void readValue(DialogModel& model, const DialogControl& control, wxWindow* widge
     case ControlKind::Choice: model.setSelection(control.id, static_cast<wxChoice*>(widget)->GetSelection()); break;
     case ControlKind::ReadOnly:
     case ControlKind::Label:
-    case ControlKind::Button: break;
+    case ControlKind::Button:
+    case ControlKind::Custom: break;
     }
 }
 
 }  // namespace
 
-ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(model.title())), model_(model)
+ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model, CustomWidgets custom)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(model.title())), model_(model), custom_(std::move(custom))
 {
     layOut();
     for (const DialogControl& control : model.controls())
@@ -186,8 +197,10 @@ void ModelDialog::addControl(wxWindow* parent, wxSizer* row, const DialogControl
                  wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
         gap = kGap;
     }
-    wxSize size = control.width > 0 ? ConvertDialogToPixels(wxSize(control.width, -1)) : wxDefaultSize;
-    wxWindow* widget = makeWidget(parent, control, size, startsRadioSet);
+    wxSize size = ConvertDialogToPixels(wxSize(control.width, control.height));
+    size.x = control.width > 0 ? size.x : -1;
+    size.y = control.height > 0 ? size.y : -1;
+    wxWindow* widget = makeWidget(parent, control, size, startsRadioSet, custom_);
     row->Add(widget, labelLeft(control.kind) ? 1 : 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     if (control.id != 0)
         widgets_[control.id] = widget;
@@ -207,6 +220,8 @@ void ModelDialog::bindControl(const DialogControl& control)
         bindSlider(control.id);
     else if (control.atOnce && control.kind == ControlKind::Choice)
         Bind(wxEVT_CHOICE, &ModelDialog::onAtOnce, this, control.id);
+    else if (control.atOnce && control.kind == ControlKind::Edit)
+        Bind(wxEVT_TEXT, &ModelDialog::onAtOnce, this, control.id);
 }
 
 // A drag ends when the mouse lets go; a key moves the slider in whole steps,

@@ -2,6 +2,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <map>
 
 class DialogModel;
@@ -15,7 +16,10 @@ class wxSizer;
 // into the model; afterwards the model's values are shown again.
 class ModelDialog : public wxDialog {
 public:
-    ModelDialog(wxWindow* parent, DialogModel& model);
+    // Makes the widget of a custom control at its size in pixels.
+    using CustomWidgets = std::function<wxWindow*(wxWindow* parent, const DialogControl& control, wxSize size)>;
+
+    ModelDialog(wxWindow* parent, DialogModel& model, CustomWidgets custom = {});
 
     // The model's values into the widgets; the dialog calls this as it opens.
     bool TransferDataToWindow() override;
@@ -32,6 +36,7 @@ private:
     void onApply(wxCommandEvent& event);
 
     DialogModel& model_;
+    CustomWidgets custom_;
     std::map<int, wxWindow*> widgets_;
 };
 

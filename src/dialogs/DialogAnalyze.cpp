@@ -1,0 +1,56 @@
+#include "dialogs/DialogAnalyze.h"
+
+#include "analysis/Graph.h"
+#include "analysis/ParticleHistory.h"
+#include "dialogs/NumberPrompt.h"
+#include "viewer/SceneView.h"
+
+#include <cmath>
+
+namespace {
+
+std::vector<DialogControl> analyzeControls()
+{
+    std::vector<DialogControl> controls = {
+        {.id = DialogAnalyze::kParticleId, .kind = ControlKind::Edit, .label = "Particle ID:", .maxLength = 254},
+    };
+    // One set of radios: boxes of their own would let the desktop check one in each.
+    for (int q = 0; q < kHistoryQuantities; ++q)
+        controls.push_back({.id = DialogAnalyze::kQuantities[q],
+                            .kind = ControlKind::Radio,
+                            .label = quantityName(q),
+                            .group = "Quantity"});
+    return controls;
+}
+
+}  // namespace
+
+DialogAnalyze::DialogAnalyze(SceneView& view) : DialogModel(analyzeControls()), view_(view) {}
+
+void DialogAnalyze::init()
+{
+    const std::vector<int>& marked = view_.marks.markedParticles;
+    setText(kParticleId, std::to_string(marked.empty() ? 0 : marked.back()));
+    setChecked(kQuantities[0], true);
+}
+
+int DialogAnalyze::quantity() const
+{
+    for (int q = 0; q < kHistoryQuantities; ++q)
+        if (checked(kQuantities[q]))
+            return q;
+    return 0;
+}
+
+// The window opens whatever the id: a particle that does not exist leaves
+// its graph empty, and the message line says why.
+bool DialogAnalyze::onOk()
+{
+    Graph graph;
+    double typed = std::trunc(parseNumberPrompt(text(kParticleId)));
+    int id = typed >= 0 && typed < view_.particleSystem.particleCount() ? static_cast<int>(typed) : -1;
+    if (id < 0 || !showParticleHistory(view_.particleSystem, id, quantity(), graph))
+        view_.ShowMessage("No particle " + text(kParticleId) + " in the loaded data.");
+    view_.platform.openGraphWindow(graph, kWidth, kHeight, kTextHeight);
+    return true;
+}

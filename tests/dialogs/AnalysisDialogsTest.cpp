@@ -1,0 +1,141 @@
+#include "dialogs/DialogAnalyze.h"
+#include "dialogs/DialogSplit.h"
+
+#include "data/DataMaxima.h"
+#include "viewer/SceneViewSupport.h"
+
+#include <cmath>
+
+namespace {
+
+using A = DialogAnalyze;
+using S = DialogSplit;
+
+class AnalysisDialogsTest : public SceneViewTest {
+protected:
+    // particleRun: 4 particles, particle i at x = i, y = frame, in 3 frames
+    // half a time unit apart.
+    void load() { loadToEnd(dir.write("run.dat", particleRun(3, 4))); }
+};
+
+}  // namespace
+
+TEST_F(AnalysisDialogsTest, AnalyzeStartsWithTheLastMarkedParticle)
+{
+    A dialog(view);
+    dialog.init();
+    EXPECT_EQ(dialog.text(A::kParticleId), "0");
+    EXPECT_TRUE(dialog.checked(A::kQuantities[0]));
+    view.marks.markedParticles = {5, 2};
+    dialog.init();
+    EXPECT_EQ(dialog.text(A::kParticleId), "2");
+}
+
+TEST_F(AnalysisDialogsTest, AnalyzeOpensTheParticlesHistory)
+{
+    load();
+    A dialog(view);
+    dialog.init();
+    dialog.setText(A::kParticleId, "1");
+    dialog.setChecked(A::kQuantities[1], true);
+    ASSERT_TRUE(dialog.onOk());
+    ASSERT_EQ(platform.graphs.size(), 1u);
+    const auto& opened = platform.graphs[0];
+    EXPECT_EQ(opened.width, 450);
+    EXPECT_EQ(opened.height, 350);
+    EXPECT_EQ(opened.textHeight, 0.042);
+    EXPECT_EQ(opened.graph.secondLabel, "PID 1 Y Coordinate");
+    ASSERT_EQ(opened.graph.points.size(), 3u);
+    EXPECT_EQ(opened.graph.points[2].x, 1.0f);
+    EXPECT_EQ(opened.graph.points[2].y, 2);
+}
+
+// The window still opens, empty, and the message line says why.
+TEST_F(AnalysisDialogsTest, AnalyzeParticleThatDoesNotExist)
+{
+    load();
+    A dialog(view);
+    dialog.init();
+    for (const char* typed : {"4", "-1", "1e12", "-0.5e10"}) {
+        SCOPED_TRACE(typed);
+        dialog.setText(A::kParticleId, typed);
+        platform.graphs.clear();
+        ASSERT_TRUE(dialog.onOk());
+        ASSERT_EQ(platform.graphs.size(), 1u);
+        EXPECT_TRUE(platform.graphs[0].graph.points.empty());
+    }
+    dialog.setText(A::kParticleId, "-1");
+    dialog.onOk();
+    EXPECT_EQ(view.status.text, "No particle -1 in the loaded data.");
+}
+
+TEST_F(AnalysisDialogsTest, SplitStartsOnYWithThePathColours)
+{
+    renderSettings.pathColor1 = {0.5f, 0, 0};
+    S split(view, S::Pattern::Split);
+    split.init();
+    EXPECT_TRUE(split.checked(S::kAxisY));
+    for (int id : {S::kFirst, S::kSecond, S::kThird})
+        EXPECT_EQ(split.text(id), "0");
+    EXPECT_EQ(split.color1, (Vec3{0.5f, 0, 0}));
+    EXPECT_EQ(split.color2, (Vec3{0, 1, 1}));
+
+    // A grid has no third field; its spacing is an eighth of the extent.
+    S grid(view, S::Pattern::Grid);
+    EXPECT_THROW(grid.text(S::kThird), std::out_of_range);
+    resetDataMaxima();
+    grid.init();
+    EXPECT_EQ(grid.text(S::kFirst), "0.1");
+    raiseDataMaxima({1.7f, 0, 0}, {}, {});
+    grid.init();
+    EXPECT_EQ(grid.text(S::kSecond), "0.21");
+}
+
+TEST_F(AnalysisDialogsTest, PickedColoursStayInTheDialog)
+{
+    S split(view, S::Pattern::Split);
+    split.init();
+    platform.colourAnswers = {{1, 1, 0}};
+    split.onControl(S::kPickColor2);
+    EXPECT_EQ(split.color2, (Vec3{1, 1, 0}));
+    EXPECT_EQ(platform.colourPrompts.back(), (Vec3{0, 1, 1}));
+    split.onControl(S::kPickColor1);  // cancelled
+    EXPECT_EQ(split.color1, (Vec3{0, 1, 0}));
+    EXPECT_EQ(renderSettings.pathColor2, (Vec3{0, 1, 1}));
+}
+
+TEST_F(AnalysisDialogsTest, SplitOkPaintsTheShownFrame)
+{
+    load();
+    view.playback.currentFrame = 2;
+    S split(view, S::Pattern::Split);
+    split.init();
+    split.setText(S::kSecond, "1.5");  // the plane y = 1.5, below frame 2's particles
+    ASSERT_TRUE(split.onOk());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(view.particleSystem.record(i).currentColor, (Vec3{0, 1, 0}));
+    split.setChecked(S::kAxisX, true);
+    split.setText(S::kFirst, "1");
+    ASSERT_TRUE(split.onOk());
+    EXPECT_EQ(view.particleSystem.record(1).currentColor, (Vec3{0, 1, 1}));
+    EXPECT_EQ(view.particleSystem.record(2).currentColor, (Vec3{0, 1, 0}));
+    // No axis chosen: the dialog stays open and nothing changes.
+    split.setChecked(S::kAxisX, false);
+    split.setText(S::kFirst, "5");
+    EXPECT_FALSE(split.onOk());
+    EXPECT_EQ(view.particleSystem.record(2).currentColor, (Vec3{0, 1, 0}));
+}
+
+TEST_F(AnalysisDialogsTest, GridOkWithUnreadableSpacingOnlyClears)
+{
+    load();
+    S split(view, S::Pattern::Split);
+    split.init();
+    ASSERT_TRUE(split.onOk());
+    S grid(view, S::Pattern::Grid);
+    grid.init();
+    grid.setText(S::kFirst, "wide");
+    ASSERT_TRUE(grid.onOk());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(view.particleSystem.record(i).hasPatternColor);
+}
