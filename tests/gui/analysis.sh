@@ -8,48 +8,23 @@
 # the X tools are missing.
 set -euo pipefail
 
-for tool in xvfb-run xdotool xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/lib.sh"
+need_tools xvfb-run xdotool xwininfo import convert
 
 if [ "${1:-}" != --inside ]; then
-  export GUI_DEADLINE=$((EPOCHSECONDS + ${GUI_WAIT_SECONDS:-120}))
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
-  mkdir -p "$HOME"
-  cd "$work"
-  # 27 large spheres whose speeds run evenly from 0 to 1: velocity colours
-  # cover the whole gradient.
-  awk 'BEGIN { for (f = 0; f < 2; f++) { print "* " f; n = 0
-               for (k = -1; k <= 1; k++) for (j = -1; j <= 1; j++) for (i = -1; i <= 1; i++)
-                 printf "%d %d %d 1 0 0 0 %g 0 0 0 0 0\n", i, j, k, (n++) / 26 } }' >cube.dat
-  printf '<scene><particleset><particle count="27"><sphere><radius>0.45</radius></sphere></particle></particleset></scene>\n' >cube.xml
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
+  make_cube() {
+    # 27 large spheres whose speeds run evenly from 0 to 1: velocity colours
+    # cover the whole gradient.
+    awk 'BEGIN { for (f = 0; f < 2; f++) { print "* " f; n = 0
+                 for (k = -1; k <= 1; k++) for (j = -1; j <= 1; j++) for (i = -1; i <= 1; i++)
+                   printf "%d %d %d 1 0 0 0 %g 0 0 0 0 0\n", i, j, k, (n++) / 26 } }' >cube.dat
+    printf '<scene><particleset><particle count="27"><sphere><radius>0.45</radius></sphere></particle></particleset></scene>\n' >cube.xml
+  }
+  run_under_xvfb "$0" make_cube
   exit
 fi
 
 keep() { [ -z "${GUI_SHOTS:-}" ] || cp ./*.png "$GUI_SHOTS/" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*"
-  import -window root failed.png 2>/dev/null || true
-  keep
-  exit 1
-}
-wait_for() {
-  until "$@"; do
-    [ "$EPOCHSECONDS" -lt "$GUI_DEADLINE" ] || return 1
-    sleep 0.1
-  done
-}
-found=""
-shown() {
-  for found in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$found" 2>/dev/null)" = "$1" ] && return 0
-  done
-  return 1
-}
-hidden() { ! shown "$1"; }
 png_written() { [ -s "$1" ] && [ "$(tail -c 8 "$1" | head -c 4 | tr -d '\0')" = IEND ]; }
 shots=0
 save_next() {
@@ -66,8 +41,6 @@ difference() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -E '
 
 "$GRANULUX" -f cube.dat -d cube.xml -color 1 2>granulux.log &
 pid=$!
-window=""
-find_window() { window=$(xdotool search --onlyvisible --name '^Granulux$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for find_window || fail "no main window"
 xdotool windowfocus --sync "$window"
 xdotool key a

@@ -3,6 +3,29 @@
 # window) once they exist, and may define keep() to save its files when it
 # fails. Every wait ends at $GUI_DEADLINE.
 
+# Exit 77 (skipped) when one of the tools is missing.
+need_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+# Outside the X server: a fresh home and settings folder in a temporary
+# folder, the command given run there to make the test's files, then the
+# script again (with --inside) under a virtual X server, and its status.
+run_under_xvfb() {
+  local script=$1
+  shift
+  export GUI_DEADLINE=$((EPOCHSECONDS + ${GUI_WAIT_SECONDS:-120}))
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
+  mkdir -p "$HOME"
+  cd "$work"
+  "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" --inside
+}
+
 keep() { :; }
 fail() {
   echo "FAIL: $*"

@@ -10,23 +10,14 @@
 # missing.
 set -euo pipefail
 
-for tool in xvfb-run xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/lib.sh"
+need_tools xvfb-run xdotool xwininfo import convert compare
 
 if [ "${1:-}" != --inside ]; then
-  export GUI_DEADLINE=$((EPOCHSECONDS + ${GUI_WAIT_SECONDS:-120}))
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
-  mkdir -p "$HOME"
-  "$GEN" -n 500 -f 12 "$work/run.dat" >/dev/null
-  cd "$work"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
+  run_under_xvfb "$0" bash -c '"$GEN" -n 500 -f 12 run.dat >/dev/null'
   exit
 fi
 
-source "$(dirname "$0")/lib.sh"
 keep() { [ -z "${GUI_SHOTS:-}" ] || cp ./*.png "$GUI_SHOTS/" 2>/dev/null || true; }
 
 # The middle of the view as it is on the screen now.

@@ -11,27 +11,21 @@
 # Exit 77 (skipped) when the X tools are missing.
 set -euo pipefail
 
-for tool in xvfb-run xdotool xwininfo import convert identify; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/lib.sh"
+need_tools xvfb-run xdotool xwininfo import convert identify
 
 if [ "${1:-}" != --inside ]; then
-  export GUI_DEADLINE=$((EPOCHSECONDS + ${GUI_WAIT_SECONDS:-120}))
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export HOME=$work/home XDG_CONFIG_HOME=$work/config MESA_SHADER_CACHE_DISABLE=true
-  mkdir -p "$HOME"
-  "$GEN" -n 2000 -f 20 "$work/run.dat" >/dev/null
-  # The same run a thousand times smaller: positions and velocities in millimetres.
-  awk '/^[#*]/ { print; next } { for (i = 1; i <= 10; i++) if (i <= 3 || i >= 8) $i *= 0.001; print }' \
-    "$work/run.dat" >"$work/mm.dat"
-  cd "$work"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
+  make_runs() {
+    "$GEN" -n 2000 -f 20 run.dat >/dev/null
+    # The same run a thousand times smaller: positions and velocities in millimetres.
+    awk '/^[#*]/ { print; next } { for (i = 1; i <= 10; i++) if (i <= 3 || i >= 8) $i *= 0.001; print }' \
+      run.dat >mm.dat
+  }
+  run_under_xvfb "$0" make_runs
   exit
 fi
 
 keep_pictures() { [ -z "${GUI_SHOTS:-}" ] || cp ./*.png "$GUI_SHOTS/" 2>/dev/null || true; }
-source "$(dirname "$0")/lib.sh"
 keep() { keep_pictures; }
 
 size_of() { identify -format '%wx%h' "$1"; }
