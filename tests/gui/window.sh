@@ -152,11 +152,15 @@ white_middle() {
 }
 wait_for white_middle || fail "no white sphere in the middle of $shot ($(centre_colour "$shot"))"
 read -r cx cy <<<"$(view_centre)"
-xdotool key p
-xdotool mousemove "$cx" "$cy" click 1
-save_next
-centre_colour "$shot" | awk '{ exit !($1 > 0.3 && $2 < 0.1 && $3 < 0.1) }' ||
-  fail "the sphere clicked in pick mode is not marked in $shot ($(centre_colour "$shot"))"
+# P, then a click on the sphere marks it in the mark colour. A slow (sanitized)
+# program may take the click before the key, as a plain click; then again.
+marked_by_pick() {
+  xdotool key p
+  xdotool mousemove "$cx" "$cy" click 1
+  save_next
+  centre_colour "$shot" | awk '{ exit !($1 > 0.3 && $2 < 0.1 && $3 < 0.1) }'
+}
+wait_for marked_by_pick || fail "the sphere clicked in pick mode is not marked in $shot ($(centre_colour "$shot"))"
 cp "$shot" picked.png
 # File > Exit sits above the three recent files.
 menu_from_end f 3
