@@ -4,7 +4,7 @@
 
 class SceneView;
 
-// "Scene Specifications": the camera, the vector scales, the two lights and
+// "Scene Options": the camera, the vector scales, the two lights and
 // the drawing defaults. OK and Apply write every field back in one fixed
 // order, each by its own rule; Auto-Configure and Load Default Lights act
 // at once and are kept even when the dialog is then cancelled.
@@ -60,7 +60,7 @@ public:
 
     explicit SceneDialog(SceneView& view);
 
-    std::string title() const override { return "Scene Specifications"; }
+    std::string title() const override { return "Scene Options"; }
     bool hasApply() const override { return true; }
     void init() override;
     void onControl(int id) override;

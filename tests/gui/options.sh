@@ -43,11 +43,11 @@ grab_middle before.png
 # Edit > Scene Options, the menu's last item; the focus starts in
 # Projection Angle, and Enter is OK.
 menu_from_end e 0
-focus_on "Scene Specifications"
+focus_on "Scene Options"
 xdotool key ctrl+a
 xdotool type 30
 xdotool key Return
-wait_for hidden "Scene Specifications" || fail "Enter did not close the scene dialog"
+wait_for hidden "Scene Options" || fail "Enter did not close the scene dialog"
 wait_for view_changed before.png 1000 || fail "the narrower angle did not change the picture"
 sleep 0.5
 grab_middle narrow.png
