@@ -54,16 +54,21 @@ focus_on "Image Saving Options"
 xdotool key shift+Tab space Tab Tab Tab Tab Tab space Tab Tab Return
 focus_on "Save to AVI File"
 xdotool type "$PWD/film"
-# The name's completion may take the first Enter.
+# The name's completion may take the first Enter. Another Enter only while
+# the prompt is still there and the codec chooser is not: a slow program
+# would otherwise give the chooser the Enter meant for the prompt.
+prompt_closed() { hidden "Save to AVI File" || shown "Film Compression"; }
 press_until_closed() {
   for _ in 1 2 3; do
     xdotool key Return
-    sleep 0.5
-    hidden "$1" && return 0
+    for _ in $(seq 20); do
+      prompt_closed && return 0
+      sleep 0.1
+    done
   done
   return 1
 }
-press_until_closed "Save to AVI File" || fail "the film's file prompt did not close"
+press_until_closed || fail "the film's file prompt did not close"
 # The codec chooser: Enter takes what it offers (MJPEG for AVI).
 focus_on "Film Compression"
 xdotool key Return
