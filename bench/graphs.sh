@@ -30,7 +30,8 @@ playing_rate() {
   lines_reach $((n + 3)) || { cat "$log" >&2; exit 1; }
   rates $((n + 1)) $((n + 3))
 }
-graphs() { xdotool search --onlyvisible --name '^Graph Window$' 2>/dev/null | wc -l; }
+# xdotool fails when it finds nothing, which is no error here.
+graphs() { { xdotool search --onlyvisible --name '^Graph Window$' 2>/dev/null || true; } | wc -l; }
 # Until there are $1 graph windows, for at most 20 s.
 graphs_reach() {
   for _ in $(seq 200); do
@@ -56,7 +57,7 @@ if [ "${1:-}" = --inside ]; then
   alone=$(playing_rate)
   menu_entry p
   for _ in $(seq 200); do
-    dialog=$(xdotool search --onlyvisible --name '^Create Analysis Graph$' 2>/dev/null | head -1)
+    dialog=$(xdotool search --onlyvisible --name '^Create Analysis Graph$' 2>/dev/null | head -1 || true)
     [ -n "$dialog" ] && break
     sleep 0.1
   done
