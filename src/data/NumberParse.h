@@ -87,7 +87,13 @@ inline Decimal scan(const char* p, const char* end)
     Decimal d;
     const char* first = p;
     std::uint64_t m = 0;
-    p = takeDigits(p, end, m);
+    // Most values have one digit before the point: no need for eight.
+    if (end - p >= 2 && p[1] == '.' && isDigit(p[0])) {
+        m = static_cast<unsigned>(p[0] - '0');
+        ++p;
+    } else {
+        p = takeDigits(p, end, m);
+    }
     long digits = p - first;
     if (p < end && *p == '.') {
         const char* fraction = ++p;
