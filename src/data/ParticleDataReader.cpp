@@ -66,7 +66,9 @@ void parseRow(std::string_view line, int columns, float* row)
 // The parallel parse: text in blocks of whole lines, parsed on two threads,
 // stored in order by the job's thread.
 constexpr int kBlocksInFlight = 6;
-constexpr std::size_t kRowFloats = 13;
+// Position, orientation, velocity, angular velocity as read (the maxima are
+// taken from it), normal, angular velocity as stored.
+constexpr std::size_t kRowFloats = 19;
 
 struct LineRef {
     std::uint32_t offset;
@@ -150,6 +152,22 @@ void storedRow(const float* r, bool quaternions, float* out)
     out[3] = o.angle, out[4] = o.x, out[5] = o.y, out[6] = o.z;
     for (int c = 0; c < 6; ++c)
         out[7 + c] = rates[c];
+}
+
+// The particle's normal (its turned y axis) from its orientation, and the
+// angular velocity turned from the particle's frame into the world's.
+void orientRow(const float* orientation, Vec3& spin, Vec3& normal, bool turnSpin)
+{
+    const float* o = orientation;
+    double r[3][3];
+    axisRotation(o[0] * std::numbers::pi / 180.0, o[1], o[2], o[3], r);
+    normal = {static_cast<float>(r[0][1]), static_cast<float>(r[1][1]), static_cast<float>(r[2][1])};
+    if (!turnSpin)
+        return;
+    double wx = spin.x, wy = spin.y, wz = spin.z;
+    spin.x = static_cast<float>(r[0][0] * wx + r[0][1] * wy + r[0][2] * wz);
+    spin.y = static_cast<float>(r[1][0] * wx + r[1][1] * wy + r[1][2] * wz);
+    spin.z = static_cast<float>(r[2][0] * wx + r[2][1] * wy + r[2][2] * wz);
 }
 
 int countTokens(std::string_view line)
@@ -332,6 +350,8 @@ bool ParticleDataReader::startFreshLoad(ParticleSystem& system, const std::strin
             target->reset();
             resetDataMaxima();
         }
+        orientWhileParsing_ = true;
+        orientedFrom_ = INT_MAX;
         parseDataFile(*target, fileName);
         orientationPass(*target);
     });
@@ -341,6 +361,7 @@ bool ParticleDataReader::startAdditionalLoad(ParticleSystem& system, const std::
 {
     return startJob(system, name, [this] {
         running = false;
+        orientWhileParsing_ = false;
         parseDataFile(*target, fileName);
     });
 }
@@ -595,9 +616,15 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             forEachLine(b.text.data(), b.size, limit, b.last, b.damaged, [&](const char* start, std::size_t length) {
                 if (used + kRowFloats > b.rows.size())
                     b.rows.resize(std::max<std::size_t>(2 * b.rows.size(), kRowFloats * 8192));
-                float raw[kRowFloats] = {};
+                float raw[13] = {};
                 parseRow(std::string_view(start, length), columns, raw);
-                storedRow(raw, quaternions, b.rows.data() + used);
+                float* row = b.rows.data() + used;
+                storedRow(raw, quaternions, row);
+                Vec3 spin{row[10], row[11], row[12]}, normal{};
+                if (orientWhileParsing_)
+                    orientRow(row + 3, spin, normal, bodyFrameRates);
+                row[13] = normal.x, row[14] = normal.y, row[15] = normal.z;
+                row[16] = spin.x, row[17] = spin.y, row[18] = spin.z;
                 used += kRowFloats;
                 b.lines.push_back(
                     {static_cast<std::uint32_t>(start - b.text.data()), static_cast<std::uint32_t>(length)});
@@ -739,7 +766,8 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             arrays.positions[column] = position;
             std::memcpy(arrays.orientations + 4 * column, r + 3, 4 * sizeof(float));
             arrays.velocities[column] = velocity;
-            arrays.angularVelocities[column] = spin;
+            arrays.angularVelocities[column] = {r[16], r[17], r[18]};
+            arrays.normals[column] = {r[13], r[14], r[15]};
             tally.raise(position, velocity, spin);
             if (++row < n)
                 continue;
@@ -773,7 +801,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
     {
         // The first frame is stored while the helper parses the first blocks.
         ParticleFrame firstValues;
-        firstValues.values = ZeroedArray<float>(static_cast<std::size_t>(n) * kRowFloats);
+        firstValues.values = ZeroedArray<float>(static_cast<std::size_t>(n) * 13);
         if (firstValues.values.data()) {
             first.copyTo(firstValues.values.data());
             first = FirstFrame();
@@ -781,6 +809,8 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             if (!streaming)
                 fillAhead();
             go = storeFrame(system, n, quaternions, firstValues, state);
+            if (orientWhileParsing_)
+                orientedFrom_ = state.stored;
             if (go)
                 fillAhead();
         } else {
@@ -827,26 +857,14 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
 // ---- orientation pass ----
 
 // World-frame angular velocities and normals for particles [first, last) in
-// every frame. Frame-major within the tile so memory is walked in order.
-void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last)
+// frames [0, frames). Frame-major within the tile so memory is walked in order.
+void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last, int frames)
 {
     FrameStore* store = system.frameStore();
-    int frames = system.frameCount();
     for (int f = 0; f < frames; ++f) {
         FrameArrays a = store->arrays(f);
-        for (int p = first; p < last; ++p) {
-            const float* o = a.orientations + 4 * p;
-            double r[3][3];
-            axisRotation(o[0] * std::numbers::pi / 180.0, o[1], o[2], o[3], r);
-            a.normals[p] = {static_cast<float>(r[0][1]), static_cast<float>(r[1][1]), static_cast<float>(r[2][1])};
-            if (!bodyFrameRates)
-                continue;
-            Vec3& w = a.angularVelocities[p];
-            double wx = w.x, wy = w.y, wz = w.z;
-            w.x = static_cast<float>(r[0][0] * wx + r[0][1] * wy + r[0][2] * wz);
-            w.y = static_cast<float>(r[1][0] * wx + r[1][1] * wy + r[1][2] * wz);
-            w.z = static_cast<float>(r[2][0] * wx + r[2][1] * wy + r[2][2] * wz);
-        }
+        for (int p = first; p < last; ++p)
+            orientRow(a.orientations + 4 * p, a.angularVelocities[p], a.normals[p], bodyFrameRates);
     }
 }
 
@@ -855,7 +873,8 @@ void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last)
 void ParticleDataReader::orientationPass(ParticleSystem& system)
 {
     int n = system.particleCount();
-    if (n <= 0 || system.frameCount() <= 0 || !system.frameStore())
+    const int frames = std::min(system.frameCount(), orientedFrom_);
+    if (n <= 0 || frames <= 0 || !system.frameStore())
         return;
     std::binary_semaphore go{0}, done{0};
     bool quit = false;
@@ -865,7 +884,7 @@ void ParticleDataReader::orientationPass(ParticleSystem& system)
         if (n > kOrientTile)
             helper = std::thread([&] {
                 for (go.acquire(); !quit; go.acquire()) {
-                    orientTile(system, helperFirst, helperLast);
+                    orientTile(system, helperFirst, helperLast, frames);
                     done.release();
                 }
             });
@@ -882,7 +901,7 @@ void ParticleDataReader::orientationPass(ParticleSystem& system)
                 helperLast = last;
                 go.release();
             }
-            orientTile(system, first, shared ? middle : last);
+            orientTile(system, first, shared ? middle : last, frames);
             if (shared)
                 done.acquire();
         }

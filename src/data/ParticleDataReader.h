@@ -143,10 +143,15 @@ private:
     bool storeFrame(ParticleSystem& system, int n, bool quaternions, FramePipe::Frame& frame, StoreState& state);
     bool readFrameLines(int n, int columns, float* values);
     bool commitFrame(ParticleSystem& system, int n, bool quaternions, double time, const float* values);
-    void orientTile(ParticleSystem& system, int first, int last);
+    void orientTile(ParticleSystem& system, int first, int last, int frames);
     void loadSurfaceMaps(ParticleSystem& system, const std::string& name, int resolution);
 
     bool parallelParse_ = true;
+    // A fresh load turns the rows of the parallel parse as they are parsed,
+    // on both threads; the pass after the load then turns only the frames
+    // before `orientedFrom_`.
+    bool orientWhileParsing_ = false;
+    int orientedFrom_ = 0;
     std::size_t parseBlock_ = std::size_t(1) << 18;
     int fd_ = -1;
     std::vector<char> buffer_;

@@ -129,11 +129,18 @@ TEST(Loading, CancelKeepsWhatWasDone)
         });
         EXPECT_TRUE(ok) << l.failure;
         ASSERT_EQ(l.system.frameCount(), c.frames);
-        int oriented = 0;
-        for (int i = 0; i < 5000; ++i)
-            oriented += l.system.record(i).vector(c.frames - 1, kNormal).x < -0.5f;
+        // The parallel parse turns the frames after the first as it reads
+        // them; the pass after the load turns the first.
+        auto orientedIn = [&](int frame) {
+            int oriented = 0;
+            for (int i = 0; i < 5000; ++i)
+                oriented += l.system.record(i).vector(frame, kNormal).x < -0.5f;
+            return oriented;
+        };
+        const int oriented = orientedIn(0);
         EXPECT_GE(oriented, c.minOriented);
         EXPECT_LE(oriented, c.maxOriented);
+        EXPECT_EQ(orientedIn(c.frames - 1), 5000);
         // Particles left out keep the file's body rates.
         float spinX = l.system.record(4999).vector(0, kAngularVelocity).x;
         EXPECT_NEAR(spinX, oriented < 5000 ? 2.0f : 0.0f, 1e-5);
