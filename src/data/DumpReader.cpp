@@ -13,8 +13,8 @@
 #include <thread>
 
 namespace {
-// Rows reserved before the atom lines show how many there really are.
-constexpr std::size_t kFirstRows = 1 << 16;
+// Frames with at least this many atoms are parsed on two threads.
+constexpr int kParallelAtoms = 8192;
 
 bool startsWith(std::string_view text, std::string_view start)
 {
@@ -82,21 +82,22 @@ bool DumpReader::readBox(std::string_view item, Header& header)
     return true;
 }
 
-bool DumpReader::parseAtom(const DumpColumns& columns, const Header& header, int k, DumpFrame& frame)
+bool DumpReader::parseAtom(std::string_view text, const DumpColumns& columns, const Header& header, int k,
+                           DumpFrame& frame, std::string& error) const
 {
     float* row = frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth;
     defaultDumpRow(row);
     std::int64_t id = k + 1;  // without ids, the order written is the identity
-    const char* p = line.data();
-    const char* end = p + line.size();
+    const char* p = text.data();
+    const char* end = p + text.size();
     for (int c = 0; c <= columns.lastNeeded; ++c) {
         const int slot = columns.slots[static_cast<std::size_t>(c)];
         if (slot >= 0)
             p = parseFloat(p, end, row[slot]);
-        else if (slot == kDumpId && !parseInteger(p, end, id))
-            return parseFailure("Atom line " + std::to_string(k + 1) + " of " + where(header) +
-                                " has no whole-number id");
-        else if (slot == kDumpSkip)
+        else if (slot == kDumpId && !parseInteger(p, end, id)) {
+            error = "Atom line " + std::to_string(k + 1) + " of " + where(header) + " has no whole-number id";
+            return false;
+        } else if (slot == kDumpSkip)
             p = skipNumber(p, end);
     }
     if (columns.positions == DumpPositions::Scaled) {
@@ -105,36 +106,91 @@ bool DumpReader::parseAtom(const DumpColumns& columns, const Header& header, int
     }
     if (columns.diameters)
         row[kDumpRadius] *= 0.5f;
-    if (row[kDumpRadius] < 0)
-        return parseFailure("Atom id " + std::to_string(id) + " has a negative radius in " + where(header));
+    if (row[kDumpRadius] < 0) {
+        error = "Atom id " + std::to_string(id) + " has a negative radius in " + where(header);
+        return false;
+    }
     frame.ids[static_cast<std::size_t>(k)] = id;
     return true;
 }
 
-bool DumpReader::readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame)
+// Copies the frame's atom lines, up to the first that cannot be one (the
+// input ends, a line is too long, an item starts early: `problem` says
+// which), so that they can be parsed on two threads. Returns how many.
+int DumpReader::gatherAtomLines(const Header& header, std::string& problem)
 {
     const int atoms = static_cast<int>(header.atoms);
+    atomText_.clear();
+    atomStarts_.assign(1, 0);
     readLine();
     for (int k = 0; k < atoms; ++k) {
-        if (static_cast<std::size_t>(k) >= frame.ids.size()) {
-            const std::size_t rows = std::min<std::size_t>(std::max(kFirstRows, 2 * frame.ids.size()), atoms);
-            frame.ids.resize(rows);
-            frame.rows.resize(rows * kDumpRowWidth);
+        if (atEnd()) {
+            problem = inQuotes(file_) + " ends inside timestep " + std::to_string(header.timestep) + " (" +
+                      std::to_string(k) + " of " + std::to_string(atoms) + " atoms)";
+            return k;
         }
-        if (atEnd())
-            return parseFailure(inQuotes(file_) + " ends inside timestep " + std::to_string(header.timestep) + " (" +
-                                std::to_string(k) + " of " + std::to_string(atoms) + " atoms)");
-        if (lineCut())
-            return parseFailure("A line of " + where(header) + " is longer than " + std::to_string(kDumpLineLimit) +
-                                " characters");
-        if (isDumpItem(line))
-            return parseFailure(where(header) + " has " + std::to_string(k) + " atom lines, not the " +
-                                std::to_string(atoms) + " that NUMBER OF ATOMS says");
-        if (!parseAtom(columns, header, k, frame))
-            return false;
+        if (lineCut()) {
+            problem = "A line of " + where(header) + " is longer than " + std::to_string(kDumpLineLimit) + " characters";
+            return k;
+        }
+        if (isDumpItem(line)) {
+            problem = where(header) + " has " + std::to_string(k) + " atom lines, not the " + std::to_string(atoms) +
+                      " that NUMBER OF ATOMS says";
+            return k;
+        }
+        atomText_.insert(atomText_.end(), line.begin(), line.end());
+        atomStarts_.push_back(atomText_.size());
         readLine();
     }
-    frame.count = atoms;
+    return atoms;
+}
+
+// Parses gathered lines [first, last); the index of the first that fails
+// (with `error`), or `last`.
+int DumpReader::parseAtomRange(const DumpColumns& columns, const Header& header, int first, int last,
+                               DumpFrame& frame, std::string& error) const
+{
+    for (int k = first; k < last; ++k) {
+        const std::size_t from = atomStarts_[static_cast<std::size_t>(k)];
+        const std::string_view text(atomText_.data() + from, atomStarts_[static_cast<std::size_t>(k) + 1] - from);
+        if (!parseAtom(text, columns, header, k, frame, error))
+            return k;
+    }
+    return last;
+}
+
+bool DumpReader::readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame)
+{
+    std::string problem;
+    const int lines = gatherAtomLines(header, problem);
+    frame.ids.resize(static_cast<std::size_t>(lines));
+    frame.rows.resize(static_cast<std::size_t>(lines) * kDumpRowWidth);
+    // A large frame is parsed half on a helper thread; the first failing
+    // line in the file's order is the one reported, as a serial parse would.
+    const int middle = lines >= kParallelAtoms ? lines / 2 : lines;
+    std::string lowError, highError;
+    int highBad = lines;
+    std::thread helper;
+    if (middle < lines) {
+        try {
+            helper = std::thread(
+                [&] { highBad = parseAtomRange(columns, header, middle, lines, frame, highError); });
+        } catch (const std::system_error&) {
+            // No helper to be had: this thread parses both halves.
+        }
+    }
+    const int lowBad = parseAtomRange(columns, header, 0, middle, frame, lowError);
+    if (helper.joinable())
+        helper.join();
+    else if (middle < lines && lowBad == middle)
+        highBad = parseAtomRange(columns, header, middle, lines, frame, highError);
+    if (lowBad < middle)
+        return parseFailure(lowError);
+    if (highBad < lines)
+        return parseFailure(highError);
+    if (!problem.empty())
+        return parseFailure(problem);
+    frame.count = lines;
     return true;
 }
 

@@ -50,7 +50,11 @@ private:
     FileResult readAtoms(std::string_view names, const Header& header, Pipe& pipe,
                          const std::function<bool(DumpFrame*)>& publish);
     bool readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame);
-    bool parseAtom(const DumpColumns& columns, const Header& header, int k, DumpFrame& frame);
+    int gatherAtomLines(const Header& header, std::string& problem);
+    int parseAtomRange(const DumpColumns& columns, const Header& header, int first, int last, DumpFrame& frame,
+                       std::string& error) const;
+    bool parseAtom(std::string_view text, const DumpColumns& columns, const Header& header, int k, DumpFrame& frame,
+                   std::string& error) const;
     bool parseFailure(std::string text);
     FileResult failedWith(std::string text);
     std::string where(const Header& header) const;
@@ -58,4 +62,7 @@ private:
     std::string file_;         // the file being read, for messages
     std::string parseError_;   // why reading stopped, when it did
     bool afterAtoms_ = false;  // the last section read was an atoms block
+    // The atom lines of the frame being read, end to end, and where each starts.
+    std::vector<char> atomText_;
+    std::vector<std::size_t> atomStarts_;
 };

@@ -234,6 +234,50 @@ TEST_F(Dump, FramesOfOurFormatAddedToADumpRunHoldEveryParticle)
     EXPECT_FALSE(data.system.present(0, 1));
 }
 
+// A large frame is parsed in two halves at once: the values land where a
+// serial parse puts them, and of several faults the first in the file is told.
+TEST(DumpLargeFrame, HalvesParseInPlaceAndTheFirstFaultIsTold)
+{
+    constexpr int kAtoms = 10000;
+    auto frame = [](int badId, int negativeRadius, int claimed) {
+        std::vector<std::string> atoms;
+        for (int k = 1; k <= kAtoms; ++k) {
+            const int id = kAtoms + 1 - k;  // written backwards: matching by id is seen
+            atoms.push_back((k == badId ? std::string("x") : std::to_string(id)) + " " + std::to_string(id) + " " +
+                            std::to_string(k) + " 0 " + (k == negativeRadius ? "-1" : "0.5"));
+        }
+        return claiming(claimed, dumpFrame(2000, "id x y z radius", atoms));
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;  // empty: loads
+    } cases[] = {
+        {"whole", frame(0, 0, kAtoms), ""},
+        {"bad id in the second half", frame(9001, 0, kAtoms), "Atom line 9001 of timestep 2000"},
+        {"faults in both halves", frame(9001, 10, kAtoms), "Atom id 9991 has a negative radius"},
+        {"bad id before the lines run out", frame(9001, 0, kAtoms + 1), "Atom line 9001 of timestep 2000"},
+        {"lines run out", frame(0, 0, kAtoms + 1), "ends inside timestep 2000 (10000 of 10001 atoms)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Loaded data;
+        const bool loaded = runLoad(data, dir.write("large.dump", c.text));
+        if (*c.message) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(data.failure.find(c.message), std::string::npos) << data.failure;
+            continue;
+        }
+        ASSERT_TRUE(loaded) << data.failure;
+        ASSERT_EQ(data.system.particleCount(), kAtoms);
+        for (int column : {0, kAtoms / 2 - 1, kAtoms / 2, kAtoms - 1}) {
+            const ParticleRecord& r = data.system.record(column);
+            expectNear(r.position(0), static_cast<float>(r.id), static_cast<float>(kAtoms + 1 - r.id), 0);
+        }
+    }
+}
+
 // A bad frame ends the load with a message naming where; the frames before it stay.
 struct BadDump {
     const char* name;
