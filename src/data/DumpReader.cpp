@@ -126,16 +126,17 @@ int DumpReader::gatherAtomLines(const Header& header, std::string& problem)
     for (int k = 0; k < atoms; ++k) {
         if (atEnd()) {
             problem = inQuotes(file_) + " ends inside timestep " + std::to_string(header.timestep) + " (" +
-                      std::to_string(k) + " of " + std::to_string(atoms) + " atoms)";
+                std::to_string(k) + " of " + std::to_string(atoms) + " atoms)";
             return k;
         }
         if (lineCut()) {
-            problem = "A line of " + where(header) + " is longer than " + std::to_string(kDumpLineLimit) + " characters";
+            problem =
+                "A line of " + where(header) + " is longer than " + std::to_string(kDumpLineLimit) + " characters";
             return k;
         }
         if (isDumpItem(line)) {
             problem = where(header) + " has " + std::to_string(k) + " atom lines, not the " + std::to_string(atoms) +
-                      " that NUMBER OF ATOMS says";
+                " that NUMBER OF ATOMS says";
             return k;
         }
         atomText_.insert(atomText_.end(), line.begin(), line.end());
@@ -147,8 +148,8 @@ int DumpReader::gatherAtomLines(const Header& header, std::string& problem)
 
 // Parses gathered lines [first, last); the index of the first that fails
 // (with `error`), or `last`.
-int DumpReader::parseAtomRange(const DumpColumns& columns, const Header& header, int first, int last,
-                               DumpFrame& frame, std::string& error) const
+int DumpReader::parseAtomRange(const DumpColumns& columns, const Header& header, int first, int last, DumpFrame& frame,
+                               std::string& error) const
 {
     for (int k = first; k < last; ++k) {
         const std::size_t from = atomStarts_[static_cast<std::size_t>(k)];
@@ -173,8 +174,7 @@ bool DumpReader::readAtomLines(const DumpColumns& columns, const Header& header,
     std::thread helper;
     if (middle < lines) {
         try {
-            helper = std::thread(
-                [&] { highBad = parseAtomRange(columns, header, middle, lines, frame, highError); });
+            helper = std::thread([&] { highBad = parseAtomRange(columns, header, middle, lines, frame, highError); });
         } catch (const std::system_error&) {
             // No helper to be had: this thread parses both halves.
         }
