@@ -56,6 +56,18 @@ TEST(ColorMap, PersistentAndNonPersistentKeys)
     }
 }
 
+// Such keys are never shown; a far one used to fill every frame up to it.
+TEST(ColorMap, KeysBeyondTheRunAreSkipped)
+{
+    TempDir dir;
+    Loaded l;
+    loadRun(l, dir, 5, 2);
+    ASSERT_TRUE(loadColorMap(l.system, dir.write("map.txt", "1 2000000000 255 0 0\n0 2 255 0 0\n1 5 255 0 0\n"), true));
+    EXPECT_EQ(keys(l.system.record(0), 6), "--rrrw");
+    EXPECT_EQ(keys(l.system.record(1), 6), "-----w");
+    EXPECT_EQ(l.system.record(1).colorKeys.size(), 6u);
+}
+
 TEST(ColorMap, ValuesAreClampedAndBadParticlesStopTheLoad)
 {
     TempDir dir;
