@@ -10,6 +10,7 @@
 #include "viewer/OrbitCamera.h"
 #include "viewer/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,15 +30,15 @@ void readAsTheViewerDoes(const FileSettingsStore& store)
     readLastSave(store);
 }
 
-bool sameEntries(const std::vector<SettingsEntry>& a, const std::vector<SettingsEntry>& b)
+// The file groups entries by section, so only the entries, not their order,
+// must come back.
+std::vector<std::string> sortedEntries(const std::vector<SettingsEntry>& entries)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].section != b[i].section || a[i].key != b[i].key || a[i].binary != b[i].binary ||
-            a[i].value != b[i].value)
-            return false;
-    return true;
+    std::vector<std::string> lines;
+    for (const SettingsEntry& e : entries)
+        lines.push_back(e.section + '\0' + e.key + '\0' + (e.binary ? "b" : "t") + e.value);
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeInput("settings/settings.ini", inputText(data, size));
     readAsTheViewerDoes(FileSettingsStore(folder));
     const std::vector<SettingsEntry> entries = parseSettings(std::string(inputText(data, size)));
-    if (!sameEntries(parseSettings(formatSettings(entries)), entries))
+    if (sortedEntries(parseSettings(formatSettings(entries))) != sortedEntries(entries))
         std::abort();
     return 0;
 }
