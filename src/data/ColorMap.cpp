@@ -84,15 +84,19 @@ bool loadColorMap(ParticleSystem& system, const std::string& name, bool persiste
                 ok = false;
                 break;
             }
+            // A key for a frame the run does not have is never shown; storing
+            // it would fill every frame up to it (2e9 frames: 24 GB).
+            if (frame >= system.frameCount())
+                continue;
             Vec3 color{colorComponent(rgb[0]), colorComponent(rgb[1]), colorComponent(rgb[2])};
-            addColorKey(system.record(static_cast<int>(particle)), static_cast<int>(std::clamp(frame, 0.0, 2e9)), color,
+            addColorKey(system.record(static_cast<int>(particle)), static_cast<int>(std::max(frame, 0.0)), color,
                         persistent);
         }
         if (ok && persistent)
             for (int i = 0; i < system.particleCount(); ++i)
                 addColorKey(system.record(i), system.frameCount(), kWhite, true);
     } catch (const std::bad_alloc&) {
-        ok = false;  // a frame number far beyond any run; the keys so far stay
+        ok = false;  // no memory for the keys of a large run; the keys so far stay
     }
     reader.close();
     frameCacheValid = false;

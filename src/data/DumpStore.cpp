@@ -5,6 +5,8 @@
 #include "data/ParticleSpacing.h"
 #include "data/ParticleSystem.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -22,6 +24,13 @@ Orientation orientationOfRow(const float* row)
         for (int c = 0; c < 4; ++c)
             unit[c] = static_cast<float>(q[c] / norm);
     return orientationFromQuaternion(unit);
+}
+
+// A type column read as a float may hold any finite value; beyond the int
+// range the conversion itself would be undefined.
+int typeNumber(float value)
+{
+    return static_cast<int>(std::clamp(double(value), double(INT_MIN), double(INT_MAX)));
 }
 }  // namespace
 
@@ -124,7 +133,7 @@ void DumpStore::nameNewParticles(const DumpFrame& frame)
         if (frame.radii)
             r.radius = row[kDumpRadius];
         if (frame.types)
-            r.type = static_cast<int>(row[kDumpType]);
+            r.type = typeNumber(row[kDumpType]);
     }
 }
 

@@ -122,8 +122,12 @@ void ParticleDataReader::loadSurfaceMaps(ParticleSystem& system, const std::stri
             }
             {
                 std::lock_guard<DataLock> hold(dataLock);
-                for (const MapValue& v : values)
-                    addMapValue(system.record(v.particle), frame, v.cell, v.value);
+                // Frames past the run's last are never drawn; their values
+                // count for the maximum, but storing them would give every
+                // particle a grid per "*" line, however short the file.
+                if (frame < system.frameCount())
+                    for (const MapValue& v : values)
+                        addMapValue(system.record(v.particle), frame, v.cell, v.value);
                 if (largest > 0)
                     surfaceMapMaximum = largest;
             }
@@ -133,6 +137,7 @@ void ParticleDataReader::loadSurfaceMaps(ParticleSystem& system, const std::stri
         }
         // The maps end with the data: the frame after the last is all zero.
         std::lock_guard<DataLock> hold(dataLock);
+        frame = std::min(frame, system.frameCount());
         for (int i = 0; i < system.particleCount(); ++i)
             for (int c = 0; c < cells; ++c)
                 addMapValue(system.record(i), frame, c, 0.0f);

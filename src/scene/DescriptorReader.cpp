@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <expat.h>
@@ -294,8 +295,10 @@ void DescriptorReader::startType(int code, const char** attributes)
         color.params[2] = typeColor_.z;
         type_.elements.push_back(color);
     }
+    // Counts of up to 1e9 each: the next start stays at the int range's top
+    // rather than overflowing; no run holds that many particles.
     if (code == kParticle)
-        typeStart_ += type_.count;
+        typeStart_ = static_cast<int>(std::min<long long>(static_cast<long long>(typeStart_) + type_.count, INT_MAX));
 }
 
 void DescriptorReader::handleAttribute(const std::string& name, const char* value, int& quality, int& textureMode)

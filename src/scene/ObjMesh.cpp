@@ -21,7 +21,8 @@ void appendCorner(const std::string& word, std::vector<std::int32_t>& corners)
     std::size_t from = 0;
     for (int k = 0; k < 3 && from <= word.size(); ++k) {
         std::size_t slash = std::min(word.find('/', from), word.size());
-        parts[k] = std::strtoll(word.substr(from, slash - from).c_str(), nullptr, 10);
+        // Held above the int range's floor, so that "- 1" below cannot overflow.
+        parts[k] = std::max<long long>(std::strtoll(word.substr(from, slash - from).c_str(), nullptr, 10), INT_MIN);
         from = slash + 1;
     }
     long long a = parts[0], b = parts[1], c = parts[2];

@@ -56,6 +56,18 @@ TEST(ColorMap, PersistentAndNonPersistentKeys)
     }
 }
 
+// Such keys are never shown; a far one used to fill every frame up to it.
+TEST(ColorMap, KeysBeyondTheRunAreSkipped)
+{
+    TempDir dir;
+    Loaded l;
+    loadRun(l, dir, 5, 2);
+    ASSERT_TRUE(loadColorMap(l.system, dir.write("map.txt", "1 2000000000 255 0 0\n0 2 255 0 0\n1 5 255 0 0\n"), true));
+    EXPECT_EQ(keys(l.system.record(0), 6), "--rrrw");
+    EXPECT_EQ(keys(l.system.record(1), 6), "-----w");
+    EXPECT_EQ(l.system.record(1).colorKeys.size(), 6u);
+}
+
 TEST(ColorMap, ValuesAreClampedAndBadParticlesStopTheLoad)
 {
     TempDir dir;
@@ -187,6 +199,31 @@ TEST(SurfaceMap, GridsAreSharedUntilChangedAndEndWithZeros)
     EXPECT_EQ(l.system.record(3).surfaceMaps[3][0], 0.0f);
     freeSurfaceMaps(l.system);
     EXPECT_TRUE(l.system.record(0).surfaceMaps.empty());
+}
+
+// Each "*" line is a frame: a short file with many of them, at the largest
+// resolution, gave every particle a 4 MB grid per line.
+TEST(SurfaceMap, FramesPastTheRunAreNotStoredButCountForTheMaximum)
+{
+    TempDir dir;
+    Loaded l;
+    loadRun(l, dir, 3, 2);
+    std::string text = "* 0\n0 1 1\n";
+    for (int f = 0; f < 2000; ++f)
+        text += "*\n0 0 1\n";
+    text += "*\n1 5 7\n";
+    ParticleDataReader job(l.lock);
+    ASSERT_TRUE(job.startSurfaceMapJob(l.system, dir.write("maps.txt", text), kMaxSurfaceMapResolution));
+    while (!job.finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(job.failure(), "");
+    const auto& maps = l.system.record(0).surfaceMaps;
+    ASSERT_EQ(maps.size(), 4u);  // frames 0..2 and the zero frame
+    EXPECT_EQ(maps[0][1], 1.0f);
+    EXPECT_EQ(maps[2][0], 1.0f);
+    EXPECT_EQ(maps[3][0], 0.0f);
+    EXPECT_EQ(surfaceMapMaximum, 7.0f);
+    freeSurfaceMaps(l.system);
 }
 
 TEST(SurfaceMap, AResolutionTooLargeIsRefused)

@@ -6,6 +6,7 @@
 #include "data/DumpReader.h"
 #include "data/FilePattern.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -88,6 +89,15 @@ TEST_F(Dump, ReadsColumnsByNameInAnyOrderAndMatchesUnsortedIdsAcrossFrames)
     EXPECT_EQ(seven.type, 2);
     EXPECT_TRUE(data.system.radiiGiven());
     EXPECT_EQ(data.system.frameTime(1), 100.0);
+}
+
+TEST_F(Dump, TypesBeyondTheIntRangeAreClamped)
+{
+    std::string text = dumpFrame(0, "id type x y z", {"1 1e30 0 0 0", "2 -1e30 1 0 0", "3 2.9 2 0 0"});
+    ASSERT_EQ(load(dir.write("types.dump", text)), "");
+    EXPECT_EQ(data.system.record(column(1)).type, INT_MAX);
+    EXPECT_EQ(data.system.record(column(2)).type, INT_MIN);
+    EXPECT_EQ(data.system.record(column(3)).type, 2);
 }
 
 TEST_F(Dump, UnscalesScaledCoordinatesInATriclinicBox)

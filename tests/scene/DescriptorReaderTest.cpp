@@ -8,6 +8,7 @@
 #include "scene/SceneControls.h"
 
 #include <chrono>
+#include <climits>
 
 namespace {
 
@@ -103,6 +104,17 @@ TEST_F(Descriptor, TypeRangesFollowTheCounts)
     for (int i = 0; i < 8; ++i)
         radii += std::to_string(static_cast<int>(particle(i).radius));
     EXPECT_EQ(radii, "11123444");
+}
+
+TEST_F(Descriptor, CountsBeyondTheIntRangeTogetherStopAtItsTop)
+{
+    loadParticles(2);
+    const std::string huge = "<particle count='1e9'><sphere><radius>1</radius></sphere></particle>";
+    ASSERT_TRUE(parse("<particleset>" + huge + huge + huge + huge + "</particleset>"));
+    ASSERT_EQ(reader->types().size(), 4u);
+    EXPECT_EQ(reader->types()[2].first, 2000000000);
+    EXPECT_EQ(reader->types()[3].first, INT_MAX);
+    EXPECT_EQ(particle(1).radius, 1.0f);
 }
 
 TEST_F(Descriptor, SceneValuesAreExactAndOnlyInsideAScene)

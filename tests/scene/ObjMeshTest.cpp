@@ -51,6 +51,7 @@ TEST(ObjMesh, CornerTriplesAreNormalTextureVertex)
         // Out of range indices are kept as the file gives them.
         {"f 0 -1 9", {-1, -1, -1, -2, -1, -2, 8, -1, 8}},
         {"f 99999999999 x 3", {INT_MAX, -1, INT_MAX, -1, -1, -1, 2, -1, 2}},
+        {"f -99999999999999999999 1/-99999999999999999999 3", {INT_MIN, -1, INT_MIN, 0, INT_MIN, 0, 2, -1, 2}},
         // Four corners are stored one by one.
         {"f 1 2 3 1", {0, -1, 0, 1, -1, 1, 2, -1, 2, 0, -1, 0}},
         // A face ends with its line.
