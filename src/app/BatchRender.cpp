@@ -239,7 +239,7 @@ private:
     // the whole run's numbers.
     void chooseFrames(int total)
     {
-        share_ = FrameShare{0, total, {}};
+        share_ = FrameShare{0, total, total, {}};
         if (batch_.frames || shard_) {
             share_ = shareOfFrames(total, batch_.frames, shard_, shardSource_);
             log_ << "granulux: " << share_.description << "\n";
@@ -247,14 +247,23 @@ private:
         view_->imageSaver.setFileNumber(share_.first + 1);
     }
 
-    // The film's encoder, opened once the frames are known to draw.
+    // A part of a run says which, for the joiner.
+    std::string filmComment() const
+    {
+        if (!batch_.frames && !shard_)
+            return {};
+        return segmentComment({share_.first + 1, share_.end, share_.total});
+    }
+
+    // The film's encoder, opened once the frames are known to draw. A part
+    // without frames writes none: the joiner knows it by the others' frames.
     bool openFilm()
     {
-        if (!filmFile_)
+        if (!filmFile_ || share_.empty())
             return true;
         std::string error;
         if (!filmEncoder_.open(*filmFile_, batch_.width, batch_.height, batch_.videoFrameRate,
-                               defaultFilmCodec(*filmFile_), error)) {
+                               defaultFilmCodec(*filmFile_), error, filmComment())) {
             log_ << "granulux: " << error << "\n";
             return false;
         }

@@ -109,8 +109,10 @@ SlurmShard shardFromSlurm(EnvironmentLookup environment)
         return result;
     }
     result.shard = Shard{static_cast<int>(offset / step) + 1, count};
-    result.why =
-        "SLURM array task " + std::to_string(task) + " of " + std::to_string(count) + " from " + std::to_string(min);
+    result.why = "SLURM_ARRAY_TASK_ID=" + std::to_string(task) + ", " + std::to_string(count) + " tasks from " +
+        std::to_string(min);
+    if (step != 1)
+        result.why += " in steps of " + std::to_string(step);
     return result;
 }
 
@@ -150,6 +152,7 @@ FrameShare shareOfFrames(int total, const std::optional<FrameRange>& range, cons
                          const std::string& why)
 {
     FrameShare share;
+    share.total = total;
     share.first = range && range->first ? std::min(*range->first - 1, total) : 0;
     share.end = std::max(share.first, range && range->last ? std::min(*range->last, total) : total);
     if (shard) {

@@ -47,6 +47,8 @@ SlurmShard shardFromSlurm(EnvironmentLookup environment);
 struct FrameShare {
     int first = 0;
     int end = 0;
+    // The frames of the whole run.
+    int total = 0;
     // "frames 11 to 20 of 40" and its reason, for standard error.
     std::string description;
     bool empty() const { return end <= first; }

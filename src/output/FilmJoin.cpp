@@ -1,5 +1,7 @@
 #include "output/FilmJoin.h"
 
+#include "output/FilmSegments.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -86,14 +88,20 @@ std::int64_t startTime(const AVStream* stream)
     return stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
 }
 
-// How far the first packet's decoding time lies before the start, in
-// microseconds (saturating: the file's numbers are not to be trusted).
-std::int64_t decodeLead(const AVStream* video, const AVPacket& first)
+// The microsecond at which the stream shows its `frame`-th frame.
+std::int64_t frameTime(const AVStream* video, std::int64_t frame)
 {
-    if (first.dts == AV_NOPTS_VALUE)
-        return 0;
-    const std::int64_t lead = av_sat_sub64(startTime(video), first.dts);
-    return std::max<std::int64_t>(0, av_rescale_q(lead, video->time_base, AV_TIME_BASE_Q));
+    return av_rescale_q(frame, av_inv_q(frameRate(video)), AV_TIME_BASE_Q);
+}
+
+// How far, in microseconds, the `frame`-th packet's decoding (one frame
+// time after the previous one's) must run ahead of its showing. Saturating:
+// the file's numbers are not to be trusted.
+std::int64_t leadOf(const AVStream* video, const AVPacket& packet, std::int64_t frame)
+{
+    const std::int64_t shown =
+        av_rescale_q(av_sat_sub64(packet.pts, startTime(video)), video->time_base, AV_TIME_BASE_Q);
+    return av_sat_sub64(frameTime(video, frame), shown);
 }
 
 // Counts the video packets to the end of the file; false on a read error
@@ -107,12 +115,14 @@ bool countPackets(const std::string& path, AVFormatContext* format, int stream, 
     int r = 0;
     while ((r = av_read_frame(format, packet.get())) >= 0) {
         const bool video = packet->stream_index == stream;
-        if (video && segment.frames++ == 0)
-            segment.decodeLead = decodeLead(format->streams[stream], *packet);
-        const bool damaged = video && (packet->flags & AV_PKT_FLAG_CORRUPT);
+        const bool timed = packet->pts != AV_NOPTS_VALUE;
+        const bool damaged = video && (!timed || (packet->flags & AV_PKT_FLAG_CORRUPT));
+        if (video && timed)
+            segment.decodeLead = std::max(segment.decodeLead, leadOf(format->streams[stream], *packet, segment.frames));
+        segment.frames += video;
         av_packet_unref(packet.get());
         if (damaged)
-            return fail(error, path, "frame " + std::to_string(segment.frames) + " is damaged");
+            return fail(error, path, "frame " + std::to_string(segment.frames) + " is damaged or has no time");
     }
     if (r != AVERROR_EOF)
         return fail(error, path, "cannot be read to its end: " + avError(r));
@@ -135,6 +145,8 @@ bool readFilmSegment(const std::string& path, FilmSegment& segment, std::string&
     read.height = codec->height;
     read.rateNumerator = frameRate(stream).num;
     read.rateDenominator = frameRate(stream).den;
+    if (const AVDictionaryEntry* comment = av_dict_get(input->metadata, "comment", nullptr, 0))
+        read.comment = comment->value;
     if (read.width < 1 || read.height < 1 || read.rateNumerator < 1 || read.rateDenominator < 1)
         return fail(error, path, "the video has no picture size or frame rate");
     if (!countPackets(path, input.get(), index, read, error))
@@ -185,14 +197,49 @@ bool checkSegments(const std::vector<std::string>& segments, std::vector<FilmSeg
     return true;
 }
 
+std::string gapText(int first, int last, int total)
+{
+    return "frames " + std::to_string(first) + " to " + std::to_string(last) + " of " + std::to_string(total) +
+        " are in no segment";
+}
+
+// Segments that say which frames of a run they hold follow on from each
+// other from its first frame to its last, each holding what it says.
+bool checkCoverage(const std::vector<std::string>& paths, const std::vector<FilmSegment>& read, std::string& error)
+{
+    std::vector<std::optional<SegmentFrames>> said;
+    for (const FilmSegment& segment : read)
+        said.push_back(parseSegmentComment(segment.comment));
+    auto first = std::find_if(said.begin(), said.end(), [](const auto& s) { return s.has_value(); });
+    if (first == said.end())
+        return true;
+    const int total = (*first)->total;
+    int next = 1;
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        const std::optional<SegmentFrames>& frames = said[i];
+        if (!frames || frames->total != total)
+            return fail(error, paths[i], "is no segment of the same run of " + std::to_string(total) + " frames");
+        if (frames->first > next)
+            return fail(error, paths[i], gapText(next, frames->first - 1, total) + " before it: one is missing");
+        if (frames->first < next)
+            return fail(error, paths[i], "holds frames that an earlier segment holds");
+        if (read[i].frames != frames->last - frames->first + 1)
+            return fail(error, paths[i],
+                        "holds " + std::to_string(read[i].frames) + " frames, not the " +
+                            std::to_string(frames->last - frames->first + 1) + " it says");
+        next = frames->last + 1;
+    }
+    return next > total || fail(error, paths.back(), gapText(next, total, total) + " after it: one is missing");
+}
+
 // The film being written: its file (under a temporary name) and stream.
 struct JoinedFilm {
     Output format;
     AVStream* stream = nullptr;
     AVRational rate{};
     std::int64_t framesBefore = 0;
-    // The largest decoding lead of any segment: every segment's decoding
-    // times move back to it, so that they keep rising from one to the next.
+    // The largest decoding lead of any segment: the joined film's decoding
+    // times are one frame apart, this far ahead of the showing times.
     std::int64_t decodeLead = 0;
 };
 
@@ -228,16 +275,15 @@ bool startFilm(const std::string& film, const std::string& part, const std::stri
 }
 
 // The segment's packets after those of the segments before it.
-bool copySegment(const std::string& path, const FilmSegment& segment, JoinedFilm& out, std::string& error)
+bool copySegment(const std::string& path, JoinedFilm& out, std::string& error)
 {
     Input input;
     int index = 0;
     if (!openSegment(path, input, index, error))
         return false;
     const AVStream* from = input->streams[index];
-    const std::int64_t start = startTime(from);
-    const std::int64_t offset = av_rescale_q(out.framesBefore, av_inv_q(out.rate), out.stream->time_base);
-    const std::int64_t lead = av_rescale_q(out.decodeLead - segment.decodeLead, AV_TIME_BASE_Q, out.stream->time_base);
+    const AVRational time = out.stream->time_base;
+    const std::int64_t offset = av_rescale_q(out.framesBefore, av_inv_q(out.rate), time);
     Packet packet(av_packet_alloc());
     int r = 0;
     while ((r = av_read_frame(input.get(), packet.get())) >= 0) {
@@ -245,15 +291,10 @@ bool copySegment(const std::string& path, const FilmSegment& segment, JoinedFilm
             av_packet_unref(packet.get());
             continue;
         }
-        if (packet->pts != AV_NOPTS_VALUE)
-            packet->pts -= start;
-        if (packet->dts != AV_NOPTS_VALUE)
-            packet->dts -= start;
-        av_packet_rescale_ts(packet.get(), from->time_base, out.stream->time_base);
-        if (packet->pts != AV_NOPTS_VALUE)
-            packet->pts += offset;
-        if (packet->dts != AV_NOPTS_VALUE)
-            packet->dts += offset - lead;
+        packet->pts = av_rescale_q(packet->pts - startTime(from), from->time_base, time) + offset;
+        packet->dts = av_rescale_q(out.framesBefore, av_inv_q(out.rate), time) -
+            av_rescale_q(out.decodeLead, AV_TIME_BASE_Q, time);
+        packet->duration = av_rescale_q(packet->duration, from->time_base, time);
         packet->stream_index = out.stream->index;
         packet->pos = -1;
         ++out.framesBefore;
@@ -280,7 +321,7 @@ bool finishFilm(const std::string& film, JoinedFilm& out, std::string& error)
 bool joinFilms(const std::string& film, const std::vector<std::string>& segments, int& frames, std::string& error)
 {
     std::vector<FilmSegment> read;
-    if (!checkSegments(segments, read, error))
+    if (!checkSegments(segments, read, error) || !checkCoverage(segments, read, error))
         return false;
     const std::string part = film + ".part";
     JoinedFilm out;
@@ -288,7 +329,7 @@ bool joinFilms(const std::string& film, const std::vector<std::string>& segments
         out.decodeLead = std::max(out.decodeLead, segment.decodeLead);
     bool joined = startFilm(film, part, segments.front(), out, error);
     for (std::size_t i = 0; joined && i < segments.size(); ++i)
-        joined = copySegment(segments[i], read[i], out, error);
+        joined = copySegment(segments[i], out, error);
     frames = static_cast<int>(out.framesBefore);
     joined = joined && finishFilm(film, out, error);
     out.format.reset();

@@ -18,6 +18,8 @@ struct FilmSegment {
     // How far, in microseconds, decoding runs ahead of showing (B-frames);
     // segments encoded alike may still differ in it.
     std::int64_t decodeLead = 0;
+    // The film's comment tag; batch mode's segments say their frames there.
+    std::string comment;
 };
 
 // Reads every packet of the file's video stream and checks that they are
@@ -28,5 +30,6 @@ bool readFilmSegment(const std::string& path, FilmSegment& segment, std::string&
 // Writes `film` from the segments in the order given; `frames` is how many
 // it holds. Every segment is read first: one that is missing, cut short or
 // of another size, codec or frame rate than the first is named, and no film
-// is written (an older file of that name stays as it was).
+// is written (an older file of that name stays as it was). Segments that
+// say which frames of a run they hold must hold all of its frames, in order.
 bool joinFilms(const std::string& film, const std::vector<std::string>& segments, int& frames, std::string& error);

@@ -57,7 +57,6 @@ bool orderSegments(std::vector<std::string>& segments, std::string& error)
     if (marked == names.end())
         return true;
     const SegmentName film = **marked;
-    // By shard number: a name can claim any count, however few files there are.
     std::map<int, std::string> ordered;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         if (!names[i] || names[i]->film != film.film || names[i]->count != film.count)
@@ -67,18 +66,26 @@ bool orderSegments(std::vector<std::string>& segments, std::string& error)
         if (!ordered.emplace(names[i]->index, segments[i]).second)
             return fail(error, "shard " + std::to_string(names[i]->index) + " is given twice");
     }
-    int expected = 1;
-    for (const auto& [index, segment] : ordered) {
-        if (index != expected)
-            break;
-        ++expected;
-    }
-    if (expected <= film.count)
-        return fail(error,
-                    "the segment of shard " + std::to_string(expected) + " of " + std::to_string(film.count) + ", \"" +
-                        segmentFileName(film.film, expected, film.count) + "\", is missing");
     segments.clear();
     for (auto& [index, segment] : ordered)
         segments.push_back(std::move(segment));
     return true;
+}
+
+std::string segmentComment(const SegmentFrames& frames)
+{
+    return "granulux frames " + std::to_string(frames.first) + "-" + std::to_string(frames.last) + " of " +
+        std::to_string(frames.total);
+}
+
+std::optional<SegmentFrames> parseSegmentComment(const std::string& comment)
+{
+    static const std::regex kFrames(R"(^granulux frames ([0-9]{1,9})-([0-9]{1,9}) of ([0-9]{1,9})$)");
+    std::smatch match;
+    if (!std::regex_match(comment, match, kFrames))
+        return std::nullopt;
+    SegmentFrames frames{std::stoi(match[1].str()), std::stoi(match[2].str()), std::stoi(match[3].str())};
+    if (frames.first < 1 || frames.first > frames.last || frames.last > frames.total)
+        return std::nullopt;
+    return frames;
 }

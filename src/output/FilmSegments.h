@@ -19,7 +19,18 @@ struct SegmentName {
 };
 std::optional<SegmentName> parseSegmentName(const std::string& path);
 
-// Segments named by shard are put in shard order, and all of one film's
-// shards must be there; names without the mark keep the order given.
-// False with the reason (naming a missing shard) otherwise.
+// Segments named by shard are put in shard order (all must be shards of
+// one film, each once); names without the mark keep the order given.
 bool orderSegments(std::vector<std::string>& segments, std::string& error);
+
+// The run's frames a segment holds (1-based, inclusive), kept in its
+// comment tag ("granulux frames 11-20 of 40"), so that the joiner can tell
+// a missing segment from a shard that had no frames and wrote none.
+struct SegmentFrames {
+    int first = 0;
+    int last = 0;
+    int total = 0;
+    bool operator==(const SegmentFrames&) const = default;
+};
+std::string segmentComment(const SegmentFrames& frames);
+std::optional<SegmentFrames> parseSegmentComment(const std::string& comment);

@@ -4,6 +4,10 @@
 #include "output/FilmJoin.h"
 #include "output/FilmSegments.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,6 +33,8 @@ int main(int argc, char** argv)
         std::cerr << kUsage;
         return 2;
     }
+    // A damaged segment is named in our words; the demuxers' own lines are noise.
+    av_log_set_level(AV_LOG_FATAL);
     const std::string film = args[0];
     std::vector<std::string> segments(args.begin() + 1, args.end());
     std::string error;
