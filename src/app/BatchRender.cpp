@@ -239,7 +239,7 @@ private:
     // the whole run's numbers.
     void chooseFrames(int total)
     {
-        share_ = FrameShare{0, total, total, {}};
+        share_ = FrameShare{0, total, total, 0, total, {}};
         if (batch_.frames || shard_) {
             share_ = shareOfFrames(total, batch_.frames, shard_, shardSource_);
             log_ << "granulux: " << share_.description << "\n";
@@ -252,7 +252,7 @@ private:
     {
         if (!batch_.frames && !shard_)
             return {};
-        return segmentComment({share_.first + 1, share_.end, share_.total});
+        return segmentComment({share_.first + 1, share_.end, share_.rangeFirst + 1, share_.rangeEnd});
     }
 
     // The film's encoder, opened once the frames are known to draw. A part

@@ -155,6 +155,8 @@ FrameShare shareOfFrames(int total, const std::optional<FrameRange>& range, cons
     share.total = total;
     share.first = range && range->first ? std::min(*range->first - 1, total) : 0;
     share.end = std::max(share.first, range && range->last ? std::min(*range->last, total) : total);
+    share.rangeFirst = share.first;
+    share.rangeEnd = share.end;
     if (shard) {
         const std::int64_t start = share.first;
         const std::int64_t length = share.end - share.first;

@@ -47,8 +47,11 @@ SlurmShard shardFromSlurm(EnvironmentLookup environment);
 struct FrameShare {
     int first = 0;
     int end = 0;
-    // The frames of the whole run.
+    // The frames of the whole run, and the range asked for before it was
+    // shared out.
     int total = 0;
+    int rangeFirst = 0;
+    int rangeEnd = 0;
     // "frames 11 to 20 of 40" and its reason, for standard error.
     std::string description;
     bool empty() const { return end <= first; }

@@ -197,14 +197,13 @@ bool checkSegments(const std::vector<std::string>& segments, std::vector<FilmSeg
     return true;
 }
 
-std::string gapText(int first, int last, int total)
+std::string gapText(int first, int last)
 {
-    return "frames " + std::to_string(first) + " to " + std::to_string(last) + " of " + std::to_string(total) +
-        " are in no segment";
+    return "frames " + std::to_string(first) + " to " + std::to_string(last) + " are in no segment";
 }
 
 // Segments that say which frames of a run they hold follow on from each
-// other from its first frame to its last, each holding what it says.
+// other over the frames that their film holds, each holding what it says.
 bool checkCoverage(const std::vector<std::string>& paths, const std::vector<FilmSegment>& read, std::string& error)
 {
     std::vector<std::optional<SegmentFrames>> said;
@@ -213,14 +212,16 @@ bool checkCoverage(const std::vector<std::string>& paths, const std::vector<Film
     auto first = std::find_if(said.begin(), said.end(), [](const auto& s) { return s.has_value(); });
     if (first == said.end())
         return true;
-    const int total = (*first)->total;
-    int next = 1;
+    const SegmentFrames film = **first;
+    int next = film.filmFirst;
     for (std::size_t i = 0; i < said.size(); ++i) {
         const std::optional<SegmentFrames>& frames = said[i];
-        if (!frames || frames->total != total)
-            return fail(error, paths[i], "is no segment of the same run of " + std::to_string(total) + " frames");
+        if (!frames || frames->filmFirst != film.filmFirst || frames->filmLast != film.filmLast)
+            return fail(error, paths[i],
+                        "is no part of the same frames " + std::to_string(film.filmFirst) + " to " +
+                            std::to_string(film.filmLast));
         if (frames->first > next)
-            return fail(error, paths[i], gapText(next, frames->first - 1, total) + " before it: one is missing");
+            return fail(error, paths[i], gapText(next, frames->first - 1) + " before it: one is missing");
         if (frames->first < next)
             return fail(error, paths[i], "holds frames that an earlier segment holds");
         if (read[i].frames != frames->last - frames->first + 1)
@@ -229,7 +230,8 @@ bool checkCoverage(const std::vector<std::string>& paths, const std::vector<Film
                             std::to_string(frames->last - frames->first + 1) + " it says");
         next = frames->last + 1;
     }
-    return next > total || fail(error, paths.back(), gapText(next, total, total) + " after it: one is missing");
+    return next > film.filmLast ||
+        fail(error, paths.back(), gapText(next, film.filmLast) + " after it: one is missing");
 }
 
 // The film being written: its file (under a temporary name) and stream.

@@ -75,17 +75,19 @@ bool orderSegments(std::vector<std::string>& segments, std::string& error)
 std::string segmentComment(const SegmentFrames& frames)
 {
     return "granulux frames " + std::to_string(frames.first) + "-" + std::to_string(frames.last) + " of " +
-        std::to_string(frames.total);
+        std::to_string(frames.filmFirst) + "-" + std::to_string(frames.filmLast);
 }
 
 std::optional<SegmentFrames> parseSegmentComment(const std::string& comment)
 {
-    static const std::regex kFrames(R"(^granulux frames ([0-9]{1,9})-([0-9]{1,9}) of ([0-9]{1,9})$)");
+    static const std::regex kFrames(R"(^granulux frames ([0-9]{1,9})-([0-9]{1,9}) of ([0-9]{1,9})-([0-9]{1,9})$)");
     std::smatch match;
     if (!std::regex_match(comment, match, kFrames))
         return std::nullopt;
-    SegmentFrames frames{std::stoi(match[1].str()), std::stoi(match[2].str()), std::stoi(match[3].str())};
-    if (frames.first < 1 || frames.first > frames.last || frames.last > frames.total)
+    SegmentFrames frames{std::stoi(match[1].str()), std::stoi(match[2].str()), std::stoi(match[3].str()),
+                         std::stoi(match[4].str())};
+    if (frames.filmFirst < 1 || frames.filmFirst > frames.first || frames.first > frames.last ||
+        frames.last > frames.filmLast)
         return std::nullopt;
     return frames;
 }

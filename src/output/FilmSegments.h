@@ -23,13 +23,15 @@ std::optional<SegmentName> parseSegmentName(const std::string& path);
 // one film, each once); names without the mark keep the order given.
 bool orderSegments(std::vector<std::string>& segments, std::string& error);
 
-// The run's frames a segment holds (1-based, inclusive), kept in its
-// comment tag ("granulux frames 11-20 of 40"), so that the joiner can tell
-// a missing segment from a shard that had no frames and wrote none.
+// The run's frames a segment holds and those that all the segments of its
+// film hold together (1-based, inclusive), kept in its comment tag
+// ("granulux frames 11-20 of 1-40"), so that the joiner can tell a missing
+// segment from a shard that had no frames and wrote none.
 struct SegmentFrames {
     int first = 0;
     int last = 0;
-    int total = 0;
+    int filmFirst = 0;
+    int filmLast = 0;
     bool operator==(const SegmentFrames&) const = default;
 };
 std::string segmentComment(const SegmentFrames& frames);

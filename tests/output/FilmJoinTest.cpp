@@ -49,9 +49,9 @@ std::string writeSegment(const std::string& path, const Segment& s)
 // Segments of 2, 5 and 1 frames saying which frames of an 8-frame run.
 std::vector<std::string> threeSegments(const TempDir& dir, const std::string& extension)
 {
-    return {writeSegment(dir.file("a" + extension), {2, 64, 48, 10, "", "granulux frames 1-2 of 8"}),
-            writeSegment(dir.file("b" + extension), {5, 64, 48, 10, "", "granulux frames 3-7 of 8"}),
-            writeSegment(dir.file("c" + extension), {1, 64, 48, 10, "", "granulux frames 8-8 of 8"})};
+    return {writeSegment(dir.file("a" + extension), {2, 64, 48, 10, "", "granulux frames 1-2 of 1-8"}),
+            writeSegment(dir.file("b" + extension), {5, 64, 48, 10, "", "granulux frames 3-7 of 1-8"}),
+            writeSegment(dir.file("c" + extension), {1, 64, 48, 10, "", "granulux frames 8-8 of 1-8"})};
 }
 
 TEST(FilmJoin, EveryFrameOfEverySegmentPlaysInTheJoinedFilm)
@@ -89,18 +89,18 @@ TEST(FilmJoin, SegmentsThatDoNotFitAreRefused)
     const Case cases[] = {
         {{good[0], dir.file("gone.mp4"), good[2]}, "\"" + dir.file("gone.mp4") + "\": No such file"},
         {{good[0], cut, good[2]}, "\"" + cut + "\""},
-        {{good[0], other("wide.mp4", {5, 80, 48, 10, "", "granulux frames 3-7 of 8"}), good[2]},
+        {{good[0], other("wide.mp4", {5, 80, 48, 10, "", "granulux frames 3-7 of 1-8"}), good[2]},
          "wide.mp4\": is h264, 80x48, 10 frames/s, not h264, 64x48, 10 frames/s"},
-        {{good[0], other("fast.mp4", {5, 64, 48, 25, "", "granulux frames 3-7 of 8"}), good[2]}, "fast.mp4\": is"},
-        {{good[0], other("mpeg4.mp4", {5, 64, 48, 10, "mpeg4", "granulux frames 3-7 of 8"}), good[2]},
+        {{good[0], other("fast.mp4", {5, 64, 48, 25, "", "granulux frames 3-7 of 1-8"}), good[2]}, "fast.mp4\": is"},
+        {{good[0], other("mpeg4.mp4", {5, 64, 48, 10, "mpeg4", "granulux frames 3-7 of 1-8"}), good[2]},
          "mpeg4.mp4\": is mpeg4"},
-        {{good[0], good[2]}, "c.mp4\": frames 3 to 7 of 8 are in no segment before it: one is missing"},
-        {{good[0], good[1]}, "b.mp4\": frames 8 to 8 of 8 are in no segment after it: one is missing"},
+        {{good[0], good[2]}, "c.mp4\": frames 3 to 7 are in no segment before it: one is missing"},
+        {{good[0], good[1]}, "b.mp4\": frames 8 to 8 are in no segment after it: one is missing"},
         {{good[0], good[0], good[1], good[2]}, "a.mp4\": holds frames that an earlier segment holds"},
-        {{good[0], other("short.mp4", {4, 64, 48, 10, "", "granulux frames 3-7 of 8"}), good[2]},
+        {{good[0], other("short.mp4", {4, 64, 48, 10, "", "granulux frames 3-7 of 1-8"}), good[2]},
          "short.mp4\": holds 4 frames, not the 5 it says"},
         {{good[0], other("plain.mp4", {5, 64, 48, 10, "", ""}), good[2]},
-         "plain.mp4\": is no segment of the same run of 8 frames"},
+         "plain.mp4\": is no part of the same frames 1 to 8"},
         {{}, "no segments to join"},
     };
     const std::string film = dir.write("film.mp4", "an older film");

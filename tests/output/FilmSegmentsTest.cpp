@@ -51,10 +51,11 @@ TEST(FilmSegments, ShardsAreJoinedInShardOrder)
 
 TEST(FilmSegments, CommentsSayWhichFrames)
 {
-    EXPECT_EQ(segmentComment({11, 20, 40}), "granulux frames 11-20 of 40");
-    EXPECT_EQ(parseSegmentComment("granulux frames 11-20 of 40"), (SegmentFrames{11, 20, 40}));
-    for (const char* other : {"", "granulux frames 0-2 of 4", "granulux frames 3-2 of 4", "granulux frames 1-5 of 4",
-                              "granulux frames 1-2 of 4 ", "made with something else"})
+    EXPECT_EQ(segmentComment({11, 20, 5, 40}), "granulux frames 11-20 of 5-40");
+    EXPECT_EQ(parseSegmentComment("granulux frames 11-20 of 5-40"), (SegmentFrames{11, 20, 5, 40}));
+    for (const char* other :
+         {"", "granulux frames 0-2 of 0-4", "granulux frames 3-2 of 1-4", "granulux frames 1-5 of 1-4",
+          "granulux frames 1-2 of 2-4", "granulux frames 1-2 of 1-4 ", "made with something else"})
         EXPECT_FALSE(parseSegmentComment(other)) << other;
 }
 
