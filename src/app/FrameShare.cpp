@@ -163,8 +163,9 @@ FrameShare shareOfFrames(int total, const std::optional<FrameRange>& range, cons
         share.first = static_cast<int>(start + length * (shard->index - 1) / shard->count);
         share.end = static_cast<int>(start + length * shard->index / shard->count);
     }
-    std::string frames =
-        share.empty() ? std::string("no frames to render") : "rendering " + framesText(share.first + 1, share.end);
-    share.description = frames + " of " + std::to_string(total) + ": " + shareReason(range, shard, why);
+    std::string frames = share.empty() ? std::string("no frames") : framesText(share.first + 1, share.end);
+    share.description = "rendering " + frames + " of " + std::to_string(total) + ": " + shareReason(range, shard, why);
+    if (share.empty())
+        share.description += "; nothing to do";
     return share;
 }

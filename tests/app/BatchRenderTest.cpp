@@ -441,7 +441,7 @@ TEST_F(BatchRenderTest, AShardWithoutFramesRendersNothingAndSucceeds)
         args.insert(args.end(), part.begin(), part.end());
         log.str("");
         EXPECT_EQ(run(args), 0) << log.str();
-        EXPECT_NE(log.str().find("granulux: no frames to render of 3: "), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find("granulux: rendering no frames of 3: "), std::string::npos) << log.str();
     }
     EXPECT_TRUE(images("out").empty());
     EXPECT_FALSE(fs::exists(dir.file("seg-shard0003of0005.mp4")));

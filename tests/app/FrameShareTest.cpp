@@ -68,7 +68,7 @@ TEST(FrameShare, TheMessageSaysWhichFramesAndWhy)
     EXPECT_EQ(shareOfFrames(40, FrameRange{5, std::nullopt}, Shard{1, 2}, "").description,
               "rendering frames 5 to 22 of 40: shard 1 of 2 of -frames 5:");
     EXPECT_EQ(shareOfFrames(4, FrameRange{9, 12}, std::nullopt, "").description,
-              "no frames to render of 4: -frames 9:12");
+              "rendering no frames of 4: -frames 9:12; nothing to do");
 }
 
 std::map<std::string, std::string> environment;
