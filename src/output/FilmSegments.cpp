@@ -1,10 +1,11 @@
 #include "output/FilmSegments.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <string_view>
 
 namespace {
 
@@ -26,13 +27,46 @@ std::string segmentFileName(const std::string& film, int index, int count)
     return stem + mark + path.extension().string();
 }
 
+namespace {
+
+// Takes `literal` off the front of `text`.
+bool take(std::string_view& text, std::string_view literal)
+{
+    if (!text.starts_with(literal))
+        return false;
+    text.remove_prefix(literal.size());
+    return true;
+}
+
+// Takes 1 to 9 digits off the front of `text`.
+bool takeNumber(std::string_view& text, int& value)
+{
+    std::size_t digits = 0;
+    while (digits < text.size() && digits < 10 && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 9)
+        return false;
+    std::from_chars(text.data(), text.data() + digits, value);
+    text.remove_prefix(digits);
+    return true;
+}
+
+}  // namespace
+
 std::optional<SegmentName> parseSegmentName(const std::string& path)
 {
-    static const std::regex kMark(R"(^(.*)-shard([0-9]+)of([0-9]+)(\.[^./]*)$)");
-    std::smatch match;
-    if (!std::regex_match(path, match, kMark) || match[2].length() > 9 || match[3].length() > 9)
+    const std::size_t folder = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::size_t end =
+        dot != std::string::npos && (folder == std::string::npos || dot > folder) ? dot : path.size();
+    const std::size_t mark = path.rfind("-shard", end);
+    if (mark == std::string::npos || (folder != std::string::npos && mark < folder))
         return std::nullopt;
-    SegmentName name{match[1].str() + match[4].str(), std::stoi(match[2].str()), std::stoi(match[3].str())};
+    std::string_view rest = std::string_view(path).substr(mark, end - mark);
+    SegmentName name{path.substr(0, mark) + path.substr(end), 0, 0};
+    if (!take(rest, "-shard") || !takeNumber(rest, name.index) || !take(rest, "of") || !takeNumber(rest, name.count) ||
+        !rest.empty())
+        return std::nullopt;
     if (name.index < 1 || name.index > name.count)
         return std::nullopt;
     return name;
@@ -80,14 +114,13 @@ std::string segmentComment(const SegmentFrames& frames)
 
 std::optional<SegmentFrames> parseSegmentComment(const std::string& comment)
 {
-    static const std::regex kFrames(R"(^granulux frames ([0-9]{1,9})-([0-9]{1,9}) of ([0-9]{1,9})-([0-9]{1,9})$)");
-    std::smatch match;
-    if (!std::regex_match(comment, match, kFrames))
+    std::string_view text = comment;
+    SegmentFrames f;
+    if (!take(text, "granulux frames ") || !takeNumber(text, f.first) || !take(text, "-") ||
+        !takeNumber(text, f.last) || !take(text, " of ") || !takeNumber(text, f.filmFirst) || !take(text, "-") ||
+        !takeNumber(text, f.filmLast) || !text.empty())
         return std::nullopt;
-    SegmentFrames frames{std::stoi(match[1].str()), std::stoi(match[2].str()), std::stoi(match[3].str()),
-                         std::stoi(match[4].str())};
-    if (frames.filmFirst < 1 || frames.filmFirst > frames.first || frames.first > frames.last ||
-        frames.last > frames.filmLast)
+    if (f.filmFirst < 1 || f.filmFirst > f.first || f.first > f.last || f.last > f.filmLast)
         return std::nullopt;
-    return frames;
+    return f;
 }
