@@ -6,8 +6,10 @@
 #include "app/BatchProgress.h"
 #include "app/CommandLineApply.h"
 #include "app/FileSettingsStore.h"
+#include "app/FrameShare.h"
 #include "output/FilmEncoder.h"
 #include "output/FilmRecorder.h"
+#include "output/FilmSegments.h"
 #include "output/FrameCapture.h"
 #include "output/PngWriteQueue.h"
 #include "platform/headless/ConsolePlatform.h"
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -69,9 +72,11 @@ public:
     {
         Clock::time_point start = Clock::now();
         std::string base = batch_.outputFile.value_or("temp");
+        if (!chooseShard())
+            return 2;
         if (batch_.writePng && !outputFolderWritable(base, log_))
             return 1;
-        if (batch_.videoFile && !outputFolderWritable(*batch_.videoFile, log_, "the film"))
+        if (filmFile_ && !outputFolderWritable(*filmFile_, log_, "the film"))
             return 1;
         if (!makeView())
             return 1;
@@ -91,6 +96,26 @@ public:
     }
 
 private:
+    // The shard asked for, else the SLURM job array's; a sharded film is
+    // one segment of the whole, named after its shard.
+    bool chooseShard()
+    {
+        shard_ = batch_.shard;
+        filmFile_ = batch_.videoFile;
+        if (!shard_) {
+            SlurmShard slurm = shardFromSlurm(std::getenv);
+            if (!slurm.error.empty()) {
+                log_ << "granulux: cannot tell this task's frames: " << slurm.error << "\n";
+                return false;
+            }
+            shard_ = slurm.shard;
+            shardSource_ = slurm.why;
+        }
+        if (shard_ && filmFile_)
+            filmFile_ = segmentFileName(*filmFile_, shard_->index, shard_->count);
+        return true;
+    }
+
     bool makeView()
     {
         std::string error;
@@ -191,7 +216,8 @@ private:
         system.setOption(kDrawTransVectors, 1);
         system.setColorScheme(2);
         int maximum = batch_.maxFrames > 0 ? batch_.maxFrames : system.frameCount();
-        frameCount_ = std::min(maximum, system.frameCount());
+        chooseFrames(std::min(maximum, system.frameCount()));
+        // Decided by the whole run, so that every shard draws alike.
         if (maximum > 1)
             system.setOption(kUseTextures, 1);
         if (request_.textureFile && view.LoadTextureMap(*request_.textureFile))
@@ -209,14 +235,35 @@ private:
             view.camera.Prepare();
     }
 
-    // The film's encoder, opened once the frames are known to draw.
+    // The part of the run's `total` frames this run renders; the images keep
+    // the whole run's numbers.
+    void chooseFrames(int total)
+    {
+        share_ = FrameShare{0, total, total, 0, total, {}};
+        if (batch_.frames || shard_) {
+            share_ = shareOfFrames(total, batch_.frames, shard_, shardSource_);
+            log_ << "granulux: " << share_.description << "\n";
+        }
+        view_->imageSaver.setFileNumber(share_.first + 1);
+    }
+
+    // A part of a run says which, for the joiner.
+    std::string filmComment() const
+    {
+        if (!batch_.frames && !shard_)
+            return {};
+        return segmentComment({share_.first + 1, share_.end, share_.rangeFirst + 1, share_.rangeEnd});
+    }
+
+    // The film's encoder, opened once the frames are known to draw. A part
+    // without frames writes none: the joiner knows it by the others' frames.
     bool openFilm()
     {
-        if (!batch_.videoFile)
+        if (!filmFile_ || share_.empty())
             return true;
         std::string error;
-        if (!filmEncoder_.open(*batch_.videoFile, batch_.width, batch_.height, batch_.videoFrameRate,
-                               defaultFilmCodec(*batch_.videoFile), error)) {
+        if (!filmEncoder_.open(*filmFile_, batch_.width, batch_.height, batch_.videoFrameRate,
+                               defaultFilmCodec(*filmFile_), error, filmComment())) {
             log_ << "granulux: " << error << "\n";
             return false;
         }
@@ -264,10 +311,11 @@ private:
     {
         BatchProgress progress(log_);
         Clock::time_point start = Clock::now();
-        for (int i = 0; i < frameCount_; ++i) {
-            if (!renderFrame(i))
+        const int count = share_.end - share_.first;
+        for (int i = 0; i < count; ++i) {
+            if (!renderFrame(share_.first + i))
                 return false;
-            progress.frame(i + 1, frameCount_, secondsSince(start));
+            progress.frame(i + 1, count, secondsSince(start));
         }
         return true;
     }
@@ -331,7 +379,10 @@ private:
     std::unique_ptr<SceneView> view_;
     FilmEncoder filmEncoder_;
     std::optional<FilmRecorder> film_;
-    int frameCount_ = 0;
+    std::optional<Shard> shard_;
+    std::string shardSource_;
+    std::optional<std::string> filmFile_;
+    FrameShare share_;
     BatchTiming timing_;
 };
 

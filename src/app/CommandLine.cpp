@@ -91,9 +91,9 @@ namespace {
 
 RunBatch batchRun(const CommandLineRequest& r)
 {
-    return RunBatch{*r.inputFile,   r.outputFile, r.width,          r.height,  r.maxFrames,
-                    r.usePbuffer,   r.writeAscii, r.descriptorFile, r.shader,  r.points,
-                    r.timestepSize, r.videoFile,  r.videoFrameRate, r.writePng};
+    return RunBatch{*r.inputFile,     r.outputFile,     r.width,  r.height, r.maxFrames,    r.usePbuffer,
+                    r.writeAscii,     r.descriptorFile, r.shader, r.points, r.timestepSize, r.videoFile,
+                    r.videoFrameRate, r.writePng,       r.frames, r.shard};
 }
 
 void addInteractive(const CommandLineRequest& r, std::vector<CommandLineAction>& actions)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FrameShare.h"
 #include "data/Vec3.h"
 #include "render/SphereShaders.h"
 
@@ -66,6 +67,10 @@ struct RunBatch {
     std::optional<std::string> videoFile;
     int videoFrameRate = 25;
     bool writePng = true;
+    // Only part of the run; without a shard, a SLURM job array's task
+    // takes its own.
+    std::optional<FrameRange> frames;
+    std::optional<Shard> shard;
     bool operator==(const RunBatch&) const = default;
 };
 
@@ -115,6 +120,8 @@ struct CommandLineRequest {
     std::optional<std::string> videoFile;
     int videoFrameRate = 25;
     bool writePng = true;
+    std::optional<FrameRange> frames;
+    std::optional<Shard> shard;
 
     // Applied to the view at once, so they hold even when processing stops
     // early ("-noascii" also turns the view's write-ASCII switch off).

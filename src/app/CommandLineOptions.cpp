@@ -216,6 +216,26 @@ bool noPng(CommandLineRequest& request, OptionValues)
     return true;
 }
 
+bool frames(CommandLineRequest& request, OptionValues values)
+{
+    FrameRange range;
+    std::string error;
+    if (!parseFrameRange(values[0], range, error))
+        return fail(request, "-frames: " + error);
+    request.frames = range;
+    return true;
+}
+
+bool shard(CommandLineRequest& request, OptionValues values)
+{
+    Shard part;
+    std::string error;
+    if (!parseShard(values[0], part, error))
+        return fail(request, "-shard: " + error);
+    request.shard = part;
+    return true;
+}
+
 bool timestepSize(CommandLineRequest& request, OptionValues values)
 {
     double seconds = 0;
@@ -270,6 +290,8 @@ constexpr CommandLineOption kOptions[] = {
     {"-video", 1, video},
     {"-fps", 1, frameRate},
     {"-nopng", 0, noPng},
+    {"-frames", 1, frames},
+    {"-shard", 1, shard},
     {"-dt", 1, timestepSize},
     {"--help", 0, printHelp},
     {"--version", 0, printVersion},

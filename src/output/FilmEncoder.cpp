@@ -270,7 +270,7 @@ bool FilmEncoder::State::openFile(std::string& error)
 }
 
 bool FilmEncoder::open(const std::string& fileName, int width, int height, int frameRate, const FilmCodecChoice& choice,
-                       std::string& error)
+                       std::string& error, const std::string& comment)
 {
     // FFmpeg's own errors say more than a code; its progress lines are noise.
     static std::once_flag quiet;
@@ -294,6 +294,8 @@ bool FilmEncoder::open(const std::string& fileName, int width, int height, int f
         return error = state->failed("this FFmpeg cannot write " + container), false;
     if (!containerTakes(state->format->oformat, found))
         return error = state->failed(choice.codec + " cannot go into this kind of film"), false;
+    if (!comment.empty())
+        av_dict_set(&state->format->metadata, "comment", comment.c_str(), 0);
     if (!state->openCodec(found, std::max(frameRate, 1), choice, error) || !state->openFile(error))
         return false;
     state_ = std::move(state);

@@ -42,8 +42,9 @@ public:
 
     // Creates the file. Sizes that the codec's colour format cannot take
     // (odd ones for H.264) are padded by repeating the last row or column.
+    // A comment goes into the film's tags.
     bool open(const std::string& fileName, int width, int height, int frameRate, const FilmCodecChoice& codec,
-              std::string& error);
+              std::string& error, const std::string& comment = {});
     bool isOpen() const;
     // A picture of the film's size as RGB rows, top row first.
     bool writeFrame(const unsigned char* rgbTopRowFirst, int width, int height, std::string& error);

@@ -4,6 +4,7 @@
 #include "DecodedPng.h"
 #include "app/FileSettingsStore.h"
 #include "output/DecodedFilm.h"
+#include "output/FilmJoin.h"
 #include "output/OutputFiles.h"
 #include "render/RenderSettings.h"
 #include "viewer/SceneViewSupport.h"
@@ -389,6 +390,96 @@ TEST_F(BatchRenderTest, DrawsADumpPatternWithAnEmptyFirstFrame)
     EXPECT_EQ(empty, 0);
     EXPECT_GT(two, one);
     EXPECT_GT(one, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Parts of a run give the very images of the whole run, under its numbers,
+// whether asked for by range or by shard; a film segment says its frames.
+TEST_F(BatchRenderTest, PartsOfARunGiveTheWholeRunsImages)
+{
+    std::string data = dir.write("run.dat", particleRun(5, 30));
+    const std::vector<std::string> size{"-x", "64", "-y", "48", "-noascii"};
+    auto render = [&](const std::string& folder, std::vector<std::string> extra) {
+        fs::create_directories(dir.file(folder));
+        std::vector<std::string> args{"-bf", data, "-o", dir.file(folder + "/run")};
+        args.insert(args.end(), size.begin(), size.end());
+        args.insert(args.end(), extra.begin(), extra.end());
+        log.str("");
+        EXPECT_EQ(run(args), 0) << log.str();
+    };
+    render("whole", {});
+    render("parts", {"-frames", ":2", "-video", dir.file("seg.mkv")});
+    EXPECT_NE(log.str().find("granulux: rendering frames 1 to 2 of 5: -frames :2\n"), std::string::npos) << log.str();
+    render("parts", {"-frames", "3:5", "-shard", "1/2"});
+    render("parts", {"-frames", "3:5", "-shard", "2/2"});
+    EXPECT_NE(log.str().find("rendering frames 4 to 5 of 5: shard 2 of 2 of -frames 3:5\n"), std::string::npos)
+        << log.str();
+    std::vector<std::string> names = images("whole");
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(images("parts"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(readBytes(dir.file("parts/" + name)), readBytes(dir.file("whole/" + name))) << name;
+    FilmSegment segment;
+    std::string error;
+    ASSERT_TRUE(readFilmSegment(dir.file("seg.mkv"), segment, error)) << error;
+    EXPECT_EQ(segment.frames, 2);
+    EXPECT_EQ(segment.comment, "granulux frames 1-2 of 1-2");
+}
+
+// A task with nothing to do succeeds and says so; it writes no segment,
+// which the joiner tells from a lost one by the others' frames.
+TEST_F(BatchRenderTest, AShardWithoutFramesRendersNothingAndSucceeds)
+{
+    std::string data = dir.write("run.dat", particleRun(3, 4));
+    fs::create_directories(dir.file("out"));
+    for (std::vector<std::string> part : {std::vector<std::string>{"-shard", "3/5"}, {"-frames", "7:"}}) {
+        std::vector<std::string> args{"-bf", data, "-o",     dir.file("out/run"), "-x", "32",
+                                      "-y",  "32", "-video", dir.file("seg.mp4")};
+        args.insert(args.end(), part.begin(), part.end());
+        log.str("");
+        EXPECT_EQ(run(args), 0) << log.str();
+        EXPECT_NE(log.str().find("granulux: rendering no frames of 3: "), std::string::npos) << log.str();
+    }
+    EXPECT_TRUE(images("out").empty());
+    EXPECT_FALSE(fs::exists(dir.file("seg-shard0003of0005.mp4")));
+    EXPECT_FALSE(fs::exists(dir.file("seg.mp4")));
+}
+
+// Inside a job array the task's shard is taken from SLURM; variables that
+// make no shard stop the task before it loads anything.
+TEST_F(BatchRenderTest, ASlurmArrayTaskRendersItsShard)
+{
+    std::string data = dir.write("run.dat", particleRun(4, 4));
+    fs::create_directories(dir.file("out"));
+    struct Case {
+        const char* id;
+        const char* count;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"3", "2", 0, "granulux: rendering frames 3 to 4 of 4: shard 2 of 2 (SLURM_ARRAY_TASK_ID=3, 2 tasks from 2)"},
+        {"three", "2", 2,
+         "granulux: cannot tell this task's frames: SLURM_ARRAY_TASK_ID=\"three\" is not a whole number"},
+        {"9", "2", 2, "granulux: cannot tell this task's frames: SLURM array task 9 is not one of 2 tasks from 2"},
+    };
+    for (const Case& c : cases) {
+        setenv("SLURM_ARRAY_TASK_ID", c.id, 1);
+        setenv("SLURM_ARRAY_TASK_MIN", "2", 1);
+        setenv("SLURM_ARRAY_TASK_COUNT", c.count, 1);
+        log.str("");
+        int code = run({"-bf", data, "-o", dir.file("out/run"), "-x", "32", "-y", "32", "-noascii", "-video",
+                        dir.file("seg.avi")});
+        for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_COUNT"})
+            unsetenv(name);
+        EXPECT_EQ(code, c.code) << log.str();
+        EXPECT_NE(log.str().find(c.message), std::string::npos) << log.str();
+    }
+    EXPECT_EQ(images("out"), (std::vector<std::string>{"run000003.png", "run000004.png"}));
+    EXPECT_EQ(decodeFilm(dir.file("seg-shard0002of0002.avi")).frames, 2);
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ struct ActionText {
             out << " video=" << *a.videoFile << '@' << a.videoFrameRate;
         if (!a.writePng)
             out << " nopng";
+        if (a.frames)
+            out << " frames=" << (a.frames->first ? std::to_string(*a.frames->first) : "") << ':'
+                << (a.frames->last ? std::to_string(*a.frames->last) : "");
+        if (a.shard)
+            out << " shard=" << a.shard->index << '/' << a.shard->count;
     }
     void operator()(const SetImageBaseName& a) { out << " basename " << a.name << " ascii=" << a.writeAscii; }
     void operator()(const OpenData& a)
@@ -138,6 +143,24 @@ const Case kCases[] = {
     {"-bf run.dat -video", "stopped: -video: missing value"},
     {"-bf run.dat -fps 0", "stopped: -fps: 0 is out of range (1 to 1000)"},
     {"-bf run.dat -fps -5", "stopped: -fps: -5 is out of range (1 to 1000)"},
+    // A part of the run
+    {"-bf run.dat -frames 3:9 -shard 2/4",
+     "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- frames=3:9 shard=2/4;"},
+    {"-bf run.dat -frames 7", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- frames=7:7;"},
+    {"-bf run.dat -frames :5", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- frames=:5;"},
+    {"-bf run.dat -frames 5:", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- frames=5:;"},
+    {"-bf run.dat -frames :", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- frames=:;"},
+    {"-bf run.dat -shard 4/4", "done batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- shard=4/4;"},
+    {"-bf run.dat -frames 9:3", "stopped: -frames: \"9:3\" starts after it ends"},
+    {"-bf run.dat -frames 0:3", "stopped: -frames: \"0:3\" is not FIRST:LAST with frame numbers from 1"},
+    {"-bf run.dat -frames 2-5", "stopped: -frames: \"2-5\" is not FIRST:LAST with frame numbers from 1"},
+    {"-bf run.dat -frames 1:2:3", "stopped: -frames: \"1:2:3\" is not FIRST:LAST with frame numbers from 1"},
+    {"-bf run.dat -frames", "stopped: -frames: missing value"},
+    {"-bf run.dat -shard 0/4", "stopped: -shard: \"0/4\": K must be 1 to N, and N at least 1"},
+    {"-bf run.dat -shard 5/4", "stopped: -shard: \"5/4\": K must be 1 to N, and N at least 1"},
+    {"-bf run.dat -shard 1/0", "stopped: -shard: \"1/0\": K must be 1 to N, and N at least 1"},
+    {"-bf run.dat -shard 2", "stopped: -shard: \"2\" is not K/N"},
+    {"-bf run.dat -shard a/4", "stopped: -shard: \"a/4\" is not K/N"},
     // Seconds per timestep of a dump
     {"-f post/dump*.liggghts -dt 1e-5", "done open post/dump*.liggghts dt=1e-05;"},
     {"-dt 0.5 -bf run.dump", "done batch run.dump out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- dt=0.5;"},

@@ -36,7 +36,7 @@ render "$BUILD/bin/granulux" "$work/built"
 
 prefix=$work/prefix
 cmake --install "$BUILD" --prefix "$prefix" >/dev/null
-for tool in granulux granulux-inspect granulux-gen granulux-render; do
+for tool in granulux granulux-inspect granulux-gen granulux-render granulux-join; do
   [ -x "$prefix/bin/$tool" ] || fail "no bin/$tool installed"
 done
 [ -z "$(find "$prefix/bin" -type f ! -name 'granulux*')" ] || fail "files beside the installed programs"
