@@ -1,5 +1,7 @@
 #include "data/MemoryBudget.h"
 
+#include "data/FrameCache.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -40,8 +42,13 @@ bool MemoryBudget::parseMegabytes(const std::string& text, std::uint64_t& bytes)
     // Up to an exabyte: anything more is a typing error.
     if (end != text.c_str() + text.size() || !std::isfinite(mb) || mb <= 0 || mb > 1e12)
         return false;
-    bytes = static_cast<std::uint64_t>(std::ceil(mb * kMegabyte));
+    bytes = fromMegabytes(mb);
     return bytes > 0;
+}
+
+std::uint64_t MemoryBudget::fromMegabytes(double mb)
+{
+    return mb > 0 ? static_cast<std::uint64_t>(std::ceil(mb * kMegabyte)) : 0;
 }
 
 std::string MemoryBudget::megabytesText(std::uint64_t bytes)
@@ -49,8 +56,17 @@ std::string MemoryBudget::megabytesText(std::uint64_t bytes)
     char text[32];
     const double mb = static_cast<double>(bytes) / kMegabyte;
     if (mb < 10)
-        std::snprintf(text, sizeof text, "%.2f MB", std::ceil(mb * 100) / 100);
+        std::snprintf(text, sizeof text, "%.2f MB", std::ceil(mb * 100 - 1e-6) / 100);
     else
-        std::snprintf(text, sizeof text, "%.0f MB", std::ceil(mb));
+        std::snprintf(text, sizeof text, "%.0f MB", std::ceil(mb - 1e-6));
     return text;
+}
+
+std::string streamingNote(const FrameStore* store)
+{
+    const FrameCache* cache = store ? store->streaming() : nullptr;
+    if (!cache)
+        return {};
+    return "Over the memory budget of " + MemoryBudget::megabytesText(MemoryBudget::bytes()) +
+        ": streamed from disk, " + std::to_string(cache->capacity()) + " frames in memory at a time.";
 }
