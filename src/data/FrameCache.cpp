@@ -45,6 +45,11 @@ FrameCache::FrameCache(std::vector<FrameArrays> blocks, int particles, int frame
 
 FrameCache::~FrameCache()
 {
+    stopReadingAhead();
+}
+
+void FrameCache::stopReadingAhead()
+{
     {
         std::lock_guard<std::mutex> hold(mutex_);
         stop_ = true;
@@ -183,7 +188,7 @@ void FrameCache::setSource(std::unique_ptr<FrameSource> source)
         std::lock_guard<std::mutex> reading(readMutex_);
         std::lock_guard<std::mutex> hold(mutex_);
         source_ = std::move(source);
-        if (!source_ || reader_.joinable())
+        if (!source_ || reader_.joinable() || stop_)
             return;
     }
     reader_ = std::thread([this] { readAhead(); });

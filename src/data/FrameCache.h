@@ -57,6 +57,9 @@ public:
     // Under the data lock: `turn` on each resident frame the load wrote
     // (read frames come turned).
     void turnLoadedFrames(const std::function<void(const FrameArrays&)>& turn);
+    // Ends the read-ahead thread for good (it takes the data lock, which
+    // may go away before the cache).
+    void stopReadingAhead();
     // Why a frame could not be read; empty while every read worked.
     std::string failure() const;
     // Frames read from the source so far (misses and read-ahead).

@@ -245,6 +245,12 @@ bool FrameStore::startStreaming()
     return true;
 }
 
+void FrameStore::stopReadingAhead()
+{
+    if (FrameCache* cache = streaming())
+        cache->stopReadingAhead();
+}
+
 void FrameStore::setPlayhead(int frame, int direction)
 {
     if (FrameCache* cache = streaming())
