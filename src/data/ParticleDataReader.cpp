@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <numbers>
@@ -440,7 +441,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
             return fail(refusal);
         if (m <= 0 && !createParticles(system, n))
             return fail("Not enough memory for " + std::to_string(n) + " particles");
-        startIndex(system, m <= 0, quaternions, firstSpan);
+        startIndex(system, name, m <= 0, quaternions, firstSpan);
     }
     if (!readFrames(system, n, quaternions, first, time))
         return false;
@@ -471,17 +472,21 @@ std::string ParticleDataReader::budgetRefusal(int n) const
 }
 
 // A fresh load indexes its frames, so that a run over the budget can be read
-// back frame by frame; frames added to a run are never streamed.
-void ParticleDataReader::startIndex(ParticleSystem& system, bool fresh, bool quaternions, FrameSpan firstSpan)
+// back frame by frame; frames added to a run are never streamed. The file is
+// named absolutely: the working folder may change while the run is viewed.
+void ParticleDataReader::startIndex(ParticleSystem& system, const std::string& name, bool fresh, bool quaternions,
+                                    FrameSpan firstSpan)
 {
     index_.reset();
     FrameStore* store = system.frameStore();
     auto index = std::make_shared<FrameIndex>();
-    if (!fresh || !canStream() || !fileIdentity(fileName, index->identity) || !index->spans.push_back(firstSpan)) {
+    std::error_code error;
+    index->fileName = std::filesystem::absolute(name, error).string();
+    if (!fresh || !canStream() || error || !fileIdentity(index->fileName, index->identity) ||
+        !index->spans.push_back(firstSpan)) {
         store->allowStreaming(0, dataLock, nullptr);
         return;
     }
-    index->fileName = fileName;
     index->particles = system.particleCount();
     index->quaternions = quaternions;
     index_ = index;

@@ -153,7 +153,7 @@ private:
     bool takeCancel() { return cancelRequested.exchange(false); }
     bool findHeader();
     bool createParticles(ParticleSystem& system, int n);
-    void startIndex(ParticleSystem& system, bool fresh, bool quaternions, FrameSpan firstSpan);
+    void startIndex(ParticleSystem& system, const std::string& name, bool fresh, bool quaternions, FrameSpan firstSpan);
     // Where the current line starts in the input.
     std::uint64_t lineOffset() const;
     struct StoreState {
