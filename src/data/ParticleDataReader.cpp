@@ -501,13 +501,11 @@ std::uint64_t ParticleDataReader::lineOffset() const
     return bufferStart_ + static_cast<std::uint64_t>(line.data() - buffer_.data());
 }
 
-int parseFrameText(std::string_view text, bool quaternions, std::size_t lineLimit, const FrameArrays& into,
-                   int particles)
+std::size_t FrameTextParse::chunk(std::string_view text, bool last, const FrameArrays& into)
 {
     const int columns = quaternions ? 13 : 12;
-    int row = -1;  // the header line first
-    bool header = false;
-    forEachLine(text.data(), text.size(), lineLimit, true, false, [&](const char* start, std::size_t length) {
+    const std::size_t used = last || text.empty() ? text.size() : blockCut(text.data(), text.size(), lineLimit);
+    forEachLine(text.data(), used, lineLimit, last, false, [&](const char* start, std::size_t length) {
         if (row < 0)
             header = start[0] == '*';
         if (row >= 0 && row < particles) {
@@ -519,7 +517,15 @@ int parseFrameText(std::string_view text, bool quaternions, std::size_t lineLimi
         }
         ++row;
     });
-    return header ? row : -1;
+    return used;
+}
+
+int parseFrameText(std::string_view text, bool quaternions, std::size_t lineLimit, const FrameArrays& into,
+                   int particles)
+{
+    FrameTextParse parse{quaternions, lineLimit, particles};
+    parse.chunk(text, true, into);
+    return parse.lines();
 }
 
 bool ParticleDataReader::readFrameLines(int n, int columns, float* values)

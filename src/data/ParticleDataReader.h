@@ -23,6 +23,21 @@ class ParticleSystem;
 // with a header.
 int parseFrameText(std::string_view text, bool quaternions, std::size_t lineLimit, const FrameArrays& into,
                    int particles);
+// The same, a piece of the text at a time, so that a frame of millions of
+// particles needs no buffer of its whole text.
+struct FrameTextParse {
+    bool quaternions;
+    std::size_t lineLimit;
+    int particles;
+    int row = -1;  // particle lines so far; -1 before the header
+    bool header = false;
+
+    // Parses the whole lines at the front of `text` (all of it when `last`);
+    // the bytes parsed, the rest to come again with what follows.
+    std::size_t chunk(std::string_view text, bool last, const FrameArrays& into);
+    // As parseFrameText returns.
+    int lines() const { return header ? row : -1; }
+};
 // Normals, and world-frame rates from body-frame ones, for particles
 // [first, last) of one frame.
 void orientFrame(const FrameArrays& a, int first, int last, bool bodyFrameRates);

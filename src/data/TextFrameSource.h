@@ -7,7 +7,7 @@
 #include <vector>
 
 // Frames of a plain text run read back by their spans in the index, parsed
-// as the load parses them. A file whose size or time changed since it was
+// as the load parses them, a piece at a time. A file whose size or time changed since it was
 // indexed is not read: its frames may lie elsewhere now.
 class TextFrameSource : public FrameSource {
 public:
@@ -20,7 +20,8 @@ public:
     std::unique_ptr<FrameSource> another() const override;
 
 private:
-    bool readSpan(const FrameSpan& span, std::string& error);
+    bool readSome(std::uint64_t at, std::size_t bytes, std::size_t to, std::string& error);
+    int parseSpan(const FrameSpan& span, const FrameArrays& into, std::string& error);
 
     std::shared_ptr<const FrameIndex> index_;
     std::size_t lineLimit_;

@@ -94,10 +94,17 @@ void expectFrame(Loaded& l, const Expected& e, int frame)
 
 TEST(Streaming, SameDataAsInMemoryAcrossTheCacheBothWays)
 {
-    for (bool quaternions : {true, false}) {
-        SCOPED_TRACE(quaternions ? "13 columns" : "12 columns");
+    struct Case {
+        bool quaternions;
+        int n;
+        int frames;
+    };
+    // The last run's frames are read back a megabyte piece at a time.
+    for (const Case c : {Case{true, 40, 23}, Case{false, 40, 23}, Case{true, 20000, 6}}) {
+        const bool quaternions = c.quaternions;
+        const int n = c.n, frames = c.frames;
+        SCOPED_TRACE((quaternions ? "13 columns, " : "12 columns, ") + std::to_string(n) + " particles");
         TempDir dir;
-        const int n = 40, frames = 23;
         const std::string name = dir.write("run.dat", variedRun(frames, n, quaternions));
         const Expected e = loadInMemory(name);
         BudgetOf budget(n, 4);
