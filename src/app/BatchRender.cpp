@@ -174,6 +174,9 @@ private:
         if (!view.jobs.dataLoader->notice().empty())
             log_ << "granulux: \"" << batch_.inputFile << "\": " << view.jobs.dataLoader->notice() << "\n";
         view.jobs.dataLoader.reset();
+        const std::string streaming = view.streamingNoteOfRun();
+        if (!streaming.empty())
+            log_ << "granulux: \"" << batch_.inputFile << "\": " << streaming << "\n";
         int frames = view.particleSystem.frameCount();
         if (failure.empty() && frames > 0)
             return true;
@@ -341,7 +344,17 @@ private:
         ++timing_.frames;
         if (!saved && !read)
             log_ << "granulux: frame " << frame + 1 << " not saved: the picture could not be read back\n";
-        return saved;
+        return saved && frameReadBack(frame);
+    }
+
+    // A run streamed from disk whose file changed draws blank frames: the
+    // run stops at the first, which is said.
+    bool frameReadBack(int frame)
+    {
+        const std::string failure = view_->frameReadFailure();
+        if (!failure.empty())
+            log_ << "granulux: frame " << frame + 1 << ": " << failure << "\n";
+        return failure.empty();
     }
 
     // To the film, then to the PNG writer, as the command line asked.

@@ -4,6 +4,7 @@
 #include "data/Vec3.h"
 #include "render/SphereShaders.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,8 @@ struct CommandLineRequest {
     bool writePng = true;
     std::optional<FrameRange> frames;
     std::optional<Shard> shard;
+    // Bytes a run's frames may take before it is streamed from disk.
+    std::optional<std::uint64_t> memoryBudget;
 
     // Applied to the view at once, so they hold even when processing stops
     // early ("-noascii" also turns the view's write-ASCII switch off).

@@ -1,5 +1,6 @@
 #include "app/CommandLineApply.h"
 
+#include "data/MemoryBudget.h"
 #include "render/RenderSettings.h"
 #include "viewer/CommandLineHelp.h"
 #include "viewer/SceneView.h"
@@ -53,6 +54,8 @@ void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
 {
     if (!request.writeAscii)
         view.imageSaver.setAsciiDump(false);
+    if (request.memoryBudget)
+        MemoryBudget::setBytes(*request.memoryBudget);
     if (request.camera)
         view.camera.SetFree(request.camera->eye, request.camera->target);
     if (request.cone)

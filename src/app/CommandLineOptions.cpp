@@ -1,5 +1,6 @@
 #include "app/CommandLineOptions.h"
 
+#include "data/MemoryBudget.h"
 #include "output/FilmEncoder.h"
 
 #include <array>
@@ -101,6 +102,15 @@ bool height(CommandLineRequest& request, OptionValues values)
 bool maxFrames(CommandLineRequest& request, OptionValues values)
 {
     return integerIn(request, "-maxframes", values[0], 0, INT_MAX, request.maxFrames);
+}
+
+bool memoryBudget(CommandLineRequest& request, OptionValues values)
+{
+    std::uint64_t bytes = 0;
+    if (!MemoryBudget::parseMegabytes(values[0], bytes))
+        return notANumber(request, "-membudget", values[0], "a size in MB above 0");
+    request.memoryBudget = bytes;
+    return true;
 }
 
 bool pbuffer(CommandLineRequest& request, OptionValues)
@@ -274,6 +284,7 @@ constexpr CommandLineOption kOptions[] = {
     {"-x", 1, width},
     {"-y", 1, height},
     {"-maxframes", 1, maxFrames},
+    {"-membudget", 1, memoryBudget},
     {"-pbuffer", 0, pbuffer},
     {"-noascii", 0, noAscii},
     {"-cam", 6, camera},

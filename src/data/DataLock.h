@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <semaphore>
 
 // The one lock around the particle model. A binary semaphore rather than a
@@ -10,6 +11,11 @@ public:
     void lock() { semaphore_.acquire(); }
     void unlock() { semaphore_.release(); }
     bool try_lock() { return semaphore_.try_acquire(); }
+    template <typename Rep, typename Period>
+    bool try_lock_for(const std::chrono::duration<Rep, Period>& wait)
+    {
+        return semaphore_.try_acquire_for(wait);
+    }
 
 private:
     std::binary_semaphore semaphore_{1};

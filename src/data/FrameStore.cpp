@@ -1,5 +1,7 @@
 #include "data/FrameStore.h"
 
+#include "data/FrameCache.h"
+#include "data/FrameSource.h"
 #include "data/ZeroedMemory.h"
 
 #include <algorithm>
@@ -15,6 +17,12 @@ void copyFloats(const float* from, float* to, std::size_t count, std::size_t wid
 {
     std::memcpy(to, from, count * width * sizeof(float));
 }
+
+// Blocks of a streaming store: a read-ahead spare and two frames at least (one
+// shown, one being read or kept for a step back); more than a few thousand
+// resident frames buy nothing but longer searches for a block to reuse.
+constexpr std::uint64_t kLeastBlocks = 3;
+constexpr std::uint64_t kMostBlocks = 4096;
 }  // namespace
 
 FrameStore* createFrameStore(int particleCount, bool presence)
@@ -47,8 +55,22 @@ std::size_t FrameStore::blockBytes(std::size_t capacity) const
 
 FrameStore::~FrameStore()
 {
+    if (ownedCache_) {
+        const std::vector<FrameArrays> blocks = ownedCache_->blocks();
+        ownedCache_.reset();
+        for (const FrameArrays& a : blocks)
+            freeBlock(a);
+        return;
+    }
     for (std::size_t f = 0; f < frames_.size(); ++f)
         freeBlock(frames_[f]);
+}
+
+int FrameStore::frameCount() const
+{
+    if (FrameCache* cache = streaming())
+        return cache->frameCount();
+    return static_cast<int>(frames_.size());
 }
 
 bool FrameStore::allocateBlock(std::size_t capacity, FrameArrays& a) const
@@ -86,6 +108,8 @@ bool FrameStore::appendBlock()
 
 FrameArrays FrameStore::arrays(int frame) const
 {
+    if (FrameCache* cache = streaming())
+        return cache->arrays(frame);
     if (frame < 0 || frame >= frameCount())
         frame = 0;
     return frames_[static_cast<std::size_t>(frame)];
@@ -95,15 +119,22 @@ bool FrameStore::present(int particle, int frame) const
 {
     if (particle < 0 || particle >= particleCount() || frame < 0 || frame >= frameCount())
         return false;
-    const FrameArrays& a = frames_[static_cast<std::size_t>(frame)];
+    const FrameArrays a = arrays(frame);
     return !a.present || a.present[particle] != 0;
 }
 
 bool FrameStore::addFrame(int frame)
 {
-    while (frameCount() <= frame)
+    if (frame < frameCount())
+        return true;
+    if (FrameCache* cache = streaming())
+        return cache->claim(frame);
+    while (frameCount() <= frame) {
+        if (overBudget())
+            return startStreaming() && streaming()->claim(frame);
         if (!appendBlock())
             return false;
+    }
     return true;
 }
 
@@ -112,7 +143,7 @@ bool FrameStore::setParticleState(int frame, int column, const Vec3& position, c
 {
     if (frame < 0 || column < 0 || column >= particleCount() || !addFrame(frame))
         return false;
-    FrameArrays a = frames_[static_cast<std::size_t>(frame)];
+    FrameArrays a = arrays(frame);
     a.positions[column] = position;
     std::memcpy(a.orientations + 4 * column, orientation, 4 * sizeof(float));
     a.velocities[column] = velocity;
@@ -164,4 +195,64 @@ void FrameStore::shrinkToFit()
     // Room of an eighth or less is not worth copying every frame again.
     if (n + n / 8 < capacity_ && moveFrames(n))
         capacity_ = n;
+}
+
+void FrameStore::allowStreaming(std::uint64_t budget, DataLock& lock, std::unique_ptr<FrameSource> source)
+{
+    budget_ = budget;
+    lock_ = &lock;
+    source_ = std::move(source);
+}
+
+std::uint64_t FrameStore::leastStreamingBudget(int particleCount)
+{
+    const std::uint64_t n = static_cast<std::uint64_t>(std::max(particleCount, 1));
+    return kLeastBlocks * n * kFloatsPerParticle * sizeof(float);
+}
+
+bool FrameStore::overBudget() const
+{
+    return source_ && (static_cast<std::uint64_t>(frames_.size()) + 1) * blockBytes(capacity_) > budget_;
+}
+
+// The newest frames stay in their blocks as the first resident frames; the
+// others are given back. Under the data lock (the load holds it).
+bool FrameStore::startStreaming()
+{
+    const std::uint64_t fit = budget_ / blockBytes(capacity_);
+    const std::size_t blocks = static_cast<std::size_t>(std::clamp(fit, kLeastBlocks, kMostBlocks));
+    const std::size_t frames = frames_.size();
+    const std::size_t kept = std::min(frames, blocks - 1);
+    std::vector<FrameArrays> list;
+    for (std::size_t f = frames - kept; f < frames; ++f)
+        list.push_back(frames_[f]);
+    while (list.size() < blocks) {
+        FrameArrays a;
+        if (!allocateBlock(capacity_, a)) {
+            for (std::size_t b = kept; b < list.size(); ++b)
+                freeBlock(list[b]);
+            return false;
+        }
+        list.push_back(a);
+    }
+    ownedCache_ =
+        std::make_unique<FrameCache>(list, particleCount(), static_cast<int>(frames), static_cast<int>(kept), *lock_);
+    ownedCache_->setSource(std::move(source_));
+    cache_.store(ownedCache_.get(), std::memory_order_release);
+    for (std::size_t f = 0; f < frames - kept; ++f)
+        freeBlock(frames_[f]);
+    frames_.clear();
+    return true;
+}
+
+void FrameStore::stopReadingAhead()
+{
+    if (FrameCache* cache = streaming())
+        cache->stopReadingAhead();
+}
+
+void FrameStore::setPlayhead(int frame, int direction)
+{
+    if (FrameCache* cache = streaming())
+        cache->setPlayhead(frame, direction);
 }

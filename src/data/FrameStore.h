@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+class DataLock;
+class FrameCache;
+class FrameSource;
+
 // Pointers into one frame's single allocation. Orientations are four floats
 // per particle: angle in degrees, then the unit axis.
 struct FrameArrays {
@@ -28,6 +32,10 @@ struct FrameArrays {
 // lock, so the interface thread may read any frame below frameCount() while
 // a worker appends more. Only a run whose particles come and go grows its
 // particle count, under the data lock.
+//
+// A store allowed to stream turns, once its frames would exceed the budget,
+// into a bounded cache of resident frames read back from the file on demand
+// (see FrameCache for when a frame's arrays stay valid then).
 class FrameStore {
 public:
     // Floats per particle in one frame block: 3 + 4 + 3 + 3 state, 3 normal.
@@ -43,7 +51,7 @@ public:
     FrameStore& operator=(const FrameStore&) = delete;
 
     int particleCount() const { return particleCount_.load(std::memory_order_acquire); }
-    int frameCount() const { return static_cast<int>(frames_.size()); }
+    int frameCount() const;
     bool hasPresence() const { return presence_; }
 
     // The arrays of frame `frame`, or of frame 0 for an index out of range.
@@ -66,6 +74,21 @@ public:
     // Gives back the room grow() reserved beyond the particle count.
     void shrinkToFit();
 
+    // Bytes of one frame's block.
+    std::size_t frameBytes() const { return blockBytes(capacity_); }
+    // Set by the load before its first frame: once the frames would take
+    // more than `budget` bytes, the store keeps only as many as fit and
+    // reads the others from `source` (whose threads store under `lock`).
+    void allowStreaming(std::uint64_t budget, DataLock& lock, std::unique_ptr<FrameSource> source);
+    // Null while every frame is in memory.
+    FrameCache* streaming() const { return cache_.load(std::memory_order_acquire); }
+    // The frame shown and the playing direction, for reading ahead.
+    void setPlayhead(int frame, int direction);
+    // Before the data lock goes: frames are then read only when asked for.
+    void stopReadingAhead();
+    // The least budget a store of this many particles can stream with.
+    static std::uint64_t leastStreamingBudget(int particleCount);
+
 private:
     FrameStore(int particleCount, bool presence);
     bool appendBlock();
@@ -73,11 +96,18 @@ private:
     bool allocateBlock(std::size_t capacity, FrameArrays& a) const;
     void freeBlock(const FrameArrays& a) const;
     bool moveFrames(std::size_t capacity);
+    bool overBudget() const;
+    bool startStreaming();
 
     std::atomic<int> particleCount_;
     std::size_t capacity_;
     bool presence_;
     StableArray<FrameArrays, kReservedFrames> frames_;
+    std::uint64_t budget_ = 0;
+    DataLock* lock_ = nullptr;
+    std::unique_ptr<FrameSource> source_;
+    std::unique_ptr<FrameCache> ownedCache_;
+    std::atomic<FrameCache*> cache_{nullptr};
 };
 
 // Replaces the current store with a new one for n particles and returns it

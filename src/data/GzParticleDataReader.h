@@ -45,6 +45,8 @@ public:
 protected:
     std::size_t readBytes(char* destination, std::size_t capacity) override;
     std::size_t lineLimit() const override { return kGzLineLimit; }
+    // A gzip run has no access points to resume inflating from yet.
+    bool canStream() const override { return false; }
     // Progress counts compressed bytes, which the inflater reports.
     void noteConsumed(std::size_t) override {}
 

@@ -2,10 +2,14 @@
 
 #include "data/AxisRotation.h"
 #include "data/DataMaxima.h"
+#include "data/FrameCache.h"
+#include "data/FrameIndex.h"
 #include "data/FramePipe.h"
+#include "data/MemoryBudget.h"
 #include "data/NumberParse.h"
 #include "data/ParticleSpacing.h"
 #include "data/ParticleSystem.h"
+#include "data/TextFrameSource.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <numbers>
@@ -78,9 +83,10 @@ struct LineRef {
 struct TextBlock {
     enum class State { Free, Filled, Parsing, Parsed };
     std::vector<char> text;
-    std::size_t size = 0;  // bytes of the block in `text`
-    bool last = false;     // the end of the input
-    bool damaged = false;  // the input ended with a read error
+    std::size_t size = 0;     // bytes of the block in `text`
+    std::uint64_t start = 0;  // where `text` starts in the input
+    bool last = false;        // the end of the input
+    bool damaged = false;     // the input ended with a read error
     std::vector<LineRef> lines;
     std::vector<float> rows;  // kRowFloats per line, as stored
     bool failed = false;      // memory ran out
@@ -170,6 +176,15 @@ void orientRow(const float* orientation, Vec3& spin, Vec3& normal, bool turnSpin
     spin.z = static_cast<float>(r[2][0] * wx + r[2][1] * wy + r[2][2] * wz);
 }
 
+// One stored row (see storedRow) into a frame's arrays at the particle's column.
+void putRow(const FrameArrays& a, int column, const float* r)
+{
+    a.positions[column] = {r[0], r[1], r[2]};
+    std::memcpy(a.orientations + 4 * column, r + 3, 4 * sizeof(float));
+    a.velocities[column] = {r[7], r[8], r[9]};
+    a.angularVelocities[column] = {r[10], r[11], r[12]};
+}
+
 int countTokens(std::string_view line)
 {
     int tokens = 0;
@@ -232,6 +247,7 @@ void ParticleDataReader::close()
         ::close(fd_);
     fd_ = -1;
     begin_ = end_ = 0;
+    bufferStart_ = 0;
     sourceDone_ = false;
     inputDamaged_ = false;
     atEnd_ = false;
@@ -262,6 +278,7 @@ bool ParticleDataReader::refill()
     if (buffer_.empty())
         buffer_.resize(kBlockSize);
     std::size_t rest = end_ - begin_;
+    bufferStart_ += begin_;
     if (begin_ > 0 && rest > 0)
         std::memmove(buffer_.data(), buffer_.data() + begin_, rest);
     begin_ = 0;
@@ -414,6 +431,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     if (!found)
         return fail("No frame header (a line starting with \"*\") in \"" + name + "\"");
     double time = headerTime(line);
+    FrameSpan firstSpan{lineOffset(), 0};
     readLine();
     // The first particle line's token count chooses the layout of the file.
     bool quaternions = countTokens(line) == 13;
@@ -423,6 +441,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         if (!row)
             return fail("Not enough memory for the first frame");
         parseRow(line, quaternions ? 13 : 12, row);
+        firstSpan.end = lineOffset() + line.size();
         readLine();
     }
     if (inputDamaged_)
@@ -436,8 +455,14 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
                         std::to_string(m));
         if (m <= 0 && n < 1)
             return fail("The first frame of \"" + name + "\" holds no particle lines");
+        if (m > 0 && system.frameStore()->streaming())
+            return fail("Frames cannot be added to a run streamed from disk");
+        const std::string refusal = m <= 0 ? budgetRefusal(n) : std::string();
+        if (!refusal.empty())
+            return fail(refusal);
         if (m <= 0 && !createParticles(system, n))
             return fail("Not enough memory for " + std::to_string(n) + " particles");
+        startIndex(system, name, m <= 0, quaternions, firstSpan);
     }
     if (!readFrames(system, n, quaternions, first, time))
         return false;
@@ -445,6 +470,83 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         return fail("\"" + name + "\" is damaged after frame " + std::to_string(system.frameCount()));
     close();
     return true;
+}
+
+// ---- streaming ----
+
+// Besides the frames, a run keeps a record and a few flags per particle.
+std::uint64_t ParticleDataReader::particleBytes(int n)
+{
+    return static_cast<std::uint64_t>(std::max(n, 0)) * (sizeof(ParticleRecord) + 16);
+}
+
+std::string ParticleDataReader::budgetRefusal(int n) const
+{
+    if (!canStream())
+        return {};
+    const std::uint64_t least = particleBytes(n) + FrameStore::leastStreamingBudget(n);
+    const std::uint64_t budget = MemoryBudget::bytes();
+    if (budget >= least)
+        return {};
+    return "The memory budget of " + MemoryBudget::megabytesText(budget) + " is too small for frames of " +
+        std::to_string(n) + " particles; the least that works is " + MemoryBudget::megabytesText(least);
+}
+
+// A fresh load indexes its frames, so that a run over the budget can be read
+// back frame by frame; frames added to a run are never streamed. The file is
+// named absolutely: the working folder may change while the run is viewed.
+void ParticleDataReader::startIndex(ParticleSystem& system, const std::string& name, bool fresh, bool quaternions,
+                                    FrameSpan firstSpan)
+{
+    index_.reset();
+    FrameStore* store = system.frameStore();
+    auto index = std::make_shared<FrameIndex>();
+    std::error_code error;
+    index->fileName = std::filesystem::absolute(name, error).string();
+    if (!fresh || !canStream() || error || !fileIdentity(index->fileName, index->identity) ||
+        !index->spans.push_back(firstSpan)) {
+        store->allowStreaming(0, dataLock, nullptr);
+        return;
+    }
+    index->particles = system.particleCount();
+    index->quaternions = quaternions;
+    index_ = index;
+    const std::uint64_t fixed = particleBytes(index->particles);
+    const std::uint64_t budget = MemoryBudget::bytes();
+    store->allowStreaming(budget > fixed ? budget - fixed : 0, dataLock,
+                          std::make_unique<TextFrameSource>(index, lineLimit()));
+}
+
+std::uint64_t ParticleDataReader::lineOffset() const
+{
+    return bufferStart_ + static_cast<std::uint64_t>(line.data() - buffer_.data());
+}
+
+std::size_t FrameTextParse::chunk(std::string_view text, bool last, const FrameArrays& into)
+{
+    const int columns = quaternions ? 13 : 12;
+    const std::size_t used = last || text.empty() ? text.size() : blockCut(text.data(), text.size(), lineLimit);
+    forEachLine(text.data(), used, lineLimit, last, false, [&](const char* start, std::size_t length) {
+        if (row < 0)
+            header = start[0] == '*';
+        if (row >= 0 && row < particles) {
+            float raw[13] = {};
+            float stored[13];
+            parseRow(std::string_view(start, length), columns, raw);
+            storedRow(raw, quaternions, stored);
+            putRow(into, row, stored);
+        }
+        ++row;
+    });
+    return used;
+}
+
+int parseFrameText(std::string_view text, bool quaternions, std::size_t lineLimit, const FrameArrays& into,
+                   int particles)
+{
+    FrameTextParse parse{quaternions, lineLimit, particles};
+    parse.chunk(text, true, into);
+    return parse.lines();
 }
 
 bool ParticleDataReader::readFrameLines(int n, int columns, float* values)
@@ -598,6 +700,8 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
     int assembling = state.stored + 1;  // the frame whose rows come next
     bool expectHeader = atEnd();
     double time = expectHeader ? 0.0 : headerTime(line);
+    std::uint64_t frameStart = expectHeader ? 0 : lineOffset();
+    std::uint64_t blockStream = bufferStart_ + begin_;  // where the next block starts in the input
     std::vector<char> carry(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
                             buffer_.begin() + static_cast<std::ptrdiff_t>(end_));
     begin_ = end_;
@@ -671,6 +775,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
     auto fillNext = [&] {
         TextBlock& b = blocks[filledSeq % kBlocksInFlight];
         b.failed = false;
+        b.start = blockStream;
         try {
             b.text.resize(parseBlock_);
         } catch (const std::bad_alloc&) {
@@ -707,8 +812,10 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             b.last = true;
             b.damaged = inputDamaged_;
             inputDone = true;
+            blockStream += filled;
         } else {
             b.size = blockCut(b.text.data(), filled, limit);
+            blockStream += b.size;
             b.last = false;
             b.damaged = false;
             const std::size_t tail = filled - b.size;
@@ -749,6 +856,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             rows += kRowFloats;
             if (expectHeader) {
                 time = headerTime(std::string_view(b.text.data() + ref.offset, ref.length));
+                frameStart = b.start + ref.offset;
                 expectHeader = false;
                 row = 0;
                 continue;
@@ -762,16 +870,17 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
                 tally = DataMaximaTally();
             }
             const int column = system.record(row).index;
-            Vec3 position{r[0], r[1], r[2]}, velocity{r[7], r[8], r[9]}, spin{r[10], r[11], r[12]};
-            arrays.positions[column] = position;
-            std::memcpy(arrays.orientations + 4 * column, r + 3, 4 * sizeof(float));
-            arrays.velocities[column] = velocity;
-            arrays.angularVelocities[column] = {r[16], r[17], r[18]};
+            putRow(arrays, column, r);
+            arrays.angularVelocities[column] = {r[16], r[17], r[18]};  // as turned by the parse
             arrays.normals[column] = {r[13], r[14], r[15]};
-            tally.raise(position, velocity, spin);
+            tally.raise({r[0], r[1], r[2]}, {r[7], r[8], r[9]}, {r[10], r[11], r[12]});
             if (++row < n)
                 continue;
             // The frame is whole.
+            if (index_ && !index_->spans.push_back({frameStart, b.start + ref.offset + ref.length})) {
+                state.failed = true;
+                return false;
+            }
             if (!system.appendFrameTime(time)) {
                 state.failed = true;
                 return false;
@@ -858,14 +967,17 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
 
 // World-frame angular velocities and normals for particles [first, last) in
 // frames [0, frames). Frame-major within the tile so memory is walked in order.
+void orientFrame(const FrameArrays& a, int first, int last, bool bodyFrameRates)
+{
+    for (int p = first; p < last; ++p)
+        orientRow(a.orientations + 4 * p, a.angularVelocities[p], a.normals[p], bodyFrameRates);
+}
+
 void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last, int frames)
 {
     FrameStore* store = system.frameStore();
-    for (int f = 0; f < frames; ++f) {
-        FrameArrays a = store->arrays(f);
-        for (int p = first; p < last; ++p)
-            orientRow(a.orientations + 4 * p, a.angularVelocities[p], a.normals[p], bodyFrameRates);
-    }
+    for (int f = 0; f < frames; ++f)
+        orientFrame(store->arrays(f), first, last, bodyFrameRates);
 }
 
 // Particles are turned a pair of tiles at a time, one tile on this thread and
@@ -876,6 +988,16 @@ void ParticleDataReader::orientationPass(ParticleSystem& system)
     const int frames = std::min(system.frameCount(), orientedFrom_);
     if (n <= 0 || frames <= 0 || !system.frameStore())
         return;
+    // Streamed: the frames in memory now that the parse left unturned;
+    // those read back come turned.
+    if (FrameCache* cache = system.frameStore()->streaming()) {
+        std::lock_guard<DataLock> hold(dataLock);
+        cache->turnLoadedFrames([&](int frame, const FrameArrays& a) {
+            if (frame < frames)
+                orientFrame(a, 0, n, bodyFrameRates);
+        });
+        return;
+    }
     std::binary_semaphore go{0}, done{0};
     bool quit = false;
     int helperFirst = 0, helperLast = 0;

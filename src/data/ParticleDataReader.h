@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/DataLock.h"
+#include "data/FrameIndex.h"
 #include "data/FramePipe.h"
+#include "data/FrameStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +16,31 @@
 #include <vector>
 
 class ParticleSystem;
+
+// One frame's text as a load reads it (its header line, then its particle
+// lines) into the arrays, rates as in the file; the number of particle lines
+// it holds (the first `particles` are stored), or -1 when it does not start
+// with a header.
+int parseFrameText(std::string_view text, bool quaternions, std::size_t lineLimit, const FrameArrays& into,
+                   int particles);
+// The same, a piece of the text at a time, so that a frame of millions of
+// particles needs no buffer of its whole text.
+struct FrameTextParse {
+    bool quaternions;
+    std::size_t lineLimit;
+    int particles;
+    int row = -1;  // particle lines so far; -1 before the header
+    bool header = false;
+
+    // Parses the whole lines at the front of `text` (all of it when `last`);
+    // the bytes parsed, the rest to come again with what follows.
+    std::size_t chunk(std::string_view text, bool last, const FrameArrays& into);
+    // As parseFrameText returns.
+    int lines() const { return header ? row : -1; }
+};
+// Normals, and world-frame rates from body-frame ones, for particles
+// [first, last) of one frame.
+void orientFrame(const FrameArrays& a, int first, int last, bool bodyFrameRates);
 
 // Where a background job is; passed to the progress hook.
 enum class LoadPhase { Counting, FrameCommitted, Orienting };
@@ -71,6 +98,9 @@ public:
     // `finished` is true.
     const std::string& notice() const { return notice_; }
 
+    // What a run of n particles keeps in memory besides its frames.
+    static std::uint64_t particleBytes(int n);
+
     // Bytes of the file consumed so far, and its size (0 when unknown).
     std::uint64_t bytesRead() const { return bytesRead_.load(std::memory_order_relaxed); }
     std::uint64_t fileSize() const { return fileSize_.load(std::memory_order_relaxed); }
@@ -90,6 +120,11 @@ protected:
     // error (which ends the input).
     virtual std::size_t readBytes(char* destination, std::size_t capacity);
     virtual std::size_t lineLimit() const { return kLineLimit; }
+    // Whether a run this reader loads can be read back frame by frame.
+    virtual bool canStream() const { return parallelParse_ && fileSize() > 0; }
+    // Why a run of n particles cannot be loaded within the memory budget;
+    // empty when it can.
+    std::string budgetRefusal(int n) const;
     // Starts a job whose worker runs `work`, then sets `finished`.
     bool startJob(ParticleSystem& system, const std::string& name, std::function<void()> work);
     void setFailure(std::string text) { failure_ = std::move(text); }
@@ -133,6 +168,9 @@ private:
     bool takeCancel() { return cancelRequested.exchange(false); }
     bool findHeader();
     bool createParticles(ParticleSystem& system, int n);
+    void startIndex(ParticleSystem& system, const std::string& name, bool fresh, bool quaternions, FrameSpan firstSpan);
+    // Where the current line starts in the input.
+    std::uint64_t lineOffset() const;
     struct StoreState {
         int stored;
         bool failed = false;
@@ -155,6 +193,7 @@ private:
     std::size_t parseBlock_ = std::size_t(1) << 18;
     int fd_ = -1;
     std::vector<char> buffer_;
+    std::uint64_t bufferStart_ = 0;  // where buffer_ starts in the input
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool sourceDone_ = false;
@@ -167,5 +206,6 @@ private:
     std::string failure_;
     std::string notice_;
     std::string inputError_;
+    std::shared_ptr<FrameIndex> index_;  // a fresh load's, while it can stream
     std::thread worker_;
 };

@@ -29,6 +29,13 @@ ParticleSystem::ParticleSystem(DataLock& lock)
     staticObject_->setMarkState(kHidden);
 }
 
+ParticleSystem::~ParticleSystem()
+{
+    // A store another load has replaced is gone already.
+    if (frameStore_ && frameStore_ == g_frameStore)
+        frameStore_->stopReadingAhead();
+}
+
 void ParticleSystem::installParticles(ParticleRecords records, FrameStore* store)
 {
     frameStore_ = store;

@@ -49,6 +49,8 @@ enum DisplayOption {
 class ParticleSystem {
 public:
     explicit ParticleSystem(DataLock& lock);
+    // Stops the reading ahead of a streamed run, which takes the lock.
+    ~ParticleSystem();
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
 

@@ -17,6 +17,8 @@ constexpr std::string_view kHelpLines[] = {
     " -x n:        \tspecify width of render-window in pixels",
     " -y n:        \tspecify height of render-window in pixels",
     " -maxframes n:\tspecify max number of frames to render in background mode",
+    " -membudget MB:\tmemory a run's frames may take before they are streamed from disk",
+    "              \t(default: half of the physical memory)",
     " -pbuffer:    \tuse pbuffers to render in background mode, allowing hardware acceleration",
     " -noascii:    \tdisable dump of ASCII data in background mode",
     " -cam xyz xyz:\tforce camera to point from xyz to xyz",

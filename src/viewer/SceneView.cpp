@@ -4,6 +4,7 @@
 #include "data/DataMaxima.h"
 #include "data/DumpReader.h"
 #include "data/GzParticleDataReader.h"
+#include "data/MemoryBudget.h"
 #include "render/RenderSettings.h"
 #include "viewer/CommandTable.h"
 #include "viewer/PlaybackPanel.h"
@@ -107,6 +108,8 @@ void SceneView::StartLoad(const std::string& path, bool append)
         dump->timestepSize = jobs.dumpTimestepSize;
     jobs.framingDue = !append;
     jobs.firstFrameStored = false;
+    jobs.streamingSaid = false;
+    jobs.readBackFailure.clear();
     jobs.dataLoader->progressHook = [&stored = jobs.firstFrameStored](LoadPhase phase, int) {
         if (phase == LoadPhase::FrameCommitted)
             stored.store(true, std::memory_order_release);
@@ -130,6 +133,12 @@ void SceneView::StartLoad(const std::string& path, bool append)
     RequestRedraw();
     recent.remember(path, settingsStore);
     ShowMessage(append ? "Started additional file load." : "Started file loading.", StatusLine::kLoadStartTime);
+}
+
+std::string SceneView::streamingNoteOfRun()
+{
+    std::lock_guard<DataLock> hold(dataLock);
+    return streamingNote(particleSystem.frameStore());
 }
 
 void SceneView::StartDescriptor(const std::string& path)
@@ -181,7 +190,11 @@ void SceneView::pollLoad(Clock::time_point now)
         char text[160];
         std::snprintf(text, sizeof text, "File load completed in %.1f seconds.  Loaded %d particles, %d frames.",
                       seconds, particleSystem.particleCount(), particleSystem.frameCount());
-        ShowMessage(notice.empty() ? std::string(text) : text + std::string("  ") + notice);
+        std::string message = text;
+        for (const std::string& more : {notice, streamingNoteOfRun()})
+            if (!more.empty())
+                message += "  " + more;
+        ShowMessage(message);
     }
     std::string descriptor = std::exchange(jobs.descriptorAfterLoad, {});
     if (!descriptor.empty() && particlesAreThisRuns && particleSystem.particleCount() > 0)

@@ -50,6 +50,10 @@ struct LoadJobs {
     // the camera; the loader sets firstFrameStored once that frame is in.
     bool framingDue = false;
     std::atomic<bool> firstFrameStored{false};
+    // The message line has said that the run is streamed from disk, and
+    // which failure to read a frame back it said last.
+    bool streamingSaid = false;
+    std::string readBackFailure;
     // Seconds per timestep given for dumps (-dt, the open dialog); 0: none.
     double dumpTimestepSize = 0;
 };
@@ -203,6 +207,14 @@ public:
     // The stored settings that the last LoadSettings found unusable and
     // ignored; the front ends say so once.
     std::vector<std::string> unusableSettings;
+    // The stored memory budget in MB (0: half the physical memory); the
+    // command line's -membudget holds for one run without changing it.
+    double memoryBudgetMB = 0;
+    // Why a frame of a run streamed from disk could not be read back; empty
+    // while every frame could.
+    std::string frameReadFailure();
+    // That the run is streamed from disk, and how; empty for a run in memory.
+    std::string streamingNoteOfRun();
     // Held while a mouse button drags; the window captures the mouse.
     bool dragging = false;
     // The picture's size, as of the last prepared picture.
@@ -229,6 +241,7 @@ private:
     void runVisibilityPass();
     void releaseRegion(int x, int y);
     void pollLoad(Clock::time_point now);
+    void followStreaming();
     void frameFreshRun();
     void pollDescriptor();
     void followParticle();

@@ -2,6 +2,7 @@
 
 #include "viewer/SceneView.h"
 
+#include "data/MemoryBudget.h"
 #include "output/FrameCapture.h"
 #include "output/OffscreenRender.h"
 #include "platform/ProgramFolder.h"
@@ -190,16 +191,18 @@ bool SceneView::RenderOffscreen(int width, int height, int samples)
 
 void SceneView::LoadSettings()
 {
-    if (settingsStore)
-        unusableSettings =
-            loadSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps});
+    if (!settingsStore)
+        return;
+    unusableSettings =
+        loadSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB});
+    MemoryBudget::setBytes(MemoryBudget::fromMegabytes(memoryBudgetMB));
 }
 
 bool SceneView::SaveSettings()
 {
     if (!settingsStore)
         return false;
-    saveSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps});
+    saveSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB});
     return settingsStore->flush();
 }
 

@@ -61,6 +61,7 @@ bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
     PollJobs(now);
     if (!AdvanceFrame())
         return false;
+    followStreaming();
     redrawRequested = false;
     playback.measureDrawingRate();
     playback.lastTickTime = playback.tickTime;

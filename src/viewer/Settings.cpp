@@ -226,6 +226,7 @@ void loadView(Loader& in, const SettingsOwners& owners)
     in.take(readBool, "showFPS", owners.showFps, anyTruth);
     in.takeFloat("lineWidth", owners.render.lineWidth, positiveSize);
     in.takeFloat("pointSize", owners.render.pointSize, positiveSize);
+    in.take(readDouble, "memoryBudgetMB", owners.memoryBudgetMB, positiveSize);
 }
 
 // The light changes as a whole, and only when its enabled flag is stored.
@@ -321,6 +322,8 @@ void saveSettings(SettingsStore& store, const SettingsOwners& owners)
     writeColor(store, "markColor", owners.render.markColor);
     writeColor(store, "pathColor1", owners.render.pathColor1);
     writeColor(store, "pathColor2", owners.render.pathColor2);
+    if (owners.memoryBudgetMB > 0)
+        writeDouble(store, "memoryBudgetMB", owners.memoryBudgetMB);
 }
 
 namespace {

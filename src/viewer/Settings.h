@@ -34,6 +34,8 @@ struct SettingsOwners {
     SceneLight& light1;
     SceneLight& light2;
     bool& showFps;
+    // MB the frames of a run may take before it is streamed; 0 for the default.
+    double& memoryBudgetMB;
 };
 
 // Applies every stored value that is present with its right size and

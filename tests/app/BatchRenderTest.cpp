@@ -3,6 +3,8 @@
 #include "app/BatchRender.h"
 #include "DecodedPng.h"
 #include "app/FileSettingsStore.h"
+#include "data/MemoryBudget.h"
+#include "data/ParticleDataReader.h"
 #include "output/DecodedFilm.h"
 #include "output/FilmJoin.h"
 #include "output/OutputFiles.h"
@@ -111,6 +113,31 @@ TEST_F(BatchRenderTest, WritersGiveTheSameFilesAsWritingEachAtOnce)
     EXPECT_EQ(images("queued"), names);
     for (const std::string& name : names)
         EXPECT_EQ(readBytes(dir.file("queued/" + name)), readBytes(dir.file("direct/" + name))) << name;
+}
+
+// A run over the budget is read back frame by frame into a cache of three
+// frames; its pictures are the ones of the run in memory.
+TEST_F(BatchRenderTest, StreamedRunGivesThePicturesOfTheRunInMemory)
+{
+    const int frames = 8, n = 30;
+    std::string data = dir.write("run.dat", particleRun(frames, n));
+    const double bytes = double(ParticleDataReader::particleBytes(n)) + 4.5 * n * FrameStore::kFloatsPerParticle * 4;
+    const std::string budget = std::to_string(bytes / (1 << 20));
+    for (const char* folder : {"memory", "streamed"}) {
+        fs::create_directories(dir.file(folder));
+        std::vector<std::string> args = {"-bf", data, "-o",      dir.file(std::string(folder) + "/run"), "-x", "96",
+                                         "-y",  "64", "-noascii"};
+        if (std::string(folder) == "streamed")
+            args.insert(args.end(), {"-membudget", budget});
+        ASSERT_EQ(run(args), 0) << log.str();
+    }
+    MemoryBudget::setBytes(0);
+    EXPECT_NE(log.str().find("streamed from disk, 3 frames in memory at a time"), std::string::npos) << log.str();
+    std::vector<std::string> names = images("memory");
+    EXPECT_EQ(names.size(), std::size_t(frames));
+    EXPECT_EQ(images("streamed"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(readBytes(dir.file("streamed/" + name)), readBytes(dir.file("memory/" + name))) << name;
 }
 
 TEST_F(BatchRenderTest, DumpHoldsThePicturesGreyLevelsTopRowFirst)

@@ -37,6 +37,8 @@ std::string effects(const CommandLineRequest& r)
         out << " stereo;";
     if (r.showHelp)
         out << " help box;";
+    if (r.memoryBudget)
+        out << " budget " << *r.memoryBudget << ';';
     return out.str();
 }
 
@@ -167,6 +169,12 @@ const Case kCases[] = {
     {"-f run.dump -dt 0", "stopped: -dt: 0 is not above 0"},
     {"-f run.dump -dt fast", "stopped: -dt: \"fast\" is not a finite number"},
     {"-b -x 640", "done size 640x768;"},
+    // The memory budget in MB of 2^20 bytes, fractions allowed
+    {"-bf run.dat -membudget 2048",
+     "done budget 2147483648; batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=-;"},
+    {"-membudget 0.5 -f run.dat", "done budget 524288; open run.dat;"},
+    {"-membudget 0", "stopped: -membudget: \"0\" is not a size in MB above 0"},
+    {"-membudget 2GB", "stopped: -membudget: \"2GB\" is not a size in MB above 0"},
     {"-b -d s.xml", "done descriptor s.xml;"},
     // Applied at once
     {"-cam 1 2 3 4 5.5 -6", "done cam 1,2,3>4,5.5,-6;"},

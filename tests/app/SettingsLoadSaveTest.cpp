@@ -85,6 +85,7 @@ void expectSame(const TestOwners& a, const TestOwners& b)
     expectVec(a.render.pathColor1, b.render.pathColor1);
     expectVec(a.render.pathColor2, b.render.pathColor2);
     EXPECT_EQ(a.showFps, b.showFps);
+    EXPECT_EQ(a.memoryBudgetMB, b.memoryBudgetMB);
     expectLight(a.light1, b.light1);
     expectLight(a.light2, b.light2);
 }
@@ -107,6 +108,7 @@ void changeAll(TestOwners& o)
     o.render.pathColor1 = {0.4f, 0.5f, 0.6f};
     o.render.pathColor2 = {0.7f, 0.8f, 0.9f};
     o.showFps = true;
+    o.memoryBudgetMB = 4096.5;
     o.light1 = {false, {1.1f, -2.2f, 3.3f}, 0.9, true};
     o.light2 = {true, {-4.4f, 5.5f, -6.6f}, 0.125, true};
 }
@@ -253,6 +255,8 @@ TEST(Settings, KeysOfTheWrongSizeAreIgnored)
         const std::size_t wrong = size == 8 ? 4 : 8;
         store.writeBinary("Last Config", key, SettingsStore::Bytes(wrong, 0x42));
     }
+    // Saved only when set, so not among the keys of a first run.
+    store.writeBinary("Last Config", "memoryBudgetMB", SettingsStore::Bytes(4, 0x42));
     // Valid flags, so that the lights' other keys are read too.
     writeBool(store, "light1", true);
     writeBool(store, "light2", true);
@@ -285,6 +289,7 @@ TEST(Settings, UnusableStoredValuesFallBackToTheDefaults)
     const Probe brightness = [](const TestOwners& o) { return o.light1.brightness; };
     const Probe markRed = [](const TestOwners& o) { return o.render.markColor.x; };
     const Probe pathGreen = [](const TestOwners& o) { return o.render.pathColor1.y; };
+    const Probe budget = [](const TestOwners& o) { return o.memoryBudgetMB; };
     struct Case {
         std::vector<std::pair<const char*, Stored>> stored;
         Probe probe;
@@ -314,6 +319,9 @@ TEST(Settings, UnusableStoredValuesFallBackToTheDefaults)
         {{{"lineWidth", 0.0}}, lineWidth, 1, "lineWidth"},
         {{{"lineWidth", 1e300}}, lineWidth, 1, "lineWidth"},
         {{{"pointSize", nan}}, pointSize, 4, "pointSize"},
+        {{{"memoryBudgetMB", -512.0}}, budget, 0, "memoryBudgetMB"},
+        {{{"memoryBudgetMB", 0.0}}, budget, 0, "memoryBudgetMB"},
+        {{{"memoryBudgetMB", 512.0}}, budget, 512, ""},
         {{{"maxVelocity", -inf}}, maxVelocity, 0, "maxVelocity"},
         {{{"maxVelocity", -2.0}}, maxVelocity, -2, ""},
         {{{"transVelocityLength", 1e39}}, transLength, 0.01f, "transVelocityLength"},

@@ -88,7 +88,8 @@ struct TestOwners {
     SceneLight light1{true, {0.25f, 0.25f, 0.1f}, 1.0, false};
     SceneLight light2{true, {-0.3f, -0.2f, 0.075f}, 0.5, false};
     bool showFps = false;
-    SettingsOwners owners{camera, render, light1, light2, showFps};
+    double memoryBudgetMB = 0;
+    SettingsOwners owners{camera, render, light1, light2, showFps, memoryBudgetMB};
 
     TestOwners() { camera.SetViewDefaults(); }
     TestOwners(const TestOwners&) = delete;

@@ -24,7 +24,8 @@ void readAsTheViewerDoes(const FileSettingsStore& store)
     SceneLight light1{true, {0.25f, 0.25f, 0.1f}, 1.0, false};
     SceneLight light2{true, {-0.3f, -0.2f, 0.075f}, 0.5, false};
     bool showFps = false;
-    unusableSettingsMessage(loadSettings(store, {camera, render, light1, light2, showFps}));
+    double memoryBudgetMB = 0;
+    unusableSettingsMessage(loadSettings(store, {camera, render, light1, light2, showFps, memoryBudgetMB}));
     readRecentFiles(store, 8);
     readLastLoad(store);
     readLastSave(store);

@@ -4,6 +4,7 @@
 
 #include "Extras.h"
 #include "data/GzParticleDataReader.h"
+#include "data/MemoryBudget.h"
 #include "data/ParticleSystem.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,7 +42,9 @@ const char* kUsage = "usage: granulux-inspect FILE [options]\n"
                      "  --colormap FILE        loads a colour map (persistent unless --nonpersistent)\n"
                      "  --vectors FILE         loads a vector file\n"
                      "  --surfacemap FILE      loads a surface-map file with --resolution M (default 10) cells a side\n"
-                     "  --frame-text K         prints frame K (0-based) as text in the 13-column layout\n";
+                     "  --frame-text K         prints frame K (0-based) as text in the 13-column layout\n"
+                     "  --membudget MB         memory the frames may take before they are streamed from disk\n"
+                     "                         (default: half of the physical memory)\n";
 
 bool parseCount(const char* text, int& out)
 {
@@ -72,6 +76,11 @@ int parseOptions(int argc, char** argv, Options& o)
         } else if (a == "--resolution" && hasValue) {
             if (!parseCount(argv[++i], o.resolution) || o.resolution < 1 || o.resolution > 4096)
                 return std::cerr << "granulux-inspect: --resolution needs a grid size from 1 to 4096\n", 2;
+        } else if (a == "--membudget" && hasValue) {
+            std::uint64_t bytes = 0;
+            if (!MemoryBudget::parseMegabytes(argv[++i], bytes))
+                return std::cerr << "granulux-inspect: --membudget needs a size in MB above 0\n", 2;
+            MemoryBudget::setBytes(bytes);
         } else if (a == "--descriptor" && hasValue) {
             o.descriptor = argv[++i];
         } else if (a == "--colormap" && hasValue) {
@@ -158,6 +167,12 @@ int main(int argc, char** argv)
     }
     std::printf("Load time: %.3f s, %.1f MB/s\n", seconds, seconds > 0 ? bytes / 1e6 / seconds : 0.0);
     std::fflush(stdout);
+    {
+        std::lock_guard<DataLock> hold(lock);
+        const std::string streaming = streamingNote(system.frameStore());
+        if (!streaming.empty())
+            std::cout << streaming << "\n";
+    }
     std::cout << extras.str();
     if (o.frameText >= 0) {
         if (o.frameText >= system.frameCount()) {
@@ -165,6 +180,7 @@ int main(int argc, char** argv)
                       << " frames)\n";
             return 1;
         }
+        std::lock_guard<DataLock> hold(lock);
         system.writeFrameText(o.frameText, std::cout);
     }
     return ok ? 0 : 1;

@@ -1,0 +1,291 @@
+// Streaming benchmark: a run generated into a temporary folder (removed
+// afterwards) and loaded through the program's loader with a memory budget
+// far below its frame data, against floors measured in the same run:
+// - the indexing load's rate (MB/s) against an in-memory load (granulux-inspect
+//   with the default budget, in a child process) of ten frames of the same
+//   particles;
+// - playing forward and back (a consumer asking for each frame in turn and
+//   reading every position, as drawing does, while the cache reads ahead)
+//   against the reader alone: reading and parsing the frames one after another
+//   on one thread, as a frame source does;
+// - a jump to a frame not in memory against one frame's read by the reader
+//   alone;
+// - the process's peak resident memory against the budget.
+
+#include "data/DataLock.h"
+#include "data/FrameCache.h"
+#include "data/GzParticleDataReader.h"
+#include "data/MemoryBudget.h"
+#include "data/ParticleSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    int particles = 1000000;
+    int frames = 100;
+    double budgetMB = 2048;
+    std::string dir;
+};
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool parseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        if (a == "-n")
+            o.particles = std::atoi(argv[++i]);
+        else if (a == "-f")
+            o.frames = std::atoi(argv[++i]);
+        else if (a == "--budget")
+            o.budgetMB = std::atof(argv[++i]);
+        else if (a == "--dir")
+            o.dir = argv[++i];
+        else
+            return false;
+    }
+    return o.particles > 0 && o.frames > 2 && o.budgetMB > 0;
+}
+
+void run(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "bench: failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+// Frames that fit the folder's free space with a margin of 10%; the text
+// takes about 121 bytes a particle as granulux-gen writes it.
+int framesThatFit(const Options& o)
+{
+    struct statvfs st {};
+    if (statvfs(o.dir.c_str(), &st) != 0)
+        return o.frames;
+    const double free = static_cast<double>(st.f_bavail) * static_cast<double>(st.f_frsize) * 0.9;
+    const double frameBytes = 121.0 * o.particles;
+    return static_cast<int>(std::min<double>(o.frames, free / frameBytes));
+}
+
+// The spans of every frame: from a line starting with '*' to the next one.
+std::vector<FrameSpan> findFrames(const std::string& name)
+{
+    std::vector<FrameSpan> spans;
+    FILE* in = std::fopen(name.c_str(), "rb");
+    std::vector<char> line(1 << 12);
+    std::uint64_t at = 0;
+    while (in && std::fgets(line.data(), static_cast<int>(line.size()), in)) {
+        const std::size_t length = std::strlen(line.data());
+        if (line[0] == '*') {
+            if (!spans.empty())
+                spans.back().end = at;
+            spans.push_back({at, 0});
+        }
+        at += length;
+    }
+    if (!spans.empty())
+        spans.back().end = at;
+    if (in)
+        std::fclose(in);
+    return spans;
+}
+
+// The reader alone: every frame read and parsed as a frame source does, one
+// after another on this thread; seconds per frame.
+double readerAlone(const std::string& name, int particles)
+{
+    const std::vector<FrameSpan> spans = findFrames(name);
+    FrameStore* store = createFrameStore(particles);
+    const FrameArrays a = store->arrays(0);
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<char> text;
+    const double start = now();
+    for (const FrameSpan& s : spans) {
+        text.resize(static_cast<std::size_t>(s.end - s.start));
+        if (::pread(fd, text.data(), text.size(), static_cast<off_t>(s.start)) != static_cast<ssize_t>(text.size()))
+            std::exit(1);
+        parseFrameText(std::string_view(text.data(), text.size()), true, ParticleDataReader::kLineLimit, a, particles);
+        orientFrame(a, 0, particles, true);
+    }
+    const double perFrame = (now() - start) / static_cast<double>(spans.size());
+    ::close(fd);
+    createFrameStore(0);
+    return perFrame;
+}
+
+// What drawing a frame reads: every position, under the data lock.
+double touchFrame(ParticleSystem& system, DataLock& lock, int frame, int direction)
+{
+    std::lock_guard<DataLock> hold(lock);
+    system.frameStore()->setPlayhead(frame, direction);
+    const FrameArrays a = system.frameStore()->arrays(frame);
+    double sum = 0;
+    for (int i = 0; i < system.particleCount(); ++i)
+        sum += a.positions[i].x;
+    return sum;
+}
+
+// Waits until the read-ahead has stopped reading.
+void settle(FrameCache& cache, double frameSeconds)
+{
+    std::uint64_t read = cache.framesRead();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(2 * frameSeconds + 0.05));
+        if (cache.framesRead() == read)
+            return;
+        read = cache.framesRead();
+    }
+}
+
+// Runs granulux-inspect on the file and takes the MB/s it prints.
+double inMemoryRate(const std::string& tool, const std::string& name)
+{
+    FILE* out = popen((tool + " '" + name + "' 2>&1").c_str(), "r");
+    char line[512];
+    double seconds = 0, rate = -1;
+    while (out && std::fgets(line, sizeof line, out))
+        std::sscanf(line, "Load time: %lf s, %lf MB/s", &seconds, &rate);
+    if (out)
+        pclose(out);
+    return rate;
+}
+
+double peakMB()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Streamed {
+    double indexSeconds = 0;
+    double forwardPerFrame = 0;
+    double backwardPerFrame = 0;
+    double jumpMedian = 0;
+    int resident = 0;
+};
+
+Streamed streamRun(const std::string& name, double frameSeconds)
+{
+    Streamed s;
+    DataLock lock;
+    ParticleSystem system(lock);
+    g_particleSystem = &system;
+    auto reader = makeDataReader(lock, name);
+    const double start = now();
+    if (!reader->startFreshLoad(system, name))
+        std::exit(1);
+    while (!reader->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    s.indexSeconds = now() - start;
+    FrameCache* cache = system.frameStore()->streaming();
+    if (!reader->failure().empty() || !cache) {
+        std::fprintf(stderr, "bench: the run did not stream: %s\n", reader->failure().c_str());
+        std::exit(1);
+    }
+    s.resident = cache->capacity();
+    const int frames = system.frameCount();
+    double t = now();
+    for (int f = 0; f < frames; ++f)
+        touchFrame(system, lock, f, 1);
+    s.forwardPerFrame = (now() - t) / frames;
+    settle(*cache, frameSeconds);
+    t = now();
+    for (int f = frames - 1; f >= 0; --f)
+        touchFrame(system, lock, f, -1);
+    s.backwardPerFrame = (now() - t) / frames;
+    std::mt19937 random(7);
+    std::vector<double> jumps;
+    int at = 0;
+    for (int k = 0; k < 7; ++k) {
+        settle(*cache, frameSeconds);
+        int to = static_cast<int>(random() % static_cast<unsigned>(frames));
+        if (std::abs(to - at) < s.resident)
+            to = (at + frames / 2) % frames;
+        t = now();
+        touchFrame(system, lock, to, 0);
+        jumps.push_back(now() - t);
+        at = to;
+    }
+    std::sort(jumps.begin(), jumps.end());
+    s.jumpMedian = jumps[jumps.size() / 2];
+    settle(*cache, frameSeconds);
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    o.dir = (fs::temp_directory_path() / ("granulux-bench-stream-" + std::to_string(getpid()))).string();
+    if (!parseOptions(argc, argv, o)) {
+        std::fprintf(stderr, "usage: granulux-bench-stream [-n PARTICLES] [-f FRAMES] [--budget MB] [--dir FOLDER]\n");
+        return 2;
+    }
+    fs::create_directories(o.dir);
+    const int frames = framesThatFit(o);
+    if (frames < 3) {
+        std::fprintf(stderr, "bench: too little free space in %s\n", o.dir.c_str());
+        return 1;
+    }
+    if (frames < o.frames)
+        std::printf("only %d of %d frames fit the free space of %s\n", frames, o.frames, o.dir.c_str());
+    const std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
+    const std::string size = " -n " + std::to_string(o.particles) + " --seed 7 ";
+    const std::string big = o.dir + "/run.dat", small = o.dir + "/fits.dat";
+    const std::uint64_t budget = MemoryBudget::fromMegabytes(o.budgetMB);
+    const double frameMB = 64.0 * o.particles / (1 << 20);
+    const int fitting = std::min(frames, 10);
+    run(bin + "/granulux-gen" + size + "-f " + std::to_string(frames) + " " + big);
+    run(bin + "/granulux-gen" + size + "-f " + std::to_string(fitting) + " " + small);
+    const double textMB = static_cast<double>(fs::file_size(big)) / 1e6;
+    std::printf("run: %d particles x %d frames, %.0f MB of text; frame data %.0f MB; budget %.0f MB\n", o.particles,
+                frames, textMB, frameMB * frames, o.budgetMB);
+
+    const double frameSeconds = readerAlone(big, o.particles);
+    MemoryBudget::setBytes(budget);
+    const Streamed s = streamRun(big, frameSeconds);
+    const double peak = peakMB();
+    const double memoryRate = inMemoryRate(bin + "/granulux-inspect", small);
+    fs::remove_all(o.dir);
+
+    const double indexRate = textMB / s.indexSeconds;
+    std::printf("frames in memory at a time           %d\n", s.resident);
+    std::printf("floor: in-memory load of %d frames  %.1f MB/s\n", fitting, memoryRate);
+    std::printf("indexing load                        %.1f MB/s   %.2fx floor (target >= 1.0)\n", indexRate,
+                indexRate / memoryRate);
+    std::printf("floor: reader alone                  %.3f s a frame\n", frameSeconds);
+    std::printf("playing forward                      %.3f s a frame  %.2fx floor's rate (target >= 0.8)\n",
+                s.forwardPerFrame, frameSeconds / s.forwardPerFrame);
+    std::printf("playing backward                     %.3f s a frame  %.2fx floor's rate (target >= 0.8)\n",
+                s.backwardPerFrame, frameSeconds / s.backwardPerFrame);
+    std::printf("jump to a frame not in memory        %.3f s (median of 7)  %.2fx one frame's read (target <= 1.2)\n",
+                s.jumpMedian, s.jumpMedian / frameSeconds);
+    std::printf("peak resident memory                 %.0f MB  budget + %.0f MB (target <= budget + 100 MB)\n", peak,
+                peak - o.budgetMB);
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include "data/TextFrameSource.h"
+
+#include "data/ParticleDataReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// Text read at a time: whole lines of it are parsed, the rest waits for more.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+}  // namespace
+
+TextFrameSource::TextFrameSource(std::shared_ptr<const FrameIndex> index, std::size_t lineLimit)
+    : index_(std::move(index)), lineLimit_(lineLimit)
+{
+}
+
+TextFrameSource::~TextFrameSource()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::unique_ptr<FrameSource> TextFrameSource::another() const
+{
+    return std::make_unique<TextFrameSource>(index_, lineLimit_);
+}
+
+bool TextFrameSource::read(int frame, const FrameArrays& into, std::string& error)
+{
+    const std::string quoted = "\"" + index_->fileName + "\"";
+    if (frame < 0 || frame >= index_->frames()) {
+        error = "Frame " + std::to_string(frame + 1) + " of " + quoted + " was never indexed";
+        return false;
+    }
+    FileIdentity now;
+    if (!fileIdentity(index_->fileName, now) || !(now == index_->identity)) {
+        error = quoted + " changed on disk after it was loaded (its size or time differ); load it again";
+        return false;
+    }
+    const int n = index_->particles;
+    const int lines = parseSpan(index_->spans[static_cast<std::size_t>(frame)], into, error);
+    if (lines == -2)
+        return false;
+    if (lines != n) {
+        error = "Frame " + std::to_string(frame + 1) + " of " + quoted + " no longer reads as it was indexed";
+        return false;
+    }
+    orientFrame(into, 0, n, true);
+    return true;
+}
+
+// The span's particle lines (see FrameTextParse::lines), or -2 when the file
+// cannot be read.
+int TextFrameSource::parseSpan(const FrameSpan& span, const FrameArrays& into, std::string& error)
+{
+    if (fd_ < 0)
+        fd_ = ::open(index_->fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0 || span.end < span.start) {
+        error = "Cannot read \"" + index_->fileName + "\" again: " + std::strerror(fd_ < 0 ? errno : EINVAL);
+        return -2;
+    }
+    text_.resize(kPiece);
+    FrameTextParse parse{index_->quaternions, lineLimit_, index_->particles};
+    std::uint64_t at = span.start;
+    std::size_t held = 0;
+    for (;;) {
+        const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece - held, span.end - at));
+        if (!readSome(at, bytes, held, error))
+            return -2;
+        at += bytes;
+        held += bytes;
+        const bool last = at == span.end;
+        const std::size_t used = parse.chunk(std::string_view(text_.data(), held), last, into);
+        if (last)
+            return parse.lines();
+        std::memmove(text_.data(), text_.data() + used, held - used);
+        held -= used;
+    }
+}
+
+bool TextFrameSource::readSome(std::uint64_t at, std::size_t bytes, std::size_t to, std::string& error)
+{
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd_, text_.data() + to + done, bytes - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = "\"" + index_->fileName + "\" ends before a frame it held when it was loaded";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}

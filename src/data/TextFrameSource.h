@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/FrameIndex.h"
+#include "data/FrameSource.h"
+
+#include <memory>
+#include <vector>
+
+// Frames of a plain text run read back by their spans in the index, parsed
+// as the load parses them, a piece at a time. A file whose size or time changed since it was
+// indexed is not read: its frames may lie elsewhere now.
+class TextFrameSource : public FrameSource {
+public:
+    TextFrameSource(std::shared_ptr<const FrameIndex> index, std::size_t lineLimit);
+    ~TextFrameSource() override;
+    TextFrameSource(const TextFrameSource&) = delete;
+    TextFrameSource& operator=(const TextFrameSource&) = delete;
+
+    bool read(int frame, const FrameArrays& into, std::string& error) override;
+    std::unique_ptr<FrameSource> another() const override;
+
+private:
+    bool readSome(std::uint64_t at, std::size_t bytes, std::size_t to, std::string& error);
+    int parseSpan(const FrameSpan& span, const FrameArrays& into, std::string& error);
+
+    std::shared_ptr<const FrameIndex> index_;
+    std::size_t lineLimit_;
+    int fd_ = -1;
+    std::vector<char> text_;
+};
