@@ -4,27 +4,13 @@
 // its text reaches the parse behind them.
 
 #include "FuzzSupport.h"
+#include "GzipBytes.h"
 
 #include "data/GzParticleDataReader.h"
 
 #include <zlib.h>
 
 namespace {
-
-std::string gzipped(std::string_view text)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, text.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 bool looksGzipped(std::string_view bytes)
 {
@@ -36,7 +22,8 @@ bool looksGzipped(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view bytes = inputText(data, size);
-    const std::string path = writeInput("input.gz", looksGzipped(bytes) ? std::string(bytes) : gzipped(bytes));
+    const std::string path =
+        writeInput("input.gz", looksGzipped(bytes) ? std::string(bytes) : gzipBytes(bytes, Z_DEFAULT_COMPRESSION));
     FuzzRun run;
     GzParticleDataReader reader(run.lock);
     reader.setParseBlockSize(4096);
