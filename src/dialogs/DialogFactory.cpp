@@ -8,6 +8,7 @@
 #include "dialogs/ImageDialog.h"
 #include "dialogs/InterfaceColorDialog.h"
 #include "dialogs/Positioner.h"
+#include "dialogs/MemoryDialog.h"
 #include "dialogs/RandomFrameDialog.h"
 #include "dialogs/SceneDialog.h"
 #include "dialogs/SurfaceMapDialog.h"
@@ -22,6 +23,7 @@ std::unique_ptr<DialogModel> makeDialogModel(DialogId dialog, SceneView& view)
     case DialogId::Positioner: return std::make_unique<Positioner>(view);
     case DialogId::ImageOptions: return std::make_unique<ImageDialog>(view);
     case DialogId::RandomFrame: return std::make_unique<RandomFrameDialog>(view);
+    case DialogId::MemoryOptions: return std::make_unique<MemoryDialog>(view);
     case DialogId::SceneOptions: return std::make_unique<SceneDialog>(view);
     case DialogId::Bounds: return std::make_unique<BoundsDialog>(view);
     case DialogId::InterfaceColors: return std::make_unique<InterfaceColorDialog>(view);

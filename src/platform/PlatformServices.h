@@ -36,6 +36,7 @@ enum class DialogId {
     ColorGrid,
     ColorSplit,
     GradientEditor,
+    MemoryOptions,
 };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell

@@ -100,6 +100,7 @@ std::vector<Command> editCommands()
         {138, m, "&Bounding Options", [](SceneView& v) { v.platform.showDialog(DialogId::Bounds, true); }},
         {156, m, "&Image Saving Options", [](SceneView& v) { v.platform.showDialog(DialogId::ImageOptions, true); }},
         {32912, m, "&Color Options", [](SceneView& v) { v.platform.showDialog(DialogId::InterfaceColors, true); }},
+        {32920, m, "M&emory Options", [](SceneView& v) { v.platform.showDialog(DialogId::MemoryOptions, true); }},
         {32852, m, "&Auto-Set Scene Options\ta", [](SceneView& v) { v.AutoSetSceneOptions(); }},
         {140, m, "Scene &Options", [](SceneView& v) { v.platform.showDialog(DialogId::SceneOptions, true); }},
     };

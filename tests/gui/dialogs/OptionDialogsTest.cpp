@@ -44,7 +44,7 @@ TEST(OptionDialogs, EveryDialogShowsAllItsControlsInTheTablesOrder)
                                 DialogId::RandomFrame,     DialogId::SceneOptions,      DialogId::Bounds,
                                 DialogId::InterfaceColors, DialogId::SurfaceMapOptions, DialogId::VectorScaler,
                                 DialogId::VolumeOptions,   DialogId::AnalysisGraph,     DialogId::ColorGrid,
-                                DialogId::ColorSplit};
+                                DialogId::ColorSplit,      DialogId::MemoryOptions};
     for (DialogId id : dialogs) {
         std::unique_ptr<DialogModel> model = makeDialogModel(id, view);
         ASSERT_NE(model, nullptr);

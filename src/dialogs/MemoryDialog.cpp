@@ -1,0 +1,43 @@
+#include "dialogs/MemoryDialog.h"
+
+#include "data/MemoryBudget.h"
+#include "viewer/SceneView.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+MemoryDialog::MemoryDialog(SceneView& view)
+    : DialogModel({
+          {.id = kBudget, .kind = ControlKind::Edit, .label = "Memory budget (MB):", .width = 60, .maxLength = 16},
+          {.kind = ControlKind::Label,
+           .label =
+               "0 is half the physical memory: " + MemoryBudget::megabytesText(MemoryBudget::defaultBytes()) + "."},
+          {.kind = ControlKind::Label,
+           .label = "A run whose frames need more is streamed from disk. The budget counts from the next load."},
+      }),
+      view_(view)
+{
+}
+
+void MemoryDialog::init()
+{
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%.10g", view_.memoryBudgetMB);
+    setText(kBudget, typed);
+}
+
+bool MemoryDialog::onOk()
+{
+    const std::string typed = text(kBudget);
+    std::uint64_t bytes = 0;
+    char* end = nullptr;
+    const double mb = std::strtod(typed.c_str(), &end);
+    const bool zero = !typed.empty() && end == typed.c_str() + typed.size() && mb == 0;
+    if (!zero && !MemoryBudget::parseMegabytes(typed, bytes)) {
+        view_.platform.messageBox(title(), "The memory budget is a size in MB, or 0 for half the physical memory.");
+        return false;
+    }
+    view_.memoryBudgetMB = zero ? 0 : mb;
+    MemoryBudget::setBytes(bytes);
+    return true;
+}
