@@ -234,6 +234,16 @@ bool GzParticleDataReader::indexDue() const
     return projected >= static_cast<double>(indexAbove_);
 }
 
+// Under mutex_, on the job's thread: a run that streams needs its points,
+// however the projection judged it.
+void GzParticleDataReader::wantPointsOnceStreaming()
+{
+    if (pointsIndex_ && !indexWanted_ && target->frameStore()->streaming()) {
+        indexWanted_ = true;
+        changed_.notify_all();
+    }
+}
+
 bool GzParticleDataReader::stopping()
 {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -305,6 +315,7 @@ std::unique_ptr<FrameSource> GzParticleDataReader::frameSource(const std::shared
 void GzParticleDataReader::finishInput()
 {
     std::unique_lock<std::mutex> hold(mutex_);
+    wantPointsOnceStreaming();
     while (!stop_ && (indexDue() || (indexing_ && !indexDone_))) {
         changed_.wait_for(hold, std::chrono::milliseconds(50));
         if (stopWanted())
@@ -322,10 +333,7 @@ std::size_t GzParticleDataReader::readBytes(char* destination, std::size_t capac
             spare_.push_back(std::move(current_));
         current_ = Block{};
         currentPos_ = 0;
-        if (pointsIndex_ && !indexWanted_ && target->frameStore()->streaming()) {
-            indexWanted_ = true;
-            changed_.notify_all();
-        }
+        wantPointsOnceStreaming();
         changed_.wait(hold, [this] { return !ready_.empty() || inflated_ || stop_; });
         if (ready_.empty()) {
             if (!streamError_.empty())

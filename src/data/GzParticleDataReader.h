@@ -83,6 +83,7 @@ private:
     bool startZlib(int fd, long long offset);
     void noteUsed(const char* inflater);
     bool indexDue() const;
+    void wantPointsOnceStreaming();
     void startIndexing();
     bool stopping();
 
