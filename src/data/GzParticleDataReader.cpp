@@ -316,7 +316,8 @@ void GzParticleDataReader::finishInput()
 {
     std::unique_lock<std::mutex> hold(mutex_);
     wantPointsOnceStreaming();
-    while (!stop_ && (indexDue() || (indexing_ && !indexDone_))) {
+    // A load cancelled before the end of the stream keeps the points it has.
+    while (!stop_ && inflated_ && (indexDue() || (indexing_ && !indexDone_))) {
         changed_.wait_for(hold, std::chrono::milliseconds(50));
         if (stopWanted())
             return;

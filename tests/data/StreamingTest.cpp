@@ -321,6 +321,25 @@ TEST(Streaming, GzipRunWithinTheBudgetKeepsIsalAlone)
     EXPECT_EQ(l.index->accessPoints.size(), 0u);
 }
 
+TEST(Streaming, GzipCancelWhileIndexingKeepsTheFramesRead)
+{
+    TempDir dir;
+    const int n = 20000;
+    const std::string name = dir.write("run.dat.gz", gzipBytes(variedRun(10, n, true), 6));
+    const Expected e = loadInMemory(name);
+    BudgetOf budget(n, 4);
+    Loaded l;
+    auto cancelAt6 = [](ParticleDataReader& r, LoadPhase phase, int frames) {
+        if (phase == LoadPhase::FrameCommitted && frames >= 6)
+            r.requestCancel();
+    };
+    runLoad(l, name, true, cancelAt6);
+    ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
+    ASSERT_LT(l.system.frameCount(), 10);
+    for (int f = l.system.frameCount() - 1; f >= 0; --f)
+        expectFrame(l, e, f);
+}
+
 // A small gzip run streamed with access points every 16 KB (or the next
 // deflate block after) of its 3 MB of text.
 struct GzipRun {
