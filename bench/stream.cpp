@@ -175,17 +175,17 @@ void settle(FrameCache& cache, double frameSeconds)
     }
 }
 
-// Runs granulux-inspect on the file and takes the MB/s it prints.
-double inMemoryRate(const std::string& tool, const std::string& name)
+// Runs granulux-inspect on the file and takes the load time it prints.
+double inMemorySeconds(const std::string& tool, const std::string& name)
 {
     FILE* out = popen((tool + " '" + name + "' 2>&1").c_str(), "r");
     char line[512];
-    double seconds = 0, rate = -1;
+    double seconds = -1, rate = 0;
     while (out && std::fgets(line, sizeof line, out))
         std::sscanf(line, "Load time: %lf s, %lf MB/s", &seconds, &rate);
     if (out)
         pclose(out);
-    return rate;
+    return seconds;
 }
 
 double peakMB()
@@ -297,7 +297,9 @@ int main(int argc, char** argv)
     MemoryBudget::setBytes(budget);
     const Streamed s = streamRun(big, frameSeconds);
     const double peak = peakMB();
-    const double memoryRate = inMemoryRate(bin + "/granulux-inspect", small);
+    // Rates in MB of text a second, compressed or not.
+    const double memoryRate =
+        static_cast<double>(findFrames(small).back().end) / 1e6 / inMemorySeconds(bin + "/granulux-inspect", small);
     fs::remove_all(o.dir);
 
     const double indexRate = textMB / s.indexSeconds;
