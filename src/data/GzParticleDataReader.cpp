@@ -64,6 +64,20 @@ struct IsalStream {
     }
 };
 
+namespace {
+// zlib's and ISA-L's streams, and the file ISA-L reads.
+void closeInflaters(gzFile& gz, int& isalFd, std::unique_ptr<IsalStream>& isal)
+{
+    if (gz)
+        gzclose(gz);
+    gz = nullptr;
+    if (isalFd >= 0)
+        ::close(isalFd);
+    isalFd = -1;
+    isal.reset();
+}
+}  // namespace
+
 bool isGzipName(const std::string& name)
 {
     return name.find(".gz") != std::string::npos;
@@ -155,13 +169,7 @@ void GzParticleDataReader::stopInflating()
 void GzParticleDataReader::close()
 {
     stopInflating();
-    if (gz_)
-        gzclose(gz_);
-    gz_ = nullptr;
-    if (isalFd_ >= 0)
-        ::close(isalFd_);
-    isalFd_ = -1;
-    isal_.reset();
+    closeInflaters(gz_, isalFd_, isal_);
     indexer_.reset();
     if (indexFd_ >= 0)
         ::close(indexFd_);
@@ -284,13 +292,7 @@ void GzParticleDataReader::startIndexing()
     }
     if (!gz_)
         noteUsed("zlib");
-    if (gz_)
-        gzclose(gz_);
-    gz_ = nullptr;
-    if (isalFd_ >= 0)
-        ::close(isalFd_);
-    isalFd_ = -1;
-    isal_.reset();
+    closeInflaters(gz_, isalFd_, isal_);
     indexer_ = std::move(inflate);
 }
 
