@@ -166,22 +166,34 @@ TEST(Streaming, BudgetBelowThreeFramesIsRefusedNamingTheLeast)
 
 TEST(Streaming, CancelWhileIndexingKeepsTheFramesIndexed)
 {
-    TempDir dir;
-    const int n = 30;
-    const std::string name = dir.write("run.dat", variedRun(40, n, true));
-    Expected e = loadInMemory(name);
-    BudgetOf budget(n, 4);
-    Loaded l;
-    auto cancelAt12 = [](ParticleDataReader& r, LoadPhase phase, int frames) {
-        if (phase == LoadPhase::FrameCommitted && frames >= 12)
-            r.requestCancel();
+    struct Case {
+        const char* name;
+        int n;
+        int frames;
+        int cancelAt;
     };
-    runLoad(l, name, true, cancelAt12);
-    ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
-    ASSERT_GE(l.system.frameCount(), 12);
-    ASSERT_LT(l.system.frameCount(), 40);
-    for (int f = l.system.frameCount() - 1; f >= 0; --f)
-        expectFrame(l, e, f);
+    // The gzip run is cancelled while zlib, recording access points, is
+    // still ahead of the parse.
+    for (const Case c : {Case{"run.dat", 30, 40, 12}, Case{"run.dat.gz", 20000, 10, 6}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string text = variedRun(c.frames, c.n, true);
+        const bool gzip = std::string(c.name).ends_with(".gz");
+        const std::string name = dir.write(c.name, gzip ? gzipBytes(text, 6) : text);
+        const Expected e = loadInMemory(name);
+        BudgetOf budget(c.n, 4);
+        Loaded l;
+        auto cancel = [&c](ParticleDataReader& r, LoadPhase phase, int frames) {
+            if (phase == LoadPhase::FrameCommitted && frames >= c.cancelAt)
+                r.requestCancel();
+        };
+        runLoad(l, name, true, cancel);
+        ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
+        ASSERT_GE(l.system.frameCount(), c.cancelAt);
+        ASSERT_LT(l.system.frameCount(), c.frames);
+        for (int f = l.system.frameCount() - 1; f >= 0; --f)
+            expectFrame(l, e, f);
+    }
 }
 
 TEST(Streaming, FileChangedAfterIndexingIsReportedNotRead)
@@ -319,25 +331,6 @@ TEST(Streaming, GzipRunWithinTheBudgetKeepsIsalAlone)
     EXPECT_EQ(l.inflaters, "isa-l");
     ASSERT_NE(l.index, nullptr);
     EXPECT_EQ(l.index->accessPoints.size(), 0u);
-}
-
-TEST(Streaming, GzipCancelWhileIndexingKeepsTheFramesRead)
-{
-    TempDir dir;
-    const int n = 20000;
-    const std::string name = dir.write("run.dat.gz", gzipBytes(variedRun(10, n, true), 6));
-    const Expected e = loadInMemory(name);
-    BudgetOf budget(n, 4);
-    Loaded l;
-    auto cancelAt6 = [](ParticleDataReader& r, LoadPhase phase, int frames) {
-        if (phase == LoadPhase::FrameCommitted && frames >= 6)
-            r.requestCancel();
-    };
-    runLoad(l, name, true, cancelAt6);
-    ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
-    ASSERT_LT(l.system.frameCount(), 10);
-    for (int f = l.system.frameCount() - 1; f >= 0; --f)
-        expectFrame(l, e, f);
 }
 
 // A small gzip run streamed with access points every 16 KB (or the next
