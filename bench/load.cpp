@@ -7,6 +7,8 @@
 // 1,000,000 particles x 10 frames follows (own format only).
 // Each measurement runs in its own process; the best of several runs counts.
 
+#include "InflateFloors.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -35,62 +37,10 @@ struct Result {
     double peakMB = 0;
 };
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Inflates the whole file with gzread into a large buffer.
-double inflateFloor(const std::string& name)
-{
-    double start = now();
-    gzFile gz = gzopen(name.c_str(), "rb");
-    gzbuffer(gz, 1 << 18);
-    std::vector<char> buffer(1 << 20);
-    unsigned long total = 0;
-    int n;
-    while ((n = gzread(gz, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-        total += static_cast<unsigned long>(n) + static_cast<unsigned char>(buffer[0]);
-    gzclose(gz);
-    double t = now() - start;
-    std::fprintf(stderr, "%lu\n", total % 7);  // keeps the loop
-    return t;
-}
-
-// Inflates the whole file with ISA-L's streaming inflate into a large buffer.
-double isalFloor(const std::string& name)
-{
-    double start = now();
-    int fd = ::open(name.c_str(), O_RDONLY);
-    std::vector<unsigned char> in(1 << 18), out(1 << 20);
-    static inflate_state state;
-    isal_inflate_init(&state);
-    state.crc_flag = ISAL_GZIP;
-    unsigned long total = 0;
-    bool ended = false;
-    while (state.block_state != ISAL_BLOCK_FINISH) {
-        if (state.avail_in == 0 && !ended) {
-            ssize_t n = ::read(fd, in.data(), in.size());
-            ended = n <= 0;
-            state.next_in = in.data();
-            state.avail_in = n > 0 ? static_cast<std::uint32_t>(n) : 0;
-        }
-        state.next_out = out.data();
-        state.avail_out = static_cast<std::uint32_t>(out.size());
-        if (isal_inflate(&state) != ISAL_DECOMP_OK || (ended && state.avail_out == out.size()))
-            break;
-        total += out.size() - state.avail_out + out[0];
-    }
-    ::close(fd);
-    double t = now() - start;
-    std::fprintf(stderr, "%lu\n", total % 7);
-    return t;
-}
-
 // Splits lines and converts every number with std::from_chars.
 double parseFloor(const std::string& name)
 {
-    double start = now();
+    double start = floorNow();
     int fd = ::open(name.c_str(), O_RDONLY);
     std::vector<char> buffer(1 << 20);
     std::size_t have = 0;
@@ -124,7 +74,7 @@ double parseFloor(const std::string& name)
         std::memmove(buffer.data(), p, have);
     }
     ::close(fd);
-    double t = now() - start;
+    double t = floorNow() - start;
     std::fprintf(stderr, "%ld %g\n", numbers, sum);
     return t;
 }

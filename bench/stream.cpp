@@ -11,10 +11,15 @@
 // - a jump to a frame not in memory against one frame's read by the reader
 //   alone;
 // - the process's peak resident memory against the budget.
+// With --gzip the run is gzip (level 1): the indexing load is measured against
+// a bare zlib and a bare ISA-L inflate of the file too, the reader alone
+// inflates the frames one after another, and the access points are counted.
 
+#include "InflateFloors.h"
 #include "data/DataLock.h"
 #include "data/FrameCache.h"
 #include "data/GzParticleDataReader.h"
+#include "data/GzipRandomAccess.h"
 #include "data/MemoryBudget.h"
 #include "data/ParticleSystem.h"
 
@@ -23,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -42,21 +46,24 @@ struct Options {
     int particles = 1000000;
     int frames = 100;
     double budgetMB = 2048;
+    bool gzip = false;
     std::string dir;
 };
 
 double now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return floorNow();
 }
 
 bool parseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 >= argc)
+        if (a == "--gzip")
+            o.gzip = true;
+        else if (i + 1 >= argc)
             return false;
-        if (a == "-n")
+        else if (a == "-n")
             o.particles = std::atoi(argv[++i]);
         else if (a == "-f")
             o.frames = std::atoi(argv[++i]);
@@ -90,14 +97,15 @@ int framesThatFit(const Options& o)
     return static_cast<int>(std::min<double>(o.frames, free / frameBytes));
 }
 
-// The spans of every frame: from a line starting with '*' to the next one.
+// The spans of every frame in the (inflated) text: from a line starting with
+// '*' to the next one.
 std::vector<FrameSpan> findFrames(const std::string& name)
 {
     std::vector<FrameSpan> spans;
-    FILE* in = std::fopen(name.c_str(), "rb");
+    gzFile in = gzopen(name.c_str(), "rb");
     std::vector<char> line(1 << 12);
     std::uint64_t at = 0;
-    while (in && std::fgets(line.data(), static_cast<int>(line.size()), in)) {
+    while (in && gzgets(in, line.data(), static_cast<int>(line.size()))) {
         const std::size_t length = std::strlen(line.data());
         if (line[0] == '*') {
             if (!spans.empty())
@@ -109,29 +117,36 @@ std::vector<FrameSpan> findFrames(const std::string& name)
     if (!spans.empty())
         spans.back().end = at;
     if (in)
-        std::fclose(in);
+        gzclose(in);
     return spans;
 }
 
-// The reader alone: every frame read and parsed as a frame source does, one
-// after another on this thread; seconds per frame.
-double readerAlone(const std::string& name, int particles)
+// The reader alone: every frame read (inflated on from the last) and parsed
+// as a frame source does, one after another on this thread; seconds per frame.
+double readerAlone(const std::string& name, const std::vector<FrameSpan>& spans, int particles, bool gzip)
 {
-    const std::vector<FrameSpan> spans = findFrames(name);
     FrameStore* store = createFrameStore(particles);
     const FrameArrays a = store->arrays(0);
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    auto index = std::make_shared<FrameIndex>();
+    index->fileName = name;
+    std::unique_ptr<TextBytes> bytes;
+    if (gzip)
+        bytes = std::make_unique<GzipRandomAccess>(index);
+    else
+        bytes = std::make_unique<FileBytes>(name);
     std::vector<char> text;
+    std::string error;
     const double start = now();
     for (const FrameSpan& s : spans) {
         text.resize(static_cast<std::size_t>(s.end - s.start));
-        if (::pread(fd, text.data(), text.size(), static_cast<off_t>(s.start)) != static_cast<ssize_t>(text.size()))
+        if (!bytes->read(s.start, text.data(), text.size(), error)) {
+            std::fprintf(stderr, "bench: %s\n", error.c_str());
             std::exit(1);
+        }
         parseFrameText(std::string_view(text.data(), text.size()), true, ParticleDataReader::kLineLimit, a, particles);
         orientFrame(a, 0, particles, true);
     }
     const double perFrame = (now() - start) / static_cast<double>(spans.size());
-    ::close(fd);
     createFrameStore(0);
     return perFrame;
 }
@@ -160,17 +175,17 @@ void settle(FrameCache& cache, double frameSeconds)
     }
 }
 
-// Runs granulux-inspect on the file and takes the MB/s it prints.
-double inMemoryRate(const std::string& tool, const std::string& name)
+// Runs granulux-inspect on the file and takes the load time it prints.
+double inMemorySeconds(const std::string& tool, const std::string& name)
 {
     FILE* out = popen((tool + " '" + name + "' 2>&1").c_str(), "r");
     char line[512];
-    double seconds = 0, rate = -1;
+    double seconds = -1, rate = 0;
     while (out && std::fgets(line, sizeof line, out))
         std::sscanf(line, "Load time: %lf s, %lf MB/s", &seconds, &rate);
     if (out)
         pclose(out);
-    return rate;
+    return seconds;
 }
 
 double peakMB()
@@ -186,6 +201,8 @@ struct Streamed {
     double backwardPerFrame = 0;
     double jumpMedian = 0;
     int resident = 0;
+    std::size_t accessPoints = 0;
+    double windowMB = 0;
 };
 
 Streamed streamRun(const std::string& name, double frameSeconds)
@@ -207,6 +224,10 @@ Streamed streamRun(const std::string& name, double frameSeconds)
         std::exit(1);
     }
     s.resident = cache->capacity();
+    const auto& points = reader->frameIndex()->accessPoints;
+    s.accessPoints = points.size();
+    for (std::size_t i = 0; i < points.size(); ++i)
+        s.windowMB += static_cast<double>(points[i].window.size()) / (1 << 20);
     const int frames = system.frameCount();
     double t = now();
     for (int f = 0; f < frames; ++f)
@@ -243,7 +264,8 @@ int main(int argc, char** argv)
     Options o;
     o.dir = (fs::temp_directory_path() / ("granulux-bench-stream-" + std::to_string(getpid()))).string();
     if (!parseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: granulux-bench-stream [-n PARTICLES] [-f FRAMES] [--budget MB] [--dir FOLDER]\n");
+        std::fprintf(stderr,
+                     "usage: granulux-bench-stream [-n PARTICLES] [-f FRAMES] [--budget MB] [--dir FOLDER] [--gzip]\n");
         return 2;
     }
     fs::create_directories(o.dir);
@@ -256,21 +278,28 @@ int main(int argc, char** argv)
         std::printf("only %d of %d frames fit the free space of %s\n", frames, o.frames, o.dir.c_str());
     const std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
     const std::string size = " -n " + std::to_string(o.particles) + " --seed 7 ";
-    const std::string big = o.dir + "/run.dat", small = o.dir + "/fits.dat";
+    const std::string suffix = o.gzip ? ".dat.gz" : ".dat";
+    const std::string big = o.dir + "/run" + suffix, small = o.dir + "/fits" + suffix;
     const std::uint64_t budget = MemoryBudget::fromMegabytes(o.budgetMB);
     const double frameMB = 64.0 * o.particles / (1 << 20);
     const int fitting = std::min(frames, 10);
     run(bin + "/granulux-gen" + size + "-f " + std::to_string(frames) + " " + big);
     run(bin + "/granulux-gen" + size + "-f " + std::to_string(fitting) + " " + small);
-    const double textMB = static_cast<double>(fs::file_size(big)) / 1e6;
-    std::printf("run: %d particles x %d frames, %.0f MB of text; frame data %.0f MB; budget %.0f MB\n", o.particles,
-                frames, textMB, frameMB * frames, o.budgetMB);
+    const std::vector<FrameSpan> spans = findFrames(big);
+    const double textMB = static_cast<double>(spans.back().end) / 1e6;
+    std::printf("run: %d particles x %d frames, %.0f MB of text", o.particles, frames, textMB);
+    if (o.gzip)
+        std::printf(", %.0f MB gzip", static_cast<double>(fs::file_size(big)) / 1e6);
+    std::printf("; frame data %.0f MB; budget %.0f MB\n", frameMB * frames, o.budgetMB);
 
-    const double frameSeconds = readerAlone(big, o.particles);
+    const double zlibSeconds = o.gzip ? inflateFloor(big) : 0, isalSeconds = o.gzip ? isalFloor(big) : 0;
+    const double frameSeconds = readerAlone(big, spans, o.particles, o.gzip);
     MemoryBudget::setBytes(budget);
     const Streamed s = streamRun(big, frameSeconds);
     const double peak = peakMB();
-    const double memoryRate = inMemoryRate(bin + "/granulux-inspect", small);
+    // Rates in MB of text a second, compressed or not.
+    const double memoryRate =
+        static_cast<double>(findFrames(small).back().end) / 1e6 / inMemorySeconds(bin + "/granulux-inspect", small);
     fs::remove_all(o.dir);
 
     const double indexRate = textMB / s.indexSeconds;
@@ -278,6 +307,13 @@ int main(int argc, char** argv)
     std::printf("floor: in-memory load of %d frames  %.1f MB/s\n", fitting, memoryRate);
     std::printf("indexing load                        %.1f MB/s   %.2fx floor (target >= 1.0)\n", indexRate,
                 indexRate / memoryRate);
+    if (o.gzip) {
+        std::printf("floor: zlib inflate alone            %.1f MB/s of text\n", textMB / zlibSeconds);
+        std::printf("floor: ISA-L inflate alone           %.1f MB/s of text\n", textMB / isalSeconds);
+        std::printf("indexing load against them           %.2fx zlib's rate, %.2fx ISA-L's\n",
+                    zlibSeconds / s.indexSeconds, isalSeconds / s.indexSeconds);
+        std::printf("access points                        %zu, windows %.1f MB\n", s.accessPoints, s.windowMB);
+    }
     std::printf("floor: reader alone                  %.3f s a frame\n", frameSeconds);
     std::printf("playing forward                      %.3f s a frame  %.2fx floor's rate (target >= 0.8)\n",
                 s.forwardPerFrame, frameSeconds / s.forwardPerFrame);

@@ -1,6 +1,11 @@
 #include "data/GzParticleDataReader.h"
 
+#include "data/GzipRandomAccess.h"
+#include "data/ParticleSystem.h"
+#include "data/TextFrameSource.h"
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <isa-l/igzip_lib.h>
@@ -59,6 +64,20 @@ struct IsalStream {
     }
 };
 
+namespace {
+// zlib's and ISA-L's streams, and the file ISA-L reads.
+void closeInflaters(gzFile& gz, int& isalFd, std::unique_ptr<IsalStream>& isal)
+{
+    if (gz)
+        gzclose(gz);
+    gz = nullptr;
+    if (isalFd >= 0)
+        ::close(isalFd);
+    isalFd = -1;
+    isal.reset();
+}
+}  // namespace
+
 bool isGzipName(const std::string& name)
 {
     return name.find(".gz") != std::string::npos;
@@ -91,8 +110,15 @@ bool GzParticleDataReader::open(const std::string& name)
     {
         std::lock_guard<std::mutex> hold(mutex_);
         used_.clear();
+        blockStart_ = 0;
+        produced_ = 0;
+        consumed_ = 0;
+        pointsIndex_.reset();
+        indexAbove_ = 0;
+        indexWanted_ = indexing_ = indexDone_ = false;
     }
-    blockStart_ = 0;
+    gzip_ = gzip;
+    indexFd_ = gzip ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (gzip && inflaterChoice_ == Inflater::Isal) {
         isal_ = std::make_unique<IsalStream>();
         isal_inflate_init(&isal_->state);
@@ -143,28 +169,32 @@ void GzParticleDataReader::stopInflating()
 void GzParticleDataReader::close()
 {
     stopInflating();
-    if (gz_)
-        gzclose(gz_);
-    gz_ = nullptr;
-    if (isalFd_ >= 0)
-        ::close(isalFd_);
-    isalFd_ = -1;
-    isal_.reset();
+    closeInflaters(gz_, isalFd_, isal_);
+    indexer_.reset();
+    if (indexFd_ >= 0)
+        ::close(indexFd_);
+    indexFd_ = -1;
     streamOpen_ = false;
     ParticleDataReader::close();
 }
 
 // The inflating thread: fills spare blocks and queues them, at most
-// kBlocksAhead at a time.
+// kBlocksAhead at a time; switches to zlib with access points when they are due.
 void GzParticleDataReader::inflateAhead()
 {
     for (;;) {
         Block block;
         {
             std::unique_lock<std::mutex> hold(mutex_);
-            changed_.wait(hold, [this] { return stop_ || ready_.size() < kBlocksAhead; });
+            changed_.wait(hold, [this] { return stop_ || indexDue() || (!inflated_ && ready_.size() < kBlocksAhead); });
             if (stop_)
                 return;
+            if (indexDue()) {
+                indexing_ = true;
+                hold.unlock();
+                startIndexing();
+                continue;
+            }
             if (!spare_.empty()) {
                 block = std::move(spare_.back());
                 spare_.pop_back();
@@ -174,22 +204,125 @@ void GzParticleDataReader::inflateAhead()
             block.bytes.resize(kInflateBlock);
         std::string error;
         long n = fillBlock(block.bytes.data(), error);
-        blockStart_ += kInflateBlock;
         block.size = n > 0 ? static_cast<std::size_t>(n) : 0;
-        long long offset =
-            gz_ ? static_cast<long long>(gzoffset(gz_)) : (isal_ ? static_cast<long long>(isal_->consumed()) : -1);
+        long long offset = indexer_ ? static_cast<long long>(indexer_->in())
+            : gz_                   ? static_cast<long long>(gzoffset(gz_))
+            : isal_                 ? static_cast<long long>(isal_->consumed())
+                                    : -1;
         std::lock_guard<std::mutex> hold(mutex_);
+        blockStart_ += kInflateBlock;
+        produced_ += block.size;
         if (block.size > 0)
             ready_.push_back(std::move(block));
-        if (offset > 0)
+        if (offset > 0) {
             setBytesRead(static_cast<std::uint64_t>(offset));
+            consumed_ = static_cast<std::uint64_t>(offset);
+        }
         if (n <= 0 || static_cast<std::size_t>(n) < kInflateBlock) {
             inflated_ = true;
             streamError_ = error;
-            changed_.notify_all();
-            return;
+            indexDone_ = indexer_ != nullptr;
         }
         changed_.notify_all();
+    }
+}
+
+// Under mutex_: access points are wanted and not yet being recorded.
+bool GzParticleDataReader::indexDue() const
+{
+    if (!pointsIndex_ || indexing_)
+        return false;
+    if (indexWanted_)
+        return true;
+    if (indexAbove_ == 0 || consumed_ == 0)
+        return false;
+    const double projected = inflated_
+        ? static_cast<double>(produced_)
+        : static_cast<double>(fileSize()) * static_cast<double>(produced_) / static_cast<double>(consumed_);
+    return projected >= static_cast<double>(indexAbove_);
+}
+
+// Under mutex_, on the job's thread: a run that streams needs its points,
+// however the projection judged it.
+void GzParticleDataReader::wantPointsOnceStreaming()
+{
+    if (pointsIndex_ && !indexWanted_ && target->frameStore()->streaming()) {
+        indexWanted_ = true;
+        changed_.notify_all();
+    }
+}
+
+bool GzParticleDataReader::stopping()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return stop_;
+}
+
+// zlib inflates the stream again from its start, recording access points, up
+// to what was handed on (to its end when all of it was), and inflates the
+// rest in its place.
+void GzParticleDataReader::startIndexing()
+{
+    std::shared_ptr<FrameIndex> index;
+    bool ended;
+    std::uint64_t handedOn;
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        index = pointsIndex_;
+        ended = inflated_;
+        handedOn = blockStart_;
+    }
+    auto inflate = std::make_unique<GzipInflate>(indexFd_);
+    indexFd_ = -1;
+    inflate->recordPoints(&index->accessPoints, accessSpacing_);
+    bool ok = inflate->start();
+    while (ok && (ended || inflate->out() < handedOn) && !inflate->ended() && inflate->error().empty()) {
+        if (stopping())
+            return;
+        inflate->read(nullptr,
+                      ended ? kInflateBlock : std::min<std::uint64_t>(kInflateBlock, handedOn - inflate->out()));
+    }
+    if (ended || !ok || inflate->out() != handedOn || !inflate->error().empty()) {
+        // Nothing left to inflate, or zlib cannot go on where the other did:
+        // the points recorded are all there will be.
+        std::lock_guard<std::mutex> hold(mutex_);
+        indexDone_ = true;
+        changed_.notify_all();
+        return;
+    }
+    if (!gz_)
+        noteUsed("zlib");
+    closeInflaters(gz_, isalFd_, isal_);
+    indexer_ = std::move(inflate);
+}
+
+std::unique_ptr<FrameSource> GzParticleDataReader::frameSource(const std::shared_ptr<FrameIndex>& index,
+                                                               std::uint64_t framesFit)
+{
+    if (!gzip_)
+        return ParticleDataReader::frameSource(index, framesFit);
+    const FrameSpan first = index->spans[0];
+    const double frameText = static_cast<double>(first.end - first.start + 1);
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        pointsIndex_ = index;
+        indexAbove_ = static_cast<std::uint64_t>(std::max(1.0, 0.75 * static_cast<double>(framesFit) * frameText));
+    }
+    changed_.notify_all();
+    return std::make_unique<TextFrameSource>(index, lineLimit(), std::make_unique<GzipRandomAccess>(index));
+}
+
+// The points of a stream read to its end before they were due are recorded
+// now; frames read back meanwhile are inflated from the start.
+void GzParticleDataReader::finishInput()
+{
+    std::unique_lock<std::mutex> hold(mutex_);
+    wantPointsOnceStreaming();
+    // A load cancelled before the end of the stream keeps the points it has.
+    while (!stop_ && inflated_ && (indexDue() || (indexing_ && !indexDone_))) {
+        changed_.wait_for(hold, std::chrono::milliseconds(50));
+        if (stopWanted())
+            return;
     }
 }
 
@@ -203,6 +336,7 @@ std::size_t GzParticleDataReader::readBytes(char* destination, std::size_t capac
             spare_.push_back(std::move(current_));
         current_ = Block{};
         currentPos_ = 0;
+        wantPointsOnceStreaming();
         changed_.wait(hold, [this] { return !ready_.empty() || inflated_ || stop_; });
         if (ready_.empty()) {
             if (!streamError_.empty())
@@ -278,6 +412,11 @@ GzParticleDataReader::IsalStop GzParticleDataReader::isalFill(char* out, std::si
 
 long GzParticleDataReader::fillBlock(char* out, std::string& error)
 {
+    if (indexer_) {
+        const std::size_t n = indexer_->read(out, kInflateBlock);
+        error = indexer_->error();
+        return static_cast<long>(n);
+    }
     std::size_t filled = 0;
     if (isal_) {
         IsalStop stop = isalFill(out, filled);

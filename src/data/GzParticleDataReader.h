@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/GzipInflate.h"
 #include "data/ParticleDataReader.h"
 
 #include <condition_variable>
@@ -22,6 +23,15 @@ struct IsalStream;
 // reads again from the start, skipping the blocks already handed on, so that
 // what reaches the parse, and the message, are zlib's own. Plain text goes
 // through zlib, which passes it on unchanged.
+//
+// A run that may not fit the memory budget is streamed, which needs access
+// points to inflate its frames again from. ISA-L cannot stop at the deflate
+// block boundaries they lie at, zlib can, but at half the speed; so once the
+// first frame tells the size of a frame, the inflating thread projects the
+// run's text from the compressed size and the ratio so far, and when that is
+// three quarters of what the budget holds, or the run does stream, zlib
+// inflates from the start again, recording access points up to where the
+// parse is and on from there. A run that fits keeps ISA-L's speed.
 class GzParticleDataReader : public ParticleDataReader {
 public:
     // Longest line returned; a longer line comes back in pieces of this size.
@@ -41,12 +51,16 @@ public:
     // The inflaters the last stream went through, in order: "isa-l",
     // "isa-l, zlib", "zlib", or "" before any. Read it once `finished` is true.
     std::string inflatersUsed() const;
+    // Set before a job starts: access points at least this many bytes of
+    // text apart (1 MiB; tests put them closer).
+    void setAccessSpacing(std::uint64_t bytes) { accessSpacing_ = bytes; }
 
 protected:
     std::size_t readBytes(char* destination, std::size_t capacity) override;
     std::size_t lineLimit() const override { return kGzLineLimit; }
-    // A gzip run has no access points to resume inflating from yet.
-    bool canStream() const override { return false; }
+    std::unique_ptr<FrameSource> frameSource(const std::shared_ptr<FrameIndex>& index,
+                                             std::uint64_t framesFit) override;
+    void finishInput() override;
     // Progress counts compressed bytes, which the inflater reports.
     void noteConsumed(std::size_t) override {}
 
@@ -68,11 +82,15 @@ private:
     // negative); the zlib stream then owns the descriptor.
     bool startZlib(int fd, long long offset);
     void noteUsed(const char* inflater);
+    bool indexDue() const;
+    void wantPointsOnceStreaming();
+    void startIndexing();
+    bool stopping();
 
     Inflater inflaterChoice_ = Inflater::Isal;
     int isalFd_ = -1;  // the file, while ISA-L reads it
     std::unique_ptr<IsalStream> isal_;
-    std::uint64_t blockStart_ = 0;  // output bytes before the block being filled
+    std::uint64_t blockStart_ = 0;  // output bytes before the block being filled; written under mutex_
     std::vector<std::string> used_;
     gzFile gz_ = nullptr;
     bool streamOpen_ = false;  // for the parse thread: open() succeeded
@@ -86,6 +104,19 @@ private:
     bool stop_ = false;
     bool inflated_ = false;  // the inflater has reached the end of the stream
     std::string streamError_;
+
+    // Access points (see the class comment); the fields marked are under mutex_.
+    bool gzip_ = false;
+    int indexFd_ = -1;                         // the file again, for zlib to record access points
+    std::unique_ptr<GzipInflate> indexer_;     // the inflater once it records them
+    std::shared_ptr<FrameIndex> pointsIndex_;  // mutex_: where they go
+    std::uint64_t indexAbove_ = 0;             // mutex_: projected text that asks for them
+    std::uint64_t produced_ = 0;               // mutex_: text inflated
+    std::uint64_t consumed_ = 0;               // mutex_: compressed bytes it came from
+    bool indexWanted_ = false;                 // mutex_: the run streams
+    bool indexing_ = false;                    // mutex_
+    bool indexDone_ = false;                   // mutex_: the whole stream has them
+    std::uint64_t accessSpacing_ = std::uint64_t(1) << 20;
 };
 
 // True when a name asks for the gzip reader: it contains ".gz" anywhere.

@@ -468,6 +468,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         return false;
     if (inputDamaged_)
         return fail("\"" + name + "\" is damaged after frame " + std::to_string(system.frameCount()));
+    finishInput();
     close();
     return true;
 }
@@ -513,8 +514,13 @@ void ParticleDataReader::startIndex(ParticleSystem& system, const std::string& n
     index_ = index;
     const std::uint64_t fixed = particleBytes(index->particles);
     const std::uint64_t budget = MemoryBudget::bytes();
-    store->allowStreaming(budget > fixed ? budget - fixed : 0, dataLock,
-                          std::make_unique<TextFrameSource>(index, lineLimit()));
+    const std::uint64_t frameBudget = budget > fixed ? budget - fixed : 0;
+    store->allowStreaming(frameBudget, dataLock, frameSource(index, frameBudget / store->frameBytes()));
+}
+
+std::unique_ptr<FrameSource> ParticleDataReader::frameSource(const std::shared_ptr<FrameIndex>& index, std::uint64_t)
+{
+    return std::make_unique<TextFrameSource>(index, lineLimit(), std::make_unique<FileBytes>(index->fileName));
 }
 
 std::uint64_t ParticleDataReader::lineOffset() const

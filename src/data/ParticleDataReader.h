@@ -98,6 +98,10 @@ public:
     // `finished` is true.
     const std::string& notice() const { return notice_; }
 
+    // The index of the run this reader loads while it can stream (null
+    // otherwise); set when the first frame is parsed.
+    std::shared_ptr<const FrameIndex> frameIndex() const { return index_; }
+
     // What a run of n particles keeps in memory besides its frames.
     static std::uint64_t particleBytes(int n);
 
@@ -122,6 +126,13 @@ protected:
     virtual std::size_t lineLimit() const { return kLineLimit; }
     // Whether a run this reader loads can be read back frame by frame.
     virtual bool canStream() const { return parallelParse_ && fileSize() > 0; }
+    // What reads a streamed run's frames back by the index, which the load
+    // goes on filling; `framesFit` frames fit the budget. The plain file's
+    // text by its spans here.
+    virtual std::unique_ptr<FrameSource> frameSource(const std::shared_ptr<FrameIndex>& index, std::uint64_t framesFit);
+    // Called once the whole input is parsed, before it is closed: a reader
+    // still indexing what it read finishes here.
+    virtual void finishInput() {}
     // Why a run of n particles cannot be loaded within the memory budget;
     // empty when it can.
     std::string budgetRefusal(int n) const;

@@ -3,30 +3,22 @@
 #include "data/ParticleDataReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 // Text read at a time: whole lines of it are parsed, the rest waits for more.
 constexpr std::size_t kPiece = std::size_t(1) << 20;
 }  // namespace
 
-TextFrameSource::TextFrameSource(std::shared_ptr<const FrameIndex> index, std::size_t lineLimit)
-    : index_(std::move(index)), lineLimit_(lineLimit)
+TextFrameSource::TextFrameSource(std::shared_ptr<const FrameIndex> index, std::size_t lineLimit,
+                                 std::unique_ptr<TextBytes> bytes)
+    : index_(std::move(index)), lineLimit_(lineLimit), bytes_(std::move(bytes))
 {
-}
-
-TextFrameSource::~TextFrameSource()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 std::unique_ptr<FrameSource> TextFrameSource::another() const
 {
-    return std::make_unique<TextFrameSource>(index_, lineLimit_);
+    return std::make_unique<TextFrameSource>(index_, lineLimit_, bytes_->another());
 }
 
 bool TextFrameSource::read(int frame, const FrameArrays& into, std::string& error)
@@ -57,10 +49,8 @@ bool TextFrameSource::read(int frame, const FrameArrays& into, std::string& erro
 // cannot be read.
 int TextFrameSource::parseSpan(const FrameSpan& span, const FrameArrays& into, std::string& error)
 {
-    if (fd_ < 0)
-        fd_ = ::open(index_->fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0 || span.end < span.start) {
-        error = "Cannot read \"" + index_->fileName + "\" again: " + std::strerror(fd_ < 0 ? errno : EINVAL);
+    if (span.end < span.start) {
+        error = "Cannot read \"" + index_->fileName + "\" again: its index is damaged";
         return -2;
     }
     text_.resize(kPiece);
@@ -69,7 +59,7 @@ int TextFrameSource::parseSpan(const FrameSpan& span, const FrameArrays& into, s
     std::size_t held = 0;
     for (;;) {
         const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece - held, span.end - at));
-        if (!readSome(at, bytes, held, error))
+        if (!bytes_->read(at, text_.data() + held, bytes, error))
             return -2;
         at += bytes;
         held += bytes;
@@ -80,20 +70,4 @@ int TextFrameSource::parseSpan(const FrameSpan& span, const FrameArrays& into, s
         std::memmove(text_.data(), text_.data() + used, held - used);
         held -= used;
     }
-}
-
-bool TextFrameSource::readSome(std::uint64_t at, std::size_t bytes, std::size_t to, std::string& error)
-{
-    std::size_t done = 0;
-    while (done < bytes) {
-        const ssize_t n = ::pread(fd_, text_.data() + to + done, bytes - done, static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = "\"" + index_->fileName + "\" ends before a frame it held when it was loaded";
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }

@@ -2,17 +2,18 @@
 
 #include "data/FrameIndex.h"
 #include "data/FrameSource.h"
+#include "data/TextBytes.h"
 
 #include <memory>
 #include <vector>
 
-// Frames of a plain text run read back by their spans in the index, parsed
-// as the load parses them, a piece at a time. A file whose size or time changed since it was
-// indexed is not read: its frames may lie elsewhere now.
+// Frames of a text run read back by their spans in the index, parsed as the
+// load parses them, a piece at a time; the text comes from `bytes` (the file
+// itself, or a gzip file inflated). A file whose size or time changed since it
+// was indexed is not read: its frames may lie elsewhere now.
 class TextFrameSource : public FrameSource {
 public:
-    TextFrameSource(std::shared_ptr<const FrameIndex> index, std::size_t lineLimit);
-    ~TextFrameSource() override;
+    TextFrameSource(std::shared_ptr<const FrameIndex> index, std::size_t lineLimit, std::unique_ptr<TextBytes> bytes);
     TextFrameSource(const TextFrameSource&) = delete;
     TextFrameSource& operator=(const TextFrameSource&) = delete;
 
@@ -20,11 +21,10 @@ public:
     std::unique_ptr<FrameSource> another() const override;
 
 private:
-    bool readSome(std::uint64_t at, std::size_t bytes, std::size_t to, std::string& error);
     int parseSpan(const FrameSpan& span, const FrameArrays& into, std::string& error);
 
     std::shared_ptr<const FrameIndex> index_;
     std::size_t lineLimit_;
-    int fd_ = -1;
+    std::unique_ptr<TextBytes> bytes_;
     std::vector<char> text_;
 };

@@ -1,8 +1,10 @@
 // Runs over the memory budget: indexed, then read back frame by frame into a
 // bounded cache, with the same data as a load that keeps every frame.
 
+#include "GzipBytes.h"
 #include "TestFiles.h"
 #include "data/FrameCache.h"
+#include "data/GzipRandomAccess.h"
 #include "data/MemoryBudget.h"
 
 #include <cmath>
@@ -164,22 +166,34 @@ TEST(Streaming, BudgetBelowThreeFramesIsRefusedNamingTheLeast)
 
 TEST(Streaming, CancelWhileIndexingKeepsTheFramesIndexed)
 {
-    TempDir dir;
-    const int n = 30;
-    const std::string name = dir.write("run.dat", variedRun(40, n, true));
-    Expected e = loadInMemory(name);
-    BudgetOf budget(n, 4);
-    Loaded l;
-    auto cancelAt12 = [](ParticleDataReader& r, LoadPhase phase, int frames) {
-        if (phase == LoadPhase::FrameCommitted && frames >= 12)
-            r.requestCancel();
+    struct Case {
+        const char* name;
+        int n;
+        int frames;
+        int cancelAt;
     };
-    runLoad(l, name, true, cancelAt12);
-    ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
-    ASSERT_GE(l.system.frameCount(), 12);
-    ASSERT_LT(l.system.frameCount(), 40);
-    for (int f = l.system.frameCount() - 1; f >= 0; --f)
-        expectFrame(l, e, f);
+    // The gzip run is cancelled while zlib, recording access points, is
+    // still ahead of the parse.
+    for (const Case c : {Case{"run.dat", 30, 40, 12}, Case{"run.dat.gz", 20000, 10, 6}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string text = variedRun(c.frames, c.n, true);
+        const bool gzip = std::string(c.name).ends_with(".gz");
+        const std::string name = dir.write(c.name, gzip ? gzipBytes(text, 6) : text);
+        const Expected e = loadInMemory(name);
+        BudgetOf budget(c.n, 4);
+        Loaded l;
+        auto cancel = [&c](ParticleDataReader& r, LoadPhase phase, int frames) {
+            if (phase == LoadPhase::FrameCommitted && frames >= c.cancelAt)
+                r.requestCancel();
+        };
+        runLoad(l, name, true, cancel);
+        ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
+        ASSERT_GE(l.system.frameCount(), c.cancelAt);
+        ASSERT_LT(l.system.frameCount(), c.frames);
+        for (int f = l.system.frameCount() - 1; f >= 0; --f)
+            expectFrame(l, e, f);
+    }
 }
 
 TEST(Streaming, FileChangedAfterIndexingIsReportedNotRead)
@@ -248,6 +262,200 @@ TEST(Streaming, BudgetInMegabytes)
             EXPECT_EQ(bytes, c.bytes) << c.text;
         }
     }
+}
+
+// Access points every 16 KB of text, so that small runs have many.
+void closePoints(ParticleDataReader& r)
+{
+    dynamic_cast<GzParticleDataReader&>(r).setAccessSpacing(16384);
+}
+
+TEST(Streaming, GzipRunsStreamWithTheSameDataAsInMemory)
+{
+    struct Case {
+        const char* what;
+        int n;
+        int frames;
+        std::function<std::string(const std::string&)> gzip;
+        // ISA-L inflates a small run to its end before the first frame is
+        // parsed; zlib then records the points on its own.
+        const char* inflaters;
+    };
+    const Case cases[] = {
+        {"gzip -1", 400, 23, [](const std::string& t) { return gzipBytes(t, 1); }, "isa-l"},
+        {"gzip -9", 400, 23, [](const std::string& t) { return gzipBytes(t, 9); }, "isa-l"},
+        {"three members, cut inside lines", 400, 23,
+         [](const std::string& t) {
+             const std::size_t cut = t.size() / 3 + 7;
+             return gzipBytes(t.substr(0, cut), 6) + gzipBytes(t.substr(cut, 1000), 1) +
+                 gzipBytes(t.substr(cut + 1000), 9);
+         },
+         "isa-l, zlib"},
+        // More text than the inflater runs ahead of the parse: zlib takes over
+        // from ISA-L in the middle of the stream.
+        {"12 MB of text", 20000, 6, [](const std::string& t) { return gzipBytes(t, 6); }, "isa-l, zlib"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.write("run.dat.gz", c.gzip(variedRun(c.frames, c.n, true)));
+        const Expected e = loadInMemory(name);
+        BudgetOf budget(c.n, 4);
+        Loaded l;
+        ASSERT_TRUE(runLoad(l, name, true, {}, closePoints)) << l.failure;
+        FrameCache* cache = l.system.frameStore()->streaming();
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(l.system.buildDataReport(), e.report);
+        ASSERT_EQ(l.system.frameCount(), c.frames);
+        EXPECT_EQ(l.inflaters, c.inflaters);
+        ASSERT_NE(l.index, nullptr);
+        EXPECT_GT(l.index->accessPoints.size(), 2u);
+        for (int f = 0; f < c.frames; ++f)
+            expectFrame(l, e, f);
+        for (int f = c.frames - 1; f >= 0; --f)
+            expectFrame(l, e, f);
+        for (int f : {c.frames - 1, 0, c.frames / 2, 1})
+            expectFrame(l, e, f);
+        EXPECT_EQ(cache->failure(), "");
+    }
+}
+
+TEST(Streaming, GzipRunWithinTheBudgetKeepsIsalAlone)
+{
+    TempDir dir;
+    const std::string name = dir.write("run.dat.gz", gzipBytes(variedRun(3, 10, true), 6));
+    BudgetOf budget(10, 8);
+    Loaded l;
+    ASSERT_TRUE(runLoad(l, name)) << l.failure;
+    EXPECT_EQ(l.system.frameStore()->streaming(), nullptr);
+    EXPECT_EQ(l.inflaters, "isa-l");
+    ASSERT_NE(l.index, nullptr);
+    EXPECT_EQ(l.index->accessPoints.size(), 0u);
+}
+
+// A small gzip run streamed with access points every 16 KB (or the next
+// deflate block after) of its 3 MB of text.
+struct GzipRun {
+    TempDir dir;
+    std::string text = variedRun(30, 1000, true);
+    std::string name = dir.write("run.dat.gz", gzipBytes(text, 6));
+    Loaded l;
+
+    GzipRun()
+    {
+        BudgetOf budget(1000, 4);
+        EXPECT_TRUE(runLoad(l, name, true, {}, closePoints)) << l.failure;
+        EXPECT_NE(l.system.frameStore()->streaming(), nullptr);
+        l.system.frameStore()->stopReadingAhead();
+    }
+    const FrameSpan& span(int frame) const { return l.index->spans[static_cast<std::size_t>(frame)]; }
+    // Reads the frame's text and compares it with what was written.
+    void expectSpan(TextBytes& bytes, int frame) const
+    {
+        const FrameSpan s = span(frame);
+        std::string read(s.end - s.start, '\0'), error;
+        ASSERT_TRUE(bytes.read(s.start, read.data(), read.size(), error)) << error;
+        ASSERT_EQ(read, text.substr(s.start, read.size())) << "frame " << frame;
+    }
+    // The last access point at or before the frame's text.
+    long pointOf(int frame) const
+    {
+        long p = -1;
+        while (p + 1 < static_cast<long>(l.index->accessPoints.size()) &&
+               l.index->accessPoints[static_cast<std::size_t>(p + 1)].out <= span(frame).start)
+            ++p;
+        return p;
+    }
+};
+
+TEST(Streaming, GzipJumpFarBackInflatesFromTheNearestAccessPoint)
+{
+    GzipRun run;
+    ASSERT_GT(run.l.index->accessPoints.size(), 10u);
+    GzipRandomAccess bytes(run.l.index);
+    run.expectSpan(bytes, 29);
+    const std::uint64_t before = bytes.inflated();
+    run.expectSpan(bytes, 10);
+    EXPECT_EQ(bytes.lastStart(), run.pointOf(10));
+    EXPECT_GE(bytes.lastStart(), 0);
+    EXPECT_LT(bytes.inflated() - before, run.span(10).start / 2);
+    // Frame 0 lies before every point; frame 1 follows it without a restart.
+    run.expectSpan(bytes, 0);
+    EXPECT_EQ(bytes.lastStart(), -1);
+    const std::uint64_t atFrame1 = bytes.inflated();
+    run.expectSpan(bytes, 1);
+    EXPECT_EQ(bytes.lastStart(), -1);
+    EXPECT_LT(bytes.inflated() - atFrame1, run.span(1).end - run.span(1).start + (1 << 18));
+}
+
+// The index with one access point damaged.
+std::shared_ptr<FrameIndex> damagedCopy(const FrameIndex& from, long point,
+                                        const std::function<void(AccessPoint&)>& damage)
+{
+    auto to = std::make_shared<FrameIndex>();
+    to->fileName = from.fileName;
+    to->identity = from.identity;
+    to->particles = from.particles;
+    to->quaternions = from.quaternions;
+    for (std::size_t i = 0; i < from.spans.size(); ++i)
+        to->spans.push_back(from.spans[i]);
+    for (std::size_t i = 0; i < from.accessPoints.size(); ++i) {
+        AccessPoint p = from.accessPoints[i];
+        if (static_cast<long>(i) == point)
+            damage(p);
+        to->accessPoints.push_back(p);
+    }
+    return to;
+}
+
+TEST(Streaming, GzipAccessPointThatFailsToResumeFallsBackToTheStart)
+{
+    struct Damage {
+        const char* what;
+        std::function<void(AccessPoint&)> apply;
+    };
+    const Damage damages[] = {
+        {"a byte of its window", [](AccessPoint& p) { p.window[p.window.size() / 2] ^= 0x04; }},
+        {"its bit count", [](AccessPoint& p) { p.bits = (p.bits + 3) % 8; }},
+        {"a bit count out of range", [](AccessPoint& p) { p.bits = 9; }},
+        {"its compressed offset", [](AccessPoint& p) { p.in += 1; }},
+        {"its text offset", [](AccessPoint& p) { p.out += 10; }},
+    };
+    GzipRun run;
+    const int frame = 15;
+    const long point = run.pointOf(frame);
+    ASSERT_GT(point, 0);
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        auto index = damagedCopy(*run.l.index, point, d.apply);
+        GzipRandomAccess bytes(index);
+        run.expectSpan(bytes, frame);
+        EXPECT_EQ(bytes.lastStart(), -1);
+        // The damaged point is not tried again: the one before it serves.
+        run.expectSpan(bytes, 29);
+        run.expectSpan(bytes, frame);
+        EXPECT_EQ(bytes.lastStart(), point - 1);
+    }
+}
+
+TEST(Streaming, GzipFileCutAfterIndexingIsReportedNotRead)
+{
+    GzipRun run;
+    FrameCache* cache = run.l.system.frameStore()->streaming();
+    ASSERT_NE(cache, nullptr);
+    std::filesystem::resize_file(run.name, std::filesystem::file_size(run.name) / 2);
+    {
+        std::lock_guard<DataLock> hold(run.l.lock);
+        for (int i = 0; i < 1000; ++i)
+            EXPECT_FALSE(run.l.system.present(i, 5));
+    }
+    EXPECT_NE(cache->failure().find("changed on disk after it was loaded"), std::string::npos) << cache->failure();
+    // Read past that check, the cut is an error, not text.
+    GzipRandomAccess bytes(run.l.index);
+    const FrameSpan last = run.span(29);
+    std::string read(last.end - last.start, '\0'), error;
+    EXPECT_FALSE(bytes.read(last.start, read.data(), read.size(), error));
+    EXPECT_NE(error.find("unexpected end of file"), std::string::npos) << error;
 }
 
 }  // namespace

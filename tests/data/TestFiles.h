@@ -58,7 +58,8 @@ struct Loaded {
     DataLock lock;
     ParticleSystem system{lock};
     std::string failure;
-    std::string inflaters;  // what the gzip reader went through
+    std::string inflaters;                    // what the gzip reader went through
+    std::shared_ptr<const FrameIndex> index;  // the load's, when it could stream
 };
 
 // Runs a fresh or additional load to its end (fails the test after a minute).
@@ -86,6 +87,7 @@ inline bool runLoad(Loaded& l, const std::string& name, bool fresh = true,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     l.failure = reader->failure();
+    l.index = reader->frameIndex();
     if (auto* gz = dynamic_cast<GzParticleDataReader*>(reader.get()))
         l.inflaters = gz->inflatersUsed();
     return l.failure.empty();
