@@ -54,6 +54,13 @@ public:
     void setSource(std::unique_ptr<FrameSource> source);
     // The frame shown and the playing direction (1 forward, -1 back, 0 paused).
     void setPlayhead(int frame, int direction);
+    // Under the data lock, when the run grows: once no read is under way,
+    // keeps `blocks` blocks at most (the spare, the load's frame and those
+    // used last) and gives each a new size by `move`, which keeps its
+    // contents (false when memory runs out: each block stays whole then);
+    // `drop` frees a block given up.
+    bool resize(int particles, std::size_t blocks, const std::function<bool(FrameArrays&)>& move,
+                const std::function<void(const FrameArrays&)>& drop);
     // Under the data lock: `turn(frame, arrays)` on each resident frame the
     // load wrote (read frames come turned).
     void turnLoadedFrames(const std::function<void(int, const FrameArrays&)>& turn);
@@ -74,6 +81,8 @@ private:
     int victim(int frame) const;
     int chooseVictim(int frame, bool spareWindow) const;
     void release(int block);
+    void removeBlock(int block);
+    bool reading() const;
     void place(int frame, int block, bool turned);
     FrameArrays blank();
     void fail(const std::string& error);
@@ -92,10 +101,12 @@ private:
 
     mutable std::mutex mutex_;  // everything below
     std::condition_variable wake_;
+    std::condition_variable idle_;  // a read into a block has ended
     std::vector<int> frameOf_;  // frame of each block, -1 when free
     std::vector<char> busy_;    // being read by an asking thread
     std::vector<char> turned_;  // rates and normals in the world frame
     int spare_;
+    bool readingAhead_ = false;  // the read-ahead is filling the spare
     int loading_ = -1;  // the frame the load is writing
     int playhead_ = 0;
     int direction_ = 0;

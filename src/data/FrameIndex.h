@@ -10,6 +10,8 @@
 struct FrameSpan {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
+    // Which file of a run of several holds it (a dump pattern); 0 otherwise.
+    std::uint32_t file = 0;
 };
 
 // What identifies the file an index was made of; a file whose size or time
@@ -19,6 +21,12 @@ struct FileIdentity {
     std::int64_t modifiedNs = 0;
 
     bool operator==(const FileIdentity&) const = default;
+};
+
+// One file of a run and its identity when the run was indexed.
+struct IndexedFile {
+    std::string name;
+    FileIdentity identity;
 };
 
 // The identity of the file now; false when it cannot be looked at.

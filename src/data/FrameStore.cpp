@@ -25,6 +25,15 @@ constexpr std::uint64_t kLeastBlocks = 3;
 constexpr std::uint64_t kMostBlocks = 4096;
 }  // namespace
 
+// The 16 floats of every particle, then the flags.
+void clearFrame(const FrameArrays& a)
+{
+    const std::size_t n = a.capacity == 0 ? 1 : a.capacity;
+    std::memset(static_cast<void*>(a.positions), 0, n * FrameStore::kFloatsPerParticle * sizeof(float));
+    if (a.present)
+        std::memset(a.present, 0, n);
+}
+
 FrameStore* createFrameStore(int particleCount, bool presence)
 {
     currentStore.reset();
@@ -151,27 +160,32 @@ bool FrameStore::setParticleState(int frame, int column, const Vec3& position, c
     return true;
 }
 
+// Copies the block into one of `capacity` particles: every particle both
+// have room for. False (the block unchanged) when memory runs out.
+bool FrameStore::moveBlock(FrameArrays& block, std::size_t capacity) const
+{
+    FrameArrays a;
+    if (!allocateBlock(capacity, a))
+        return false;
+    const std::size_t n = std::min(block.capacity, capacity);
+    copyFloats(&block.positions->x, &a.positions->x, n, 3);
+    copyFloats(block.orientations, a.orientations, n, 4);
+    copyFloats(&block.velocities->x, &a.velocities->x, n, 3);
+    copyFloats(&block.angularVelocities->x, &a.angularVelocities->x, n, 3);
+    copyFloats(&block.normals->x, &a.normals->x, n, 3);
+    if (presence_)
+        std::memcpy(a.present, block.present, n);
+    freeBlock(block);
+    block = a;
+    return true;
+}
+
 // Frame by frame, so a failure leaves every frame whole in its own layout.
 bool FrameStore::moveFrames(std::size_t capacity)
 {
-    const std::size_t n = static_cast<std::size_t>(particleCount());
-    for (std::size_t f = 0; f < frames_.size(); ++f) {
-        const FrameArrays old = frames_[f];
-        if (old.capacity == capacity)
-            continue;
-        FrameArrays a;
-        if (!allocateBlock(capacity, a))
+    for (std::size_t f = 0; f < frames_.size(); ++f)
+        if (frames_[f].capacity != capacity && !moveBlock(frames_[f], capacity))
             return false;
-        copyFloats(&old.positions->x, &a.positions->x, n, 3);
-        copyFloats(old.orientations, a.orientations, n, 4);
-        copyFloats(&old.velocities->x, &a.velocities->x, n, 3);
-        copyFloats(&old.angularVelocities->x, &a.angularVelocities->x, n, 3);
-        copyFloats(&old.normals->x, &a.normals->x, n, 3);
-        if (presence_)
-            std::memcpy(a.present, old.present, n);
-        frames_[f] = a;
-        freeBlock(old);
-    }
     return true;
 }
 
@@ -180,20 +194,46 @@ bool FrameStore::grow(int particleCount)
     const std::size_t wanted = static_cast<std::size_t>(std::max(particleCount, 0));
     if (wanted > capacity_) {
         const std::size_t capacity = std::max(wanted, 2 * capacity_);
-        if (!moveFrames(capacity))
+        // Frames moved to the larger blocks could pass the budget: stream first.
+        if (source_ && !streaming() && frames_.size() * blockBytes(capacity) > budget_ && !startStreaming())
             return false;
-        capacity_ = capacity;
+        if (streaming() ? !growCache(wanted) : !moveFrames(capacity))
+            return false;
+        if (!streaming())
+            capacity_ = capacity;
     }
     if (particleCount > this->particleCount())
         particleCount_.store(particleCount, std::memory_order_release);
     return true;
 }
 
+// The cache's blocks take the larger size, as many of them as the budget
+// holds; growth beyond three blocks of the budget is refused.
+bool FrameStore::growCache(std::size_t wanted)
+{
+    const std::uint64_t perParticle = blockBytes(2) - blockBytes(1);
+    const std::uint64_t most = budget_ / kLeastBlocks / perParticle;
+    if (wanted > most)
+        return false;
+    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * capacity_, most));
+    const std::size_t target = std::max(wanted, capacity);
+    FrameCache* cache = streaming();
+    const std::uint64_t fit = std::clamp(budget_ / blockBytes(target), kLeastBlocks, kMostBlocks);
+    const std::size_t blocks = std::min(cache->blocks().size(), static_cast<std::size_t>(fit));
+    const bool grown = cache->resize(
+        static_cast<int>(wanted), blocks, [&](FrameArrays& a) { return moveBlock(a, target); },
+        [&](const FrameArrays& a) { freeBlock(a); });
+    if (grown)
+        capacity_ = target;
+    return grown;
+}
+
 void FrameStore::shrinkToFit()
 {
     const std::size_t n = static_cast<std::size_t>(particleCount());
-    // Room of an eighth or less is not worth copying every frame again.
-    if (n + n / 8 < capacity_ && moveFrames(n))
+    // Room of an eighth or less is not worth copying every frame again; a
+    // streamed run's blocks keep their room.
+    if (!streaming() && n + n / 8 < capacity_ && moveFrames(n))
         capacity_ = n;
 }
 

@@ -480,16 +480,19 @@ std::uint64_t ParticleDataReader::particleBytes(int n)
     return static_cast<std::uint64_t>(std::max(n, 0)) * (sizeof(ParticleRecord) + 16);
 }
 
-std::string ParticleDataReader::budgetRefusal(int n) const
+std::string streamingBudgetRefusal(int n)
 {
-    if (!canStream())
-        return {};
-    const std::uint64_t least = particleBytes(n) + FrameStore::leastStreamingBudget(n);
+    const std::uint64_t least = ParticleDataReader::particleBytes(n) + FrameStore::leastStreamingBudget(n);
     const std::uint64_t budget = MemoryBudget::bytes();
     if (budget >= least)
         return {};
     return "The memory budget of " + MemoryBudget::megabytesText(budget) + " is too small for frames of " +
         std::to_string(n) + " particles; the least that works is " + MemoryBudget::megabytesText(least);
+}
+
+std::string ParticleDataReader::budgetRefusal(int n) const
+{
+    return canStream() ? streamingBudgetRefusal(n) : std::string();
 }
 
 // A fresh load indexes its frames, so that a run over the budget can be read
@@ -525,19 +528,26 @@ std::uint64_t ParticleDataReader::lineOffset() const
 std::size_t FrameTextParse::chunk(std::string_view text, bool last, const FrameArrays& into)
 {
     const int columns = quaternions ? 13 : 12;
-    const std::size_t used = last || text.empty() ? text.size() : blockCut(text.data(), text.size(), lineLimit);
-    forEachLine(text.data(), used, lineLimit, last, false, [&](const char* start, std::size_t length) {
+    return forEachWholeLine(text, last, lineLimit, [&](std::string_view line) {
         if (row < 0)
-            header = start[0] == '*';
+            header = line[0] == '*';
         if (row >= 0 && row < particles) {
             float raw[13] = {};
             float stored[13];
-            parseRow(std::string_view(start, length), columns, raw);
+            parseRow(line, columns, raw);
             storedRow(raw, quaternions, stored);
             putRow(into, row, stored);
         }
         ++row;
     });
+}
+
+std::size_t forEachWholeLine(std::string_view text, bool last, std::size_t lineLimit,
+                             const std::function<void(std::string_view)>& line)
+{
+    const std::size_t used = last || text.empty() ? text.size() : blockCut(text.data(), text.size(), lineLimit);
+    forEachLine(text.data(), used, lineLimit, last, false,
+                [&](const char* start, std::size_t length) { line(std::string_view(start, length)); });
     return used;
 }
 
