@@ -211,7 +211,7 @@ DumpReader::FileResult DumpReader::readAtoms(std::string_view names, const Heade
         read = parseFailure("Not enough memory for " + where(header));
     }
     if (read && index_ && index_->frames() == 0) {
-        const std::string refusal = budgetRefusal(frame->count);
+        const std::string refusal = streamingBudgetRefusal(frame->count, true);
         read = refusal.empty() || parseFailure(refusal);
     }
     if (read && index_ && !indexFrame(names, columns, header, frame->count))

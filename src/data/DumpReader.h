@@ -30,8 +30,6 @@ public:
 
 protected:
     std::size_t lineLimit() const override { return kDumpLineLimit; }
-    // A fresh load of plain dumps is indexed and can be read back.
-    bool canStream() const override { return index_ != nullptr; }
 
 private:
     using Pipe = FramePipeOf<DumpFrame>;

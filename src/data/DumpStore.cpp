@@ -126,7 +126,7 @@ bool DumpStore::createStore(int particles)
 std::string DumpStore::growthFailure(int particles, std::int64_t timestep) const
 {
     const FrameStore* store = system_.frameStore();
-    std::string refusal = store && store->streaming() ? streamingBudgetRefusal(particles) : std::string();
+    std::string refusal = store && store->streaming() ? streamingBudgetRefusal(particles, true) : std::string();
     if (!refusal.empty())
         return refusal;
     return "Not enough memory for timestep " + std::to_string(timestep) + " (" + std::to_string(particles) +

@@ -211,10 +211,9 @@ bool FrameStore::grow(int particleCount)
 // holds; growth beyond three blocks of the budget is refused.
 bool FrameStore::growCache(std::size_t wanted)
 {
-    const std::uint64_t perParticle = blockBytes(2) - blockBytes(1);
-    const std::uint64_t most = budget_ / kLeastBlocks / perParticle;
-    if (wanted > most)
+    if (leastStreamingBudget(static_cast<int>(wanted), presence_) > budget_)
         return false;
+    const std::uint64_t most = budget_ / kLeastBlocks / (blockBytes(2) - blockBytes(1));
     const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * capacity_, most));
     const std::size_t target = std::max(wanted, capacity);
     FrameCache* cache = streaming();
@@ -244,10 +243,10 @@ void FrameStore::allowStreaming(std::uint64_t budget, DataLock& lock, std::uniqu
     source_ = std::move(source);
 }
 
-std::uint64_t FrameStore::leastStreamingBudget(int particleCount)
+std::uint64_t FrameStore::leastStreamingBudget(int particleCount, bool presence)
 {
     const std::uint64_t n = static_cast<std::uint64_t>(std::max(particleCount, 1));
-    return kLeastBlocks * n * kFloatsPerParticle * sizeof(float);
+    return kLeastBlocks * n * (kFloatsPerParticle * sizeof(float) + (presence ? 1 : 0));
 }
 
 bool FrameStore::overBudget() const

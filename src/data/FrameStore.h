@@ -92,8 +92,9 @@ public:
     void setPlayhead(int frame, int direction);
     // Before the data lock goes: frames are then read only when asked for.
     void stopReadingAhead();
-    // The least budget a store of this many particles can stream with.
-    static std::uint64_t leastStreamingBudget(int particleCount);
+    // The least budget a store of this many particles can stream with
+    // (with `presence`, each with its present flag).
+    static std::uint64_t leastStreamingBudget(int particleCount, bool presence = false);
 
 private:
     FrameStore(int particleCount, bool presence);

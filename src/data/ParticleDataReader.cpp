@@ -480,9 +480,9 @@ std::uint64_t ParticleDataReader::particleBytes(int n)
     return static_cast<std::uint64_t>(std::max(n, 0)) * (sizeof(ParticleRecord) + 16);
 }
 
-std::string streamingBudgetRefusal(int n)
+std::string streamingBudgetRefusal(int n, bool presence)
 {
-    const std::uint64_t least = ParticleDataReader::particleBytes(n) + FrameStore::leastStreamingBudget(n);
+    const std::uint64_t least = ParticleDataReader::particleBytes(n) + FrameStore::leastStreamingBudget(n, presence);
     const std::uint64_t budget = MemoryBudget::bytes();
     if (budget >= least)
         return {};

@@ -47,9 +47,10 @@ std::size_t forEachWholeLine(std::string_view text, bool last, std::size_t lineL
 // [first, last) of one frame.
 void orientFrame(const FrameArrays& a, int first, int last, bool bodyFrameRates);
 
-// Why a run of n particles cannot be streamed within the memory budget
-// (naming the least budget that works); empty when it can.
-std::string streamingBudgetRefusal(int n);
+// Why a run of n particles (with `presence`: with present flags) cannot be
+// streamed within the memory budget, naming the least budget that works;
+// empty when it can.
+std::string streamingBudgetRefusal(int n, bool presence = false);
 
 // Where a background job is; passed to the progress hook.
 enum class LoadPhase { Counting, FrameCommitted, Orienting };
