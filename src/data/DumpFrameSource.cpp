@@ -33,7 +33,9 @@ bool DumpFrameSource::read(int frame, const FrameArrays& into, std::string& erro
     }
     const DumpFrameEntry& entry = index_->entries[static_cast<std::size_t>(frame)];
     const IndexedFile& file = (*index_->files)[entry.atoms.file];
-    const std::string quoted = "\"" + std::filesystem::path(file.name).filename().string() + "\"";
+    std::string quoted = "\"";
+    quoted += std::filesystem::path(file.name).filename().string();
+    quoted += '"';
     FileIdentity now;
     if (!fileIdentity(file.name, now) || !(now == file.identity)) {
         error = quoted + " changed on disk after it was loaded (its size or time differ); load it again";
@@ -43,8 +45,8 @@ bool DumpFrameSource::read(int frame, const FrameArrays& into, std::string& erro
     std::shared_lock<std::shared_mutex> reading(ids_->mutex);
     if (!parseAtoms(frame, into, error)) {
         if (error.empty())
-            error = "Timestep " + std::to_string(entry.timestep) + " of " + quoted +
-                " no longer reads as it was indexed";
+            error =
+                "Timestep " + std::to_string(entry.timestep) + " of " + quoted + " no longer reads as it was indexed";
         return false;
     }
     orientFrame(into, 0, std::min(ids_->size(), static_cast<int>(into.capacity)), false);

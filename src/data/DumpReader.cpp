@@ -94,8 +94,7 @@ bool DumpReader::parseAtom(std::string_view text, const DumpColumns& columns, co
     case DumpAtomFault::NegativeRadius:
         error = "Atom id " + std::to_string(id) + " has a negative radius in " + where(header);
         return false;
-    case DumpAtomFault::None:
-        break;
+    case DumpAtomFault::None: break;
     }
     frame.ids[static_cast<std::size_t>(k)] = id;
     return true;

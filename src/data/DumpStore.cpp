@@ -138,7 +138,7 @@ bool DumpStore::makeRoom(const DumpFrame& frame, int particles)
 {
     const int frameIndex = system_.frameCount();
     const bool ok = system_.particleCount() <= 0 && frameIndex == 0 ? createStore(particles)
-                                                                     : system_.growParticles(particles, kDefaultRadius);
+                                                                    : system_.growParticles(particles, kDefaultRadius);
     if (!ok) {
         error_ = growthFailure(particles, frame.timestep);
         return false;

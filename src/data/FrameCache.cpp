@@ -21,10 +21,10 @@ void atomicStore(int& value, int v)
 }
 }  // namespace
 
-FrameCache::FrameCache(std::vector<FrameArrays> blocks, int particles, int frames, int kept, DataLock& lock)
-    : blocks_(std::move(blocks)), particles_(particles), dataLock_(lock),
-      used_(new std::atomic<std::uint64_t>[blocks_.size()]), frameOf_(blocks_.size(), -1), busy_(blocks_.size(), 0),
-      turned_(blocks_.size(), 0), spare_(static_cast<int>(blocks_.size()) - 1)
+FrameCache::FrameCache(std::vector<FrameArrays> blocks, int frames, int kept, DataLock& lock)
+    : blocks_(std::move(blocks)), dataLock_(lock), used_(new std::atomic<std::uint64_t>[blocks_.size()]),
+      frameOf_(blocks_.size(), -1), busy_(blocks_.size(), 0), turned_(blocks_.size(), 0),
+      spare_(static_cast<int>(blocks_.size()) - 1)
 {
     for (std::size_t b = 0; b < blocks_.size(); ++b)
         used_[b].store(0, std::memory_order_relaxed);
@@ -204,7 +204,7 @@ bool FrameCache::reading() const
     return readingAhead_ || std::any_of(busy_.begin(), busy_.end(), [](char b) { return b != 0; });
 }
 
-bool FrameCache::resize(int particles, std::size_t blocks, const std::function<bool(FrameArrays&)>& move,
+bool FrameCache::resize(std::size_t blocks, const std::function<bool(FrameArrays&)>& move,
                         const std::function<void(const FrameArrays&)>& drop)
 {
     std::unique_lock<std::mutex> hold(mutex_);
@@ -216,7 +216,6 @@ bool FrameCache::resize(int particles, std::size_t blocks, const std::function<b
         drop(blocks_[static_cast<std::size_t>(b)]);
         removeBlock(b);
     }
-    particles_ = particles;
     blankMemory_ = ZeroedArray<float>();
     for (FrameArrays& block : blocks_)
         if (!move(block))
@@ -267,10 +266,13 @@ void FrameCache::fail(const std::string& error)
         failure_ = error.empty() ? "A frame could not be read back from the file" : error;
 }
 
-// Zero everywhere and absent from the frame: nothing is drawn of it.
+// Zero everywhere and absent from the frame: nothing is drawn of it. As
+// large as the blocks, which have room for every particle of the run.
 FrameArrays FrameCache::blank()
 {
-    const std::size_t n = static_cast<std::size_t>(std::max(particles_, 1));
+    std::size_t n = 1;
+    for (const FrameArrays& a : blocks_)
+        n = std::max(n, a.capacity);
     if (!blankMemory_.data())
         blankMemory_ = ZeroedArray<float>(n * FrameStore::kFloatsPerParticle + (n + 3) / 4);
     float* block = blankMemory_.data();

@@ -220,8 +220,7 @@ bool FrameStore::growCache(std::size_t wanted)
     const std::uint64_t fit = std::clamp(budget_ / blockBytes(target), kLeastBlocks, kMostBlocks);
     const std::size_t blocks = std::min(cache->blocks().size(), static_cast<std::size_t>(fit));
     const bool grown = cache->resize(
-        static_cast<int>(wanted), blocks, [&](FrameArrays& a) { return moveBlock(a, target); },
-        [&](const FrameArrays& a) { freeBlock(a); });
+        blocks, [&](FrameArrays& a) { return moveBlock(a, target); }, [&](const FrameArrays& a) { freeBlock(a); });
     if (grown)
         capacity_ = target;
     return grown;
@@ -274,8 +273,7 @@ bool FrameStore::startStreaming()
         }
         list.push_back(a);
     }
-    ownedCache_ =
-        std::make_unique<FrameCache>(list, particleCount(), static_cast<int>(frames), static_cast<int>(kept), *lock_);
+    ownedCache_ = std::make_unique<FrameCache>(list, static_cast<int>(frames), static_cast<int>(kept), *lock_);
     ownedCache_->setSource(std::move(source_));
     cache_.store(ownedCache_.get(), std::memory_order_release);
     for (std::size_t f = 0; f < frames - kept; ++f)

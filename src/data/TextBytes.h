@@ -15,8 +15,7 @@ public:
     virtual ~TextBytes() = default;
     // `length` bytes of file `file` from `offset` in its text into `into`;
     // false with the reason (for the user) when they cannot be had.
-    virtual bool read(std::uint32_t file, std::uint64_t offset, char* into, std::size_t length,
-                      std::string& error) = 0;
+    virtual bool read(std::uint32_t file, std::uint64_t offset, char* into, std::size_t length, std::string& error) = 0;
     // The same bytes for another thread.
     virtual std::unique_ptr<TextBytes> another() const = 0;
 };

@@ -5,14 +5,21 @@
 #include "TestFiles.h"
 #include "data/FrameCache.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
-// Everything a frame holds, in the order the store keeps it.
+// Everything a frame holds, in the order the store keeps it. What an absent
+// particle's columns hold is never read (every consumer asks whether it is
+// present first): only its flag counts.
 inline std::vector<float> frameValues(const ParticleSystem& system, int frame)
 {
     std::vector<float> values;
     for (int i = 0; i < system.particleCount(); ++i) {
+        if (!system.present(i, frame)) {
+            values.insert(values.end(), 17, 0.0f);
+            continue;
+        }
         const ParticleRecord& r = system.record(i);
         const Orientation o = r.orientation(frame);
         for (Vec3 v : {r.position(frame), r.vector(frame, kVelocity), r.vector(frame, kAngularVelocity),
@@ -49,5 +56,12 @@ inline void expectFrame(Loaded& l, const Expected& e, int frame)
 {
     std::lock_guard<DataLock> hold(l.lock);
     l.system.frameStore()->setPlayhead(frame, 1);
-    ASSERT_EQ(frameValues(l.system, frame), e.frames[static_cast<std::size_t>(frame)]) << "frame " << frame;
+    const std::vector<float> values = frameValues(l.system, frame);
+    const std::vector<float>& expected = e.frames[static_cast<std::size_t>(frame)];
+    ASSERT_EQ(values.size(), expected.size()) << "frame " << frame;
+    const auto [got, want] = std::mismatch(values.begin(), values.end(), expected.begin());
+    // Values come 17 a particle: position, velocity, angular velocity,
+    // normal, orientation, present.
+    ASSERT_TRUE(got == values.end()) << "frame " << frame << ", particle " << (got - values.begin()) / 17 << ", value "
+                                     << (got - values.begin()) % 17 << ": " << *got << " for " << *want;
 }
