@@ -280,11 +280,13 @@ bool DumpReader::indexFrame(std::string_view names, const DumpColumns& columns, 
 }
 
 // A fresh load of plain files (by absolute names: the working folder may
-// change while the run is viewed) is indexed as it is read.
+// change while the run is viewed) is indexed as it is read; no files, no index.
 void DumpReader::startIndex(const std::vector<std::string>& files)
 {
     index_.reset();
     columns_.reset();
+    if (files.empty())
+        return;
     auto list = std::make_shared<std::vector<IndexedFile>>();
     for (const std::string& name : files) {
         IndexedFile file;
@@ -335,15 +337,15 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
     if (!store.continueRun())
         return fail("Only a run read from a dump can take more frames from a dump");
+    bool fresh;
     {
         std::lock_guard<DataLock> hold(dataLock);
         if (system.particleCount() > 0 && system.frameStore()->streaming())
             return fail("Frames cannot be added to a run streamed from disk");
-        if (system.particleCount() <= 0)
-            startIndex(files);
-        else
-            index_.reset();
+        fresh = system.particleCount() <= 0;
     }
+    // Outside the lock: a pattern may name thousands of files to look at.
+    startIndex(fresh ? files : std::vector<std::string>());
     store.streamFrom(index_);
     Pipe pipe([](DumpFrame&) { return true; });
     bool storeFailed = false;

@@ -122,11 +122,11 @@ bool DumpStore::createStore(int particles)
     return true;
 }
 
-// A streamed run that outgrows its budget says so; others ran out of memory.
+// A run that could stream and outgrows its budget says so; others ran out
+// of memory.
 std::string DumpStore::growthFailure(int particles, std::int64_t timestep) const
 {
-    const FrameStore* store = system_.frameStore();
-    std::string refusal = store && store->streaming() ? streamingBudgetRefusal(particles, true) : std::string();
+    std::string refusal = index_ ? streamingBudgetRefusal(particles, true) : std::string();
     if (!refusal.empty())
         return refusal;
     return "Not enough memory for timestep " + std::to_string(timestep) + " (" + std::to_string(particles) +
@@ -137,17 +137,13 @@ std::string DumpStore::growthFailure(int particles, std::int64_t timestep) const
 bool DumpStore::makeRoom(const DumpFrame& frame, int particles)
 {
     const int frameIndex = system_.frameCount();
-    const bool ok = system_.particleCount() <= 0 && frameIndex == 0 ? createStore(particles)
-                                                                    : system_.growParticles(particles, kDefaultRadius);
-    if (!ok) {
+    const bool ok =
+        (system_.particleCount() <= 0 && frameIndex == 0 ? createStore(particles)
+                                                         : system_.growParticles(particles, kDefaultRadius)) &&
+        system_.frameStore()->addFrame(frameIndex) && system_.appendFrameTime(frame.time);
+    if (!ok)
         error_ = growthFailure(particles, frame.timestep);
-        return false;
-    }
-    if (system_.frameStore()->addFrame(frameIndex) && system_.appendFrameTime(frame.time))
-        return true;
-    error_ = "Not enough memory for timestep " + std::to_string(frame.timestep) + " (" + std::to_string(particles) +
-        " particles)";
-    return false;
+    return ok;
 }
 
 void DumpStore::nameNewParticles(const DumpFrame& frame)

@@ -213,8 +213,7 @@ bool FrameStore::growCache(std::size_t wanted)
 {
     if (leastStreamingBudget(static_cast<int>(wanted), presence_) > budget_)
         return false;
-    const std::uint64_t most = budget_ / kLeastBlocks / (blockBytes(2) - blockBytes(1));
-    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * capacity_, most));
+    const std::size_t capacity = std::min(2 * capacity_, mostStreamingCapacity());
     const std::size_t target = std::max(wanted, capacity);
     FrameCache* cache = streaming();
     const std::uint64_t fit = std::clamp(budget_ / blockBytes(target), kLeastBlocks, kMostBlocks);
@@ -248,6 +247,12 @@ std::uint64_t FrameStore::leastStreamingBudget(int particleCount, bool presence)
     return kLeastBlocks * n * (kFloatsPerParticle * sizeof(float) + (presence ? 1 : 0));
 }
 
+// The most particles a block can have room for, three of them in the budget.
+std::size_t FrameStore::mostStreamingCapacity() const
+{
+    return static_cast<std::size_t>(budget_ / kLeastBlocks / (blockBytes(2) - blockBytes(1)));
+}
+
 bool FrameStore::overBudget() const
 {
     return source_ && (static_cast<std::uint64_t>(frames_.size()) + 1) * blockBytes(capacity_) > budget_;
@@ -257,6 +262,14 @@ bool FrameStore::overBudget() const
 // others are given back. Under the data lock (the load holds it).
 bool FrameStore::startStreaming()
 {
+    // The room a growing run reserved shrinks to what three blocks of the
+    // budget hold.
+    const std::size_t most = mostStreamingCapacity();
+    if (capacity_ > most) {
+        if (most < static_cast<std::size_t>(particleCount()) || !moveFrames(most))
+            return false;
+        capacity_ = most;
+    }
     const std::uint64_t fit = budget_ / blockBytes(capacity_);
     const std::size_t blocks = static_cast<std::size_t>(std::clamp(fit, kLeastBlocks, kMostBlocks));
     const std::size_t frames = frames_.size();

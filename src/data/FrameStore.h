@@ -106,6 +106,7 @@ private:
     bool moveFrames(std::size_t capacity);
     bool growCache(std::size_t wanted);
     bool overBudget() const;
+    std::size_t mostStreamingCapacity() const;
     bool startStreaming();
 
     std::atomic<int> particleCount_;

@@ -78,12 +78,12 @@ int particlesAt(int frame, int first)
 // (each particle with its present flag); the default again afterwards.
 class DumpBudget {
 public:
-    DumpBudget(int n, int blocks) { MemoryBudget::setBytes(bytes(n, blocks)); }
+    DumpBudget(int n, double blocks) { MemoryBudget::setBytes(bytes(n, blocks)); }
     ~DumpBudget() { MemoryBudget::setBytes(0); }
-    static std::uint64_t bytes(int n, int blocks)
+    static std::uint64_t bytes(int n, double blocks)
     {
         return ParticleDataReader::particleBytes(n) +
-            static_cast<std::uint64_t>(blocks) * n * (FrameStore::kFloatsPerParticle * 4 + 1);
+            static_cast<std::uint64_t>(blocks * n * (FrameStore::kFloatsPerParticle * 4 + 1));
     }
 };
 
@@ -102,12 +102,16 @@ TEST(DumpStreaming, SameFramesAndReportAsInMemoryAcrossTheCacheBothWays)
         Columns columns;
         bool perFrame;
         int frames;
+        double blocks;  // the budget in frames of the whole run
     };
     const Case cases[] = {
-        {"ids shuffled, atoms inserted and leaving", Columns::Full, false, 24},
-        {"scaled positions and diameters", Columns::Scaled, false, 18},
-        {"no ids: the order written", Columns::NoIds, false, 18},
-        {"a file per frame", Columns::Full, true, 16},
+        {"ids shuffled, atoms inserted and leaving", Columns::Full, false, 24, 4},
+        {"scaled positions and diameters", Columns::Scaled, false, 18, 4},
+        {"no ids: the order written", Columns::NoIds, false, 18, 4},
+        {"a file per frame", Columns::Full, true, 16, 4},
+        // The room the run reserved as it grew in memory is more than three
+        // frames of the budget when it starts to stream.
+        {"room for growth cut to the budget", Columns::Full, false, 6, 3.5},
     };
     const int first = 20;
     for (const Case& c : cases) {
@@ -116,7 +120,7 @@ TEST(DumpStreaming, SameFramesAndReportAsInMemoryAcrossTheCacheBothWays)
         const std::string name = writeDump(dir, c.frames, first, c.columns, c.perFrame);
         const Expected e = loadInMemory(name);
         const int last = particlesAt(c.frames - 1, first);
-        DumpBudget budget(last, 4);
+        DumpBudget budget(last, c.blocks);
         Loaded l;
         ASSERT_TRUE(runLoad(l, name)) << l.failure;
         FrameCache* cache = l.system.frameStore()->streaming();
