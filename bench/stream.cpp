@@ -14,9 +14,13 @@
 // With --gzip the run is gzip (level 1): the indexing load is measured against
 // a bare zlib and a bare ISA-L inflate of the file too, the reader alone
 // inflates the frames one after another, and the access points are counted.
+// With --dump the runs are LAMMPS dumps (ids in order in even frames, reversed
+// in odd ones) and the reader alone is a dump frame source.
 
 #include "InflateFloors.h"
 #include "data/DataLock.h"
+#include "data/DumpFrameSource.h"
+#include "data/DumpStore.h"
 #include "data/FrameCache.h"
 #include "data/GzParticleDataReader.h"
 #include "data/GzipRandomAccess.h"
@@ -25,10 +29,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -48,6 +54,7 @@ struct Options {
     double budgetMB = 2048;
     bool gzip = false;
     std::string dir;
+    bool dump = false;
 };
 
 double now()
@@ -59,11 +66,17 @@ bool parseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--gzip")
+        if (a == "--gzip") {
             o.gzip = true;
-        else if (i + 1 >= argc)
+            continue;
+        }
+        if (a == "--dump") {
+            o.dump = true;
+            continue;
+        }
+        if (i + 1 >= argc)
             return false;
-        else if (a == "-n")
+        if (a == "-n")
             o.particles = std::atoi(argv[++i]);
         else if (a == "-f")
             o.frames = std::atoi(argv[++i]);
@@ -74,7 +87,7 @@ bool parseOptions(int argc, char** argv, Options& o)
         else
             return false;
     }
-    return o.particles > 0 && o.frames > 2 && o.budgetMB > 0;
+    return o.particles > 0 && o.frames > 2 && o.budgetMB > 0 && !(o.gzip && o.dump);
 }
 
 void run(const std::string& command)
@@ -93,7 +106,7 @@ int framesThatFit(const Options& o)
     if (statvfs(o.dir.c_str(), &st) != 0)
         return o.frames;
     const double free = static_cast<double>(st.f_bavail) * static_cast<double>(st.f_frsize) * 0.9;
-    const double frameBytes = 121.0 * o.particles;
+    const double frameBytes = (o.dump ? 160.0 : 121.0) * o.particles;
     return static_cast<int>(std::min<double>(o.frames, free / frameBytes));
 }
 
@@ -133,13 +146,14 @@ double readerAlone(const std::string& name, const std::vector<FrameSpan>& spans,
     if (gzip)
         bytes = std::make_unique<GzipRandomAccess>(index);
     else
-        bytes = std::make_unique<FileBytes>(name);
+        bytes = std::make_unique<PlainFileBytes>(
+            std::make_shared<const std::vector<IndexedFile>>(1, IndexedFile{name, FileIdentity{}}));
     std::vector<char> text;
     std::string error;
     const double start = now();
     for (const FrameSpan& s : spans) {
         text.resize(static_cast<std::size_t>(s.end - s.start));
-        if (!bytes->read(s.start, text.data(), text.size(), error)) {
+        if (!bytes->read(s.file, s.start, text.data(), text.size(), error)) {
             std::fprintf(stderr, "bench: %s\n", error.c_str());
             std::exit(1);
         }
@@ -147,6 +161,90 @@ double readerAlone(const std::string& name, const std::vector<FrameSpan>& spans,
         orientFrame(a, 0, particles, true);
     }
     const double perFrame = (now() - start) / static_cast<double>(spans.size());
+    createFrameStore(0);
+    return perFrame;
+}
+
+// A dump of the run: particles oscillating and spinning, ids in order in
+// even frames and reversed in odd ones.
+void writeDump(const std::string& name, int particles, int frames)
+{
+    FILE* out = std::fopen(name.c_str(), "wb");
+    if (!out)
+        std::exit(1);
+    std::vector<char> buffer(1 << 20);
+    std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+    for (int f = 0; f < frames; ++f) {
+        std::fprintf(out, "ITEM: TIMESTEP\n%d\nITEM: NUMBER OF ATOMS\n%d\n", 1000 * f, particles);
+        std::fprintf(out, "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n");
+        std::fprintf(out, "ITEM: ATOMS id x y z vx vy vz omegax omegay omegaz quatw quati quatj quatk radius\n");
+        for (int k = 0; k < particles; ++k) {
+            const int i = f % 2 ? particles - 1 - k : k;
+            const double a = 0.001 * i + 0.1 * f;
+            std::fprintf(out, "%d %.6f %.6f %.6f %.5f %.5f %.5f %.4f %.4f %.4f %.6f %.6f 0 0 0.005\n", i + 1,
+                         std::fmod(i * 0.6180339, 1.0), 0.5 + 0.1 * std::sin(a), std::fmod(i * 0.0001, 1.0),
+                         std::cos(a), -std::sin(a), 0.01 * f, 1.0, 2.0, 3.0, std::cos(a), std::sin(a));
+        }
+    }
+    std::fclose(out);
+}
+
+// Where a dump's frames lie, as the load indexes them: each frame's atom
+// lines, all `particles` of them, ids 1..particles in columns 0..particles-1.
+std::shared_ptr<DumpIndex> indexDump(const std::string& name, int particles)
+{
+    auto index = std::make_shared<DumpIndex>();
+    auto files = std::make_shared<std::vector<IndexedFile>>(1);
+    (*files)[0].name = fs::absolute(name).string();
+    fileIdentity((*files)[0].name, (*files)[0].identity);
+    index->files = files;
+    index->bytes = std::make_shared<PlainFileBytes>(files);
+    FILE* in = std::fopen(name.c_str(), "rb");
+    std::vector<char> line(1 << 12);
+    std::uint64_t at = 0;
+    DumpFrameEntry entry;
+    entry.count = particles;
+    while (in && std::fgets(line.data(), static_cast<int>(line.size()), in)) {
+        const std::size_t length = std::strlen(line.data());
+        const std::string_view text(line.data(), length);
+        if (text.substr(0, 11) == "ITEM: ATOMS") {
+            auto columns = std::make_shared<DumpColumns>();
+            std::string error;
+            mapDumpColumns(text.substr(11, length - 12), *columns, error);
+            entry.columns = columns;
+            entry.atoms.start = at + length;
+        } else if (text.substr(0, 14) == "ITEM: TIMESTEP" && entry.columns) {
+            entry.atoms.end = at - 1;
+            index->entries.push_back(entry);
+        }
+        at += length;
+    }
+    entry.atoms.end = at - 1;
+    index->entries.push_back(entry);
+    if (in)
+        std::fclose(in);
+    return index;
+}
+
+// The reader alone for a dump: every frame read back by a dump frame
+// source, one after another on this thread; seconds per frame.
+double dumpReaderAlone(const std::string& name, int particles)
+{
+    const std::shared_ptr<DumpIndex> index = indexDump(name, particles);
+    auto ids = std::make_shared<DumpIdMap>();
+    for (int i = 0; i < particles; ++i)
+        ids->add(i + 1, i);
+    DumpFrameSource source(index, ids);
+    FrameStore* store = createFrameStore(particles, true);
+    const FrameArrays a = store->arrays(0);
+    std::string error;
+    const double start = now();
+    for (int f = 0; f < index->frames(); ++f)
+        if (!source.read(f, a, error)) {
+            std::fprintf(stderr, "bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+    const double perFrame = (now() - start) / index->frames();
     createFrameStore(0);
     return perFrame;
 }
@@ -265,7 +363,8 @@ int main(int argc, char** argv)
     o.dir = (fs::temp_directory_path() / ("granulux-bench-stream-" + std::to_string(getpid()))).string();
     if (!parseOptions(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: granulux-bench-stream [-n PARTICLES] [-f FRAMES] [--budget MB] [--dir FOLDER] [--gzip]\n");
+                     "usage: granulux-bench-stream [-n PARTICLES] [-f FRAMES] [--budget MB] [--dir FOLDER] "
+                     "[--gzip | --dump]\n");
         return 2;
     }
     fs::create_directories(o.dir);
@@ -278,28 +377,34 @@ int main(int argc, char** argv)
         std::printf("only %d of %d frames fit the free space of %s\n", frames, o.frames, o.dir.c_str());
     const std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
     const std::string size = " -n " + std::to_string(o.particles) + " --seed 7 ";
-    const std::string suffix = o.gzip ? ".dat.gz" : ".dat";
+    const std::string suffix = o.dump ? ".dump" : o.gzip ? ".dat.gz" : ".dat";
     const std::string big = o.dir + "/run" + suffix, small = o.dir + "/fits" + suffix;
     const std::uint64_t budget = MemoryBudget::fromMegabytes(o.budgetMB);
     const double frameMB = 64.0 * o.particles / (1 << 20);
     const int fitting = std::min(frames, 10);
-    run(bin + "/granulux-gen" + size + "-f " + std::to_string(frames) + " " + big);
-    run(bin + "/granulux-gen" + size + "-f " + std::to_string(fitting) + " " + small);
-    const std::vector<FrameSpan> spans = findFrames(big);
-    const double textMB = static_cast<double>(spans.back().end) / 1e6;
+    if (o.dump) {
+        writeDump(big, o.particles, frames);
+        writeDump(small, o.particles, fitting);
+    } else {
+        run(bin + "/granulux-gen" + size + "-f " + std::to_string(frames) + " " + big);
+        run(bin + "/granulux-gen" + size + "-f " + std::to_string(fitting) + " " + small);
+    }
+    const std::vector<FrameSpan> spans = o.dump ? std::vector<FrameSpan>() : findFrames(big);
+    const double textMB = static_cast<double>(o.dump ? fs::file_size(big) : spans.back().end) / 1e6;
     std::printf("run: %d particles x %d frames, %.0f MB of text", o.particles, frames, textMB);
     if (o.gzip)
         std::printf(", %.0f MB gzip", static_cast<double>(fs::file_size(big)) / 1e6);
     std::printf("; frame data %.0f MB; budget %.0f MB\n", frameMB * frames, o.budgetMB);
 
     const double zlibSeconds = o.gzip ? inflateFloor(big) : 0, isalSeconds = o.gzip ? isalFloor(big) : 0;
-    const double frameSeconds = readerAlone(big, spans, o.particles, o.gzip);
+    const double frameSeconds =
+        o.dump ? dumpReaderAlone(big, o.particles) : readerAlone(big, spans, o.particles, o.gzip);
     MemoryBudget::setBytes(budget);
     const Streamed s = streamRun(big, frameSeconds);
     const double peak = peakMB();
     // Rates in MB of text a second, compressed or not.
-    const double memoryRate =
-        static_cast<double>(findFrames(small).back().end) / 1e6 / inMemorySeconds(bin + "/granulux-inspect", small);
+    const double memoryRate = static_cast<double>(o.dump ? fs::file_size(small) : findFrames(small).back().end) / 1e6 /
+        inMemorySeconds(bin + "/granulux-inspect", small);
     fs::remove_all(o.dir);
 
     const double indexRate = textMB / s.indexSeconds;

@@ -160,6 +160,31 @@ Vec3 unscaleDumpPosition(const DumpBox& b, const float s[3])
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
+DumpAtomFault parseDumpAtom(std::string_view text, const DumpColumns& columns, const DumpBox& box, int k, float* row,
+                            std::int64_t& id)
+{
+    defaultDumpRow(row);
+    id = k + 1;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (int c = 0; c <= columns.lastNeeded; ++c) {
+        const int slot = columns.slots[static_cast<std::size_t>(c)];
+        if (slot >= 0)
+            p = parseFloat(p, end, row[slot]);
+        else if (slot == kDumpId && !parseInteger(p, end, id))
+            return DumpAtomFault::NoId;
+        else if (slot == kDumpSkip)
+            p = skipNumber(p, end);
+    }
+    if (columns.positions == DumpPositions::Scaled) {
+        const Vec3 u = unscaleDumpPosition(box, row + kDumpX);
+        row[kDumpX] = u.x, row[kDumpX + 1] = u.y, row[kDumpX + 2] = u.z;
+    }
+    if (columns.diameters)
+        row[kDumpRadius] *= 0.5f;
+    return row[kDumpRadius] < 0 ? DumpAtomFault::NegativeRadius : DumpAtomFault::None;
+}
+
 std::string_view dumpItemName(std::string_view line)
 {
     line.remove_prefix(std::min<std::size_t>(5, line.size()));

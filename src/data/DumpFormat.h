@@ -65,6 +65,14 @@ void readBoxLine(std::string_view line, int axis, bool tilt, DumpBox& box);
 // Scaled (fractional) coordinates to box coordinates.
 Vec3 unscaleDumpPosition(const DumpBox& box, const float s[3]);
 
+// What can be wrong with an atom line.
+enum class DumpAtomFault { None, NoId, NegativeRadius };
+
+// Parses atom line `k` of a frame into `row` (kDumpRowWidth floats) and its
+// id, which is k + 1 in a dump without ids: the order written is the identity.
+DumpAtomFault parseDumpAtom(std::string_view text, const DumpColumns& columns, const DumpBox& box, int k, float* row,
+                            std::int64_t& id);
+
 // True when the line starts an "ITEM:" section.
 inline bool isDumpItem(std::string_view line)
 {

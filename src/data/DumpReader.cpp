@@ -85,30 +85,16 @@ bool DumpReader::readBox(std::string_view item, Header& header)
 bool DumpReader::parseAtom(std::string_view text, const DumpColumns& columns, const Header& header, int k,
                            DumpFrame& frame, std::string& error) const
 {
+    std::int64_t id = 0;
     float* row = frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth;
-    defaultDumpRow(row);
-    std::int64_t id = k + 1;  // without ids, the order written is the identity
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (int c = 0; c <= columns.lastNeeded; ++c) {
-        const int slot = columns.slots[static_cast<std::size_t>(c)];
-        if (slot >= 0)
-            p = parseFloat(p, end, row[slot]);
-        else if (slot == kDumpId && !parseInteger(p, end, id)) {
-            error = "Atom line " + std::to_string(k + 1) + " of " + where(header) + " has no whole-number id";
-            return false;
-        } else if (slot == kDumpSkip)
-            p = skipNumber(p, end);
-    }
-    if (columns.positions == DumpPositions::Scaled) {
-        const Vec3 u = unscaleDumpPosition(header.box, row + kDumpX);
-        row[kDumpX] = u.x, row[kDumpX + 1] = u.y, row[kDumpX + 2] = u.z;
-    }
-    if (columns.diameters)
-        row[kDumpRadius] *= 0.5f;
-    if (row[kDumpRadius] < 0) {
+    switch (parseDumpAtom(text, columns, header.box, k, row, id)) {
+    case DumpAtomFault::NoId:
+        error = "Atom line " + std::to_string(k + 1) + " of " + where(header) + " has no whole-number id";
+        return false;
+    case DumpAtomFault::NegativeRadius:
         error = "Atom id " + std::to_string(id) + " has a negative radius in " + where(header);
         return false;
+    case DumpAtomFault::None: break;
     }
     frame.ids[static_cast<std::size_t>(k)] = id;
     return true;
@@ -120,6 +106,7 @@ bool DumpReader::parseAtom(std::string_view text, const DumpColumns& columns, co
 int DumpReader::gatherAtomLines(const Header& header, std::string& problem)
 {
     const int atoms = static_cast<int>(header.atoms);
+    atomSpan_ = FrameSpan{0, 0, fileNumber_};
     atomText_.clear();
     atomStarts_.assign(1, 0);
     readLine();
@@ -139,6 +126,9 @@ int DumpReader::gatherAtomLines(const Header& header, std::string& problem)
                 " that NUMBER OF ATOMS says";
             return k;
         }
+        if (k == 0)
+            atomSpan_.start = lineOffset();
+        atomSpan_.end = lineOffset() + line.size();
         atomText_.insert(atomText_.end(), line.begin(), line.end());
         atomStarts_.push_back(atomText_.size());
         readLine();
@@ -219,6 +209,12 @@ DumpReader::FileResult DumpReader::readAtoms(std::string_view names, const Heade
     } catch (const std::bad_alloc&) {
         read = parseFailure("Not enough memory for " + where(header));
     }
+    if (read && index_ && index_->frames() == 0) {
+        const std::string refusal = streamingBudgetRefusal(frame->count, true);
+        read = refusal.empty() || parseFailure(refusal);
+    }
+    if (read && index_ && !indexFrame(names, columns, header, frame->count))
+        read = parseFailure("Not enough memory to index " + where(header));
     if (!read) {
         pipe.recycle(frame);
         return FileResult::Failed;
@@ -267,6 +263,45 @@ DumpReader::FileResult DumpReader::readItem(const std::string& file, Header& hea
     return FileResult::Done;
 }
 
+// The frame's entry, ahead of the frame: a frame stored can be read back.
+bool DumpReader::indexFrame(std::string_view names, const DumpColumns& columns, const Header& header, int atoms)
+{
+    if (!columns_ || names != columnNames_) {
+        columns_ = std::make_shared<const DumpColumns>(columns);
+        columnNames_ = names;
+    }
+    DumpFrameEntry entry;
+    entry.atoms = atomSpan_;
+    entry.count = atoms;
+    entry.timestep = header.timestep;
+    entry.columns = columns_;
+    entry.box = header.box;
+    return index_->entries.push_back(entry);
+}
+
+// A fresh load of plain files (by absolute names: the working folder may
+// change while the run is viewed) is indexed as it is read; no files, no index.
+void DumpReader::startIndex(const std::vector<std::string>& files)
+{
+    index_.reset();
+    columns_.reset();
+    if (files.empty())
+        return;
+    auto list = std::make_shared<std::vector<IndexedFile>>();
+    for (const std::string& name : files) {
+        IndexedFile file;
+        std::error_code error;
+        file.name = std::filesystem::absolute(name, error).string();
+        if (error || !fileIdentity(file.name, file.identity) || file.identity.size == 0 || isGzipFile(file.name))
+            return;
+        list->push_back(std::move(file));
+    }
+    auto index = std::make_shared<DumpIndex>();
+    index->files = list;
+    index->bytes = std::make_shared<PlainFileBytes>(list);
+    index_ = std::move(index);
+}
+
 DumpReader::FileResult DumpReader::readFile(const std::string& file, Pipe& pipe,
                                             const std::function<bool(DumpFrame*)>& publish)
 {
@@ -302,6 +337,16 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
     if (!store.continueRun())
         return fail("Only a run read from a dump can take more frames from a dump");
+    bool fresh;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        if (system.particleCount() > 0 && system.frameStore()->streaming())
+            return fail("Frames cannot be added to a run streamed from disk");
+        fresh = system.particleCount() <= 0;
+    }
+    // Outside the lock: a pattern may name thousands of files to look at.
+    startIndex(fresh ? files : std::vector<std::string>());
+    store.streamFrom(index_);
     Pipe pipe([](DumpFrame&) { return true; });
     bool storeFailed = false;
     auto storeNext = [&] {
@@ -337,6 +382,7 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     };
     std::vector<std::string> skipped;
     for (const std::string& file : files) {
+        fileNumber_ = static_cast<std::uint32_t>(&file - files.data());
         FileResult r = readFile(file, pipe, publish);
         if (r == FileResult::NotDump && files.size() > 1)
             skipped.push_back(shortName(file));

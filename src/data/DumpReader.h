@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DumpFormat.h"
+#include "data/DumpFrameSource.h"
 #include "data/DumpStore.h"
 #include "data/FramePipe.h"
 #include "data/GzParticleDataReader.h"
@@ -42,6 +43,8 @@ private:
         DumpBox box;
     };
 
+    void startIndex(const std::vector<std::string>& files);
+    bool indexFrame(std::string_view names, const DumpColumns& columns, const Header& header, int atoms);
     FileResult readFile(const std::string& file, Pipe& pipe, const std::function<bool(DumpFrame*)>& publish);
     FileResult readItem(const std::string& file, Header& header, Pipe& pipe,
                         const std::function<bool(DumpFrame*)>& publish);
@@ -65,4 +68,11 @@ private:
     // The atom lines of the frame being read, end to end, and where each starts.
     std::vector<char> atomText_;
     std::vector<std::size_t> atomStarts_;
+    // A fresh load's frames, while it can stream; the file being read and
+    // where its frame's atom lines lie.
+    std::shared_ptr<DumpIndex> index_;
+    std::uint32_t fileNumber_ = 0;
+    FrameSpan atomSpan_;
+    std::string columnNames_;  // of the columns the last entry shares
+    std::shared_ptr<const DumpColumns> columns_;
 };

@@ -2,6 +2,9 @@
 
 #include "data/DataMaxima.h"
 #include "data/DumpFormat.h"
+#include "data/DumpFrameSource.h"
+#include "data/MemoryBudget.h"
+#include "data/ParticleDataReader.h"
 #include "data/ParticleSpacing.h"
 #include "data/ParticleSystem.h"
 
@@ -70,8 +73,9 @@ bool DumpStore::continueRun()
         return true;
     if (!system_.frameStore() || !system_.frameStore()->hasPresence())
         return false;
+    std::unique_lock<std::shared_mutex> writing(ids_->mutex);
     for (int i = 0; i < n; ++i)
-        ids_.add(system_.record(i).id, i);
+        ids_->add(system_.record(i).id, i);
     particles_ = n;
     seenIn_.assign(static_cast<std::size_t>(n), -1);
     return true;
@@ -82,12 +86,13 @@ bool DumpStore::assignColumns(const DumpFrame& frame)
 {
     columns_.resize(static_cast<std::size_t>(frame.count));
     firstNew_ = particles_;
+    std::unique_lock<std::shared_mutex> writing(ids_->mutex);
     for (int k = 0; k < frame.count; ++k) {
         const std::int64_t id = frame.ids[static_cast<std::size_t>(k)];
-        int c = ids_.find(id);
+        int c = ids_->find(id);
         if (c < 0) {
             c = particles_++;
-            ids_.add(id, c);
+            ids_->add(id, c);
             seenIn_.push_back(-1);
         }
         if (seenIn_[static_cast<std::size_t>(c)] == stored_) {
@@ -100,24 +105,44 @@ bool DumpStore::assignColumns(const DumpFrame& frame)
     return true;
 }
 
+// The run's first frame makes the store, which may stream from then on.
+bool DumpStore::createStore(int particles)
+{
+    FrameStore* store = createFrameStore(particles, true);
+    ParticleRecords records(store, particles, kDefaultRadius);
+    if (!store || records.size() != static_cast<std::size_t>(particles))
+        return false;
+    system_.installParticles(std::move(records), store);
+    if (index_) {
+        const std::uint64_t fixed = ParticleDataReader::particleBytes(particles);
+        const std::uint64_t budget = MemoryBudget::bytes();
+        store->allowStreaming(budget > fixed ? budget - fixed : 0, lock_,
+                              std::make_unique<DumpFrameSource>(index_, ids_));
+    }
+    return true;
+}
+
+// A run that could stream and outgrows its budget says so; others ran out
+// of memory.
+std::string DumpStore::growthFailure(int particles, std::int64_t timestep) const
+{
+    std::string refusal = index_ ? streamingBudgetRefusal(particles, true) : std::string();
+    if (!refusal.empty())
+        return refusal;
+    return "Not enough memory for timestep " + std::to_string(timestep) + " (" + std::to_string(particles) +
+        " particles)";
+}
+
 // Under the lock: the store and records for `particles`, and the frame's block.
 bool DumpStore::makeRoom(const DumpFrame& frame, int particles)
 {
     const int frameIndex = system_.frameCount();
-    bool ok;
-    if (system_.particleCount() <= 0 && frameIndex == 0) {
-        FrameStore* store = createFrameStore(particles, true);
-        ParticleRecords records(store, particles, kDefaultRadius);
-        ok = store && records.size() == static_cast<std::size_t>(particles);
-        if (ok)
-            system_.installParticles(std::move(records), store);
-    } else {
-        ok = system_.growParticles(particles, kDefaultRadius);
-    }
-    ok = ok && system_.frameStore()->addFrame(frameIndex) && system_.appendFrameTime(frame.time);
+    const bool ok =
+        (system_.particleCount() <= 0 && frameIndex == 0 ? createStore(particles)
+                                                         : system_.growParticles(particles, kDefaultRadius)) &&
+        system_.frameStore()->addFrame(frameIndex) && system_.appendFrameTime(frame.time);
     if (!ok)
-        error_ = "Not enough memory for timestep " + std::to_string(frame.timestep) + " (" + std::to_string(particles) +
-            " particles)";
+        error_ = growthFailure(particles, frame.timestep);
     return ok;
 }
 
@@ -137,26 +162,27 @@ void DumpStore::nameNewParticles(const DumpFrame& frame)
     }
 }
 
+void storeDumpRow(const FrameArrays& a, int column, const float* row)
+{
+    const Orientation o = orientationOfRow(row);
+    a.positions[column] = Vec3{row[kDumpX], row[kDumpX + 1], row[kDumpX + 2]};
+    float* stored = a.orientations + 4 * column;
+    stored[0] = o.angle;
+    stored[1] = o.x;
+    stored[2] = o.y;
+    stored[3] = o.z;
+    a.velocities[column] = Vec3{row[kDumpVelocity], row[kDumpVelocity + 1], row[kDumpVelocity + 2]};
+    a.angularVelocities[column] = Vec3{row[kDumpOmega], row[kDumpOmega + 1], row[kDumpOmega + 2]};
+    a.present[column] = 1;
+}
+
 void DumpStore::commit(const DumpFrame& frame, int frameIndex)
 {
     FrameArrays a = system_.frameStore()->arrays(frameIndex);
     for (int k = 0; k < frame.count; ++k) {
         const int c = columns_[static_cast<std::size_t>(k)];
-        const float* row = frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth;
-        const Vec3 position{row[kDumpX], row[kDumpX + 1], row[kDumpX + 2]};
-        const Vec3 velocity{row[kDumpVelocity], row[kDumpVelocity + 1], row[kDumpVelocity + 2]};
-        const Vec3 omega{row[kDumpOmega], row[kDumpOmega + 1], row[kDumpOmega + 2]};
-        const Orientation o = orientationOfRow(row);
-        a.positions[c] = position;
-        float* stored = a.orientations + 4 * c;
-        stored[0] = o.angle;
-        stored[1] = o.x;
-        stored[2] = o.y;
-        stored[3] = o.z;
-        a.velocities[c] = velocity;
-        a.angularVelocities[c] = omega;
-        a.present[c] = 1;
-        raiseDataMaxima(position, velocity, omega);
+        storeDumpRow(a, c, frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth);
+        raiseDataMaxima(a.positions[c], a.velocities[c], a.angularVelocities[c]);
     }
 }
 

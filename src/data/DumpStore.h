@@ -3,6 +3,8 @@
 #include "data/DataLock.h"
 
 #include <cstdint>
+#include <memory>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,12 @@ public:
     // The column of `id`, or -1.
     int find(std::int64_t id) const;
     void add(std::int64_t id, int column);
+    // Ids mapped so far: the run's particle count.
+    int size() const { return count_; }
+
+    // Held shared by a thread that reads frames back while the load adds
+    // ids, which holds it exclusively.
+    mutable std::shared_mutex mutex;
 
 private:
     bool dense(std::int64_t id) const;
@@ -36,6 +44,12 @@ private:
     std::unordered_map<std::int64_t, int> others_;
     int count_ = 0;
 };
+
+struct DumpIndex;
+
+// Writes one parsed atom row (see DumpFormat.h) into a frame's column and
+// marks the particle present.
+void storeDumpRow(const FrameArrays& a, int column, const float* row);
 
 // Stores the frames of a dump into a ParticleSystem: matches atoms by id,
 // grows the run when new ids appear, and keeps a present flag per particle
@@ -53,17 +67,24 @@ public:
     const std::string& error() const { return error_; }
     // Gives back the room reserved for particles that never came.
     void finish();
+    // Set before the first frame of a fresh load: once the frames would
+    // exceed the memory budget, they are read back by their entries in
+    // `index` (filled by the parse) and this load's ids.
+    void streamFrom(std::shared_ptr<const DumpIndex> index) { index_ = std::move(index); }
 
 private:
     bool assignColumns(const DumpFrame& frame);
     bool makeRoom(const DumpFrame& frame, int particles);
+    bool createStore(int particles);
+    std::string growthFailure(int particles, std::int64_t timestep) const;
     void commit(const DumpFrame& frame, int frameIndex);
     void nameNewParticles(const DumpFrame& frame);
 
     ParticleSystem& system_;
     DataLock& lock_;
     FrameTimeUnit unit_;
-    DumpIdMap ids_;
+    std::shared_ptr<DumpIdMap> ids_ = std::make_shared<DumpIdMap>();
+    std::shared_ptr<const DumpIndex> index_;
     int particles_ = 0;
     std::vector<int> columns_;  // per atom of the frame being stored
     std::vector<int> seenIn_;   // per particle: the last frame that held it

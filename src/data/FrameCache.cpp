@@ -19,21 +19,12 @@ void atomicStore(int& value, int v)
 {
     std::atomic_ref<int>(value).store(v, std::memory_order_release);
 }
-
-// The block's whole extent: the 16 floats of every particle, then the flags.
-void zeroBlock(const FrameArrays& a)
-{
-    const std::size_t n = a.capacity == 0 ? 1 : a.capacity;
-    std::memset(static_cast<void*>(a.positions), 0, n * FrameStore::kFloatsPerParticle * sizeof(float));
-    if (a.present)
-        std::memset(a.present, 0, n);
-}
 }  // namespace
 
-FrameCache::FrameCache(std::vector<FrameArrays> blocks, int particles, int frames, int kept, DataLock& lock)
-    : blocks_(std::move(blocks)), particles_(particles), dataLock_(lock),
-      used_(new std::atomic<std::uint64_t>[blocks_.size()]), frameOf_(blocks_.size(), -1), busy_(blocks_.size(), 0),
-      turned_(blocks_.size(), 0), spare_(static_cast<int>(blocks_.size()) - 1)
+FrameCache::FrameCache(std::vector<FrameArrays> blocks, int frames, int kept, DataLock& lock)
+    : blocks_(std::move(blocks)), dataLock_(lock), used_(new std::atomic<std::uint64_t>[blocks_.size()]),
+      frameOf_(blocks_.size(), -1), busy_(blocks_.size(), 0), turned_(blocks_.size(), 0),
+      spare_(static_cast<int>(blocks_.size()) - 1)
 {
     for (std::size_t b = 0; b < blocks_.size(); ++b)
         used_[b].store(0, std::memory_order_relaxed);
@@ -101,6 +92,7 @@ FrameArrays FrameCache::readMissing(int frame)
     }
     hold.lock();
     busy_[static_cast<std::size_t>(b)] = 0;
+    idle_.notify_all();
     if (!ok) {
         fail(error);
         return blank();
@@ -176,7 +168,7 @@ bool FrameCache::claim(int frame)
     if (b < 0)
         return false;
     release(b);
-    zeroBlock(blocks_[static_cast<std::size_t>(b)]);
+    clearFrame(blocks_[static_cast<std::size_t>(b)]);
     place(frame, b, false);
     loading_ = frame;
     return true;
@@ -207,6 +199,50 @@ void FrameCache::setPlayhead(int frame, int direction)
     wake_.notify_all();
 }
 
+bool FrameCache::reading() const
+{
+    return readingAhead_ || std::any_of(busy_.begin(), busy_.end(), [](char b) { return b != 0; });
+}
+
+bool FrameCache::resize(std::size_t blocks, const std::function<bool(FrameArrays&)>& move,
+                        const std::function<void(const FrameArrays&)>& drop)
+{
+    std::unique_lock<std::mutex> hold(mutex_);
+    idle_.wait(hold, [this] { return !reading(); });
+    while (blocks_.size() > blocks) {
+        const int b = victim(-1);
+        if (b < 0)
+            break;
+        drop(blocks_[static_cast<std::size_t>(b)]);
+        removeBlock(b);
+    }
+    blankMemory_ = ZeroedArray<float>();
+    for (FrameArrays& block : blocks_)
+        if (!move(block))
+            return false;
+    return true;
+}
+
+// Forgets the block (already freed); the blocks after it move down one.
+void FrameCache::removeBlock(int block)
+{
+    release(block);
+    for (std::size_t b = static_cast<std::size_t>(block) + 1; b < blocks_.size(); ++b) {
+        blocks_[b - 1] = blocks_[b];
+        frameOf_[b - 1] = frameOf_[b];
+        turned_[b - 1] = turned_[b];
+        used_[b - 1].store(used_[b].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        if (frameOf_[b - 1] >= 0)
+            atomicStore(slotRef(frameOf_[b - 1]), static_cast<int>(b - 1));
+    }
+    blocks_.pop_back();
+    frameOf_.pop_back();
+    turned_.pop_back();
+    busy_.pop_back();
+    if (spare_ > block)
+        --spare_;
+}
+
 void FrameCache::turnLoadedFrames(const std::function<void(int, const FrameArrays&)>& turn)
 {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -230,10 +266,13 @@ void FrameCache::fail(const std::string& error)
         failure_ = error.empty() ? "A frame could not be read back from the file" : error;
 }
 
-// Zero everywhere and absent from the frame: nothing is drawn of it.
+// Zero everywhere and absent from the frame: nothing is drawn of it. As
+// large as the blocks, which have room for every particle of the run.
 FrameArrays FrameCache::blank()
 {
-    const std::size_t n = static_cast<std::size_t>(std::max(particles_, 1));
+    std::size_t n = 1;
+    for (const FrameArrays& a : blocks_)
+        n = std::max(n, a.capacity);
     if (!blankMemory_.data())
         blankMemory_ = ZeroedArray<float>(n * FrameStore::kFloatsPerParticle + (n + 3) / 4);
     float* block = blankMemory_.data();
@@ -281,9 +320,14 @@ void FrameCache::readAhead()
             return;
         const int frame = wantedFrame();
         const FrameArrays into = blocks_[static_cast<std::size_t>(spare_)];
+        readingAhead_ = true;
         hold.unlock();
         std::string error;
         const bool ok = source && source->read(frame, into, error);
+        hold.lock();
+        readingAhead_ = false;
+        idle_.notify_all();
+        hold.unlock();
         if (ok && !install(frame))
             return;
         hold.lock();

@@ -32,9 +32,9 @@
 // until the same thread asks for a frame that is not resident.
 class FrameCache {
 public:
-    // Blocks for `particles` particles. Frames [frames - kept, frames) are in
-    // the first `kept` blocks; the last block is the read-ahead's spare.
-    FrameCache(std::vector<FrameArrays> blocks, int particles, int frames, int kept, DataLock& lock);
+    // Frames [frames - kept, frames) are in the first `kept` blocks; the last
+    // block is the read-ahead's spare.
+    FrameCache(std::vector<FrameArrays> blocks, int frames, int kept, DataLock& lock);
     ~FrameCache();
     FrameCache(const FrameCache&) = delete;
     FrameCache& operator=(const FrameCache&) = delete;
@@ -54,6 +54,13 @@ public:
     void setSource(std::unique_ptr<FrameSource> source);
     // The frame shown and the playing direction (1 forward, -1 back, 0 paused).
     void setPlayhead(int frame, int direction);
+    // Under the data lock, when the run grows: once no read is under way,
+    // keeps `blocks` blocks at most (the spare, the load's frame and those
+    // used last) and gives each a new size by `move`, which keeps its
+    // contents (false when memory runs out: each block stays whole then);
+    // `drop` frees a block given up.
+    bool resize(std::size_t blocks, const std::function<bool(FrameArrays&)>& move,
+                const std::function<void(const FrameArrays&)>& drop);
     // Under the data lock: `turn(frame, arrays)` on each resident frame the
     // load wrote (read frames come turned).
     void turnLoadedFrames(const std::function<void(int, const FrameArrays&)>& turn);
@@ -74,6 +81,8 @@ private:
     int victim(int frame) const;
     int chooseVictim(int frame, bool spareWindow) const;
     void release(int block);
+    void removeBlock(int block);
+    bool reading() const;
     void place(int frame, int block, bool turned);
     FrameArrays blank();
     void fail(const std::string& error);
@@ -82,7 +91,6 @@ private:
     bool install(int frame);
 
     std::vector<FrameArrays> blocks_;
-    int particles_;
     DataLock& dataLock_;
     // Block of each frame, -1 when not resident; read without the mutex.
     StableArray<int, 1024> slotOf_;
@@ -92,11 +100,13 @@ private:
 
     mutable std::mutex mutex_;  // everything below
     std::condition_variable wake_;
-    std::vector<int> frameOf_;  // frame of each block, -1 when free
-    std::vector<char> busy_;    // being read by an asking thread
-    std::vector<char> turned_;  // rates and normals in the world frame
+    std::condition_variable idle_;  // a read into a block has ended
+    std::vector<int> frameOf_;      // frame of each block, -1 when free
+    std::vector<char> busy_;        // being read by an asking thread
+    std::vector<char> turned_;      // rates and normals in the world frame
     int spare_;
-    int loading_ = -1;  // the frame the load is writing
+    bool readingAhead_ = false;  // the read-ahead is filling the spare
+    int loading_ = -1;           // the frame the load is writing
     int playhead_ = 0;
     int direction_ = 0;
     std::unique_ptr<FrameSource> source_;

@@ -11,6 +11,8 @@
 struct FrameSpan {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
+    // Which file of a run of several holds it (a dump pattern); 0 otherwise.
+    std::uint32_t file = 0;
 };
 
 // A place in a gzip file where inflating can start again: a deflate block
@@ -35,6 +37,12 @@ struct FileIdentity {
     std::int64_t modifiedNs = 0;
 
     bool operator==(const FileIdentity&) const = default;
+};
+
+// One file of a run and its identity when the run was indexed.
+struct IndexedFile {
+    std::string name;
+    FileIdentity identity;
 };
 
 // The identity of the file now; false when it cannot be looked at.

@@ -25,6 +25,15 @@ constexpr std::uint64_t kLeastBlocks = 3;
 constexpr std::uint64_t kMostBlocks = 4096;
 }  // namespace
 
+// The 16 floats of every particle, then the flags.
+void clearFrame(const FrameArrays& a)
+{
+    const std::size_t n = a.capacity == 0 ? 1 : a.capacity;
+    std::memset(static_cast<void*>(a.positions), 0, n * FrameStore::kFloatsPerParticle * sizeof(float));
+    if (a.present)
+        std::memset(a.present, 0, n);
+}
+
 FrameStore* createFrameStore(int particleCount, bool presence)
 {
     currentStore.reset();
@@ -151,27 +160,32 @@ bool FrameStore::setParticleState(int frame, int column, const Vec3& position, c
     return true;
 }
 
+// Copies the block into one of `capacity` particles: every particle both
+// have room for. False (the block unchanged) when memory runs out.
+bool FrameStore::moveBlock(FrameArrays& block, std::size_t capacity) const
+{
+    FrameArrays a;
+    if (!allocateBlock(capacity, a))
+        return false;
+    const std::size_t n = std::min(block.capacity, capacity);
+    copyFloats(&block.positions->x, &a.positions->x, n, 3);
+    copyFloats(block.orientations, a.orientations, n, 4);
+    copyFloats(&block.velocities->x, &a.velocities->x, n, 3);
+    copyFloats(&block.angularVelocities->x, &a.angularVelocities->x, n, 3);
+    copyFloats(&block.normals->x, &a.normals->x, n, 3);
+    if (presence_)
+        std::memcpy(a.present, block.present, n);
+    freeBlock(block);
+    block = a;
+    return true;
+}
+
 // Frame by frame, so a failure leaves every frame whole in its own layout.
 bool FrameStore::moveFrames(std::size_t capacity)
 {
-    const std::size_t n = static_cast<std::size_t>(particleCount());
-    for (std::size_t f = 0; f < frames_.size(); ++f) {
-        const FrameArrays old = frames_[f];
-        if (old.capacity == capacity)
-            continue;
-        FrameArrays a;
-        if (!allocateBlock(capacity, a))
+    for (std::size_t f = 0; f < frames_.size(); ++f)
+        if (frames_[f].capacity != capacity && !moveBlock(frames_[f], capacity))
             return false;
-        copyFloats(&old.positions->x, &a.positions->x, n, 3);
-        copyFloats(old.orientations, a.orientations, n, 4);
-        copyFloats(&old.velocities->x, &a.velocities->x, n, 3);
-        copyFloats(&old.angularVelocities->x, &a.angularVelocities->x, n, 3);
-        copyFloats(&old.normals->x, &a.normals->x, n, 3);
-        if (presence_)
-            std::memcpy(a.present, old.present, n);
-        frames_[f] = a;
-        freeBlock(old);
-    }
     return true;
 }
 
@@ -180,20 +194,43 @@ bool FrameStore::grow(int particleCount)
     const std::size_t wanted = static_cast<std::size_t>(std::max(particleCount, 0));
     if (wanted > capacity_) {
         const std::size_t capacity = std::max(wanted, 2 * capacity_);
-        if (!moveFrames(capacity))
+        // Frames moved to the larger blocks could pass the budget: stream first.
+        if (source_ && !streaming() && frames_.size() * blockBytes(capacity) > budget_ && !startStreaming())
             return false;
-        capacity_ = capacity;
+        if (streaming() ? !growCache(wanted) : !moveFrames(capacity))
+            return false;
+        if (!streaming())
+            capacity_ = capacity;
     }
     if (particleCount > this->particleCount())
         particleCount_.store(particleCount, std::memory_order_release);
     return true;
 }
 
+// The cache's blocks take the larger size, as many of them as the budget
+// holds; growth beyond three blocks of the budget is refused.
+bool FrameStore::growCache(std::size_t wanted)
+{
+    if (leastStreamingBudget(static_cast<int>(wanted), presence_) > budget_)
+        return false;
+    const std::size_t capacity = std::min(2 * capacity_, mostStreamingCapacity());
+    const std::size_t target = std::max(wanted, capacity);
+    FrameCache* cache = streaming();
+    const std::uint64_t fit = std::clamp(budget_ / blockBytes(target), kLeastBlocks, kMostBlocks);
+    const std::size_t blocks = std::min(cache->blocks().size(), static_cast<std::size_t>(fit));
+    const bool grown = cache->resize(
+        blocks, [&](FrameArrays& a) { return moveBlock(a, target); }, [&](const FrameArrays& a) { freeBlock(a); });
+    if (grown)
+        capacity_ = target;
+    return grown;
+}
+
 void FrameStore::shrinkToFit()
 {
     const std::size_t n = static_cast<std::size_t>(particleCount());
-    // Room of an eighth or less is not worth copying every frame again.
-    if (n + n / 8 < capacity_ && moveFrames(n))
+    // Room of an eighth or less is not worth copying every frame again; a
+    // streamed run's blocks keep their room.
+    if (!streaming() && n + n / 8 < capacity_ && moveFrames(n))
         capacity_ = n;
 }
 
@@ -204,10 +241,16 @@ void FrameStore::allowStreaming(std::uint64_t budget, DataLock& lock, std::uniqu
     source_ = std::move(source);
 }
 
-std::uint64_t FrameStore::leastStreamingBudget(int particleCount)
+std::uint64_t FrameStore::leastStreamingBudget(int particleCount, bool presence)
 {
     const std::uint64_t n = static_cast<std::uint64_t>(std::max(particleCount, 1));
-    return kLeastBlocks * n * kFloatsPerParticle * sizeof(float);
+    return kLeastBlocks * n * (kFloatsPerParticle * sizeof(float) + (presence ? 1 : 0));
+}
+
+// The most particles a block can have room for, three of them in the budget.
+std::size_t FrameStore::mostStreamingCapacity() const
+{
+    return static_cast<std::size_t>(budget_ / kLeastBlocks / (blockBytes(2) - blockBytes(1)));
 }
 
 bool FrameStore::overBudget() const
@@ -219,6 +262,14 @@ bool FrameStore::overBudget() const
 // others are given back. Under the data lock (the load holds it).
 bool FrameStore::startStreaming()
 {
+    // The room a growing run reserved shrinks to what three blocks of the
+    // budget hold.
+    const std::size_t most = mostStreamingCapacity();
+    if (capacity_ > most) {
+        if (most < static_cast<std::size_t>(particleCount()) || !moveFrames(most))
+            return false;
+        capacity_ = most;
+    }
     const std::uint64_t fit = budget_ / blockBytes(capacity_);
     const std::size_t blocks = static_cast<std::size_t>(std::clamp(fit, kLeastBlocks, kMostBlocks));
     const std::size_t frames = frames_.size();
@@ -235,8 +286,7 @@ bool FrameStore::startStreaming()
         }
         list.push_back(a);
     }
-    ownedCache_ =
-        std::make_unique<FrameCache>(list, particleCount(), static_cast<int>(frames), static_cast<int>(kept), *lock_);
+    ownedCache_ = std::make_unique<FrameCache>(list, static_cast<int>(frames), static_cast<int>(kept), *lock_);
     ownedCache_->setSource(std::move(source_));
     cache_.store(ownedCache_.get(), std::memory_order_release);
     for (std::size_t f = 0; f < frames - kept; ++f)

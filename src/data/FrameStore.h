@@ -27,6 +27,10 @@ struct FrameArrays {
     std::size_t capacity = 0;
 };
 
+// Zeroes the block's whole extent (every particle it has room for, and the
+// flags): no particle present.
+void clearFrame(const FrameArrays& a);
+
 // Per-frame state of a set of particles. Every frame is one zero-filled
 // block; blocks never move while the interface may read them without the
 // lock, so the interface thread may read any frame below frameCount() while
@@ -68,8 +72,10 @@ public:
 
     // Grows the particle count (under the data lock); the new particles are
     // zero and absent in every frame. Room doubles at a time, so a run that
-    // keeps inserting copies its frames only a few times. False when memory
-    // runs out (the store is unchanged then).
+    // keeps inserting copies its frames only a few times; a streamed run's
+    // resident frames move to larger blocks, fewer of them. False when memory
+    // runs out or a streamed run's budget cannot hold three frames (the
+    // store is unchanged then, or each frame whole).
     bool grow(int particleCount);
     // Gives back the room grow() reserved beyond the particle count.
     void shrinkToFit();
@@ -86,8 +92,9 @@ public:
     void setPlayhead(int frame, int direction);
     // Before the data lock goes: frames are then read only when asked for.
     void stopReadingAhead();
-    // The least budget a store of this many particles can stream with.
-    static std::uint64_t leastStreamingBudget(int particleCount);
+    // The least budget a store of this many particles can stream with
+    // (with `presence`, each with its present flag).
+    static std::uint64_t leastStreamingBudget(int particleCount, bool presence = false);
 
 private:
     FrameStore(int particleCount, bool presence);
@@ -95,8 +102,11 @@ private:
     std::size_t blockBytes(std::size_t capacity) const;
     bool allocateBlock(std::size_t capacity, FrameArrays& a) const;
     void freeBlock(const FrameArrays& a) const;
+    bool moveBlock(FrameArrays& block, std::size_t capacity) const;
     bool moveFrames(std::size_t capacity);
+    bool growCache(std::size_t wanted);
     bool overBudget() const;
+    std::size_t mostStreamingCapacity() const;
     bool startStreaming();
 
     std::atomic<int> particleCount_;

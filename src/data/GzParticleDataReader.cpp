@@ -78,6 +78,16 @@ void closeInflaters(gzFile& gz, int& isalFd, std::unique_ptr<IsalStream>& isal)
 }
 }  // namespace
 
+bool isGzipFile(const std::string& name)
+{
+    unsigned char magic[2] = {0, 0};
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool read = fd >= 0 && ::pread(fd, magic, 2, 0) == 2;
+    if (fd >= 0)
+        ::close(fd);
+    return !read || gzipMagic(magic);
+}
+
 bool isGzipName(const std::string& name)
 {
     return name.find(".gz") != std::string::npos;

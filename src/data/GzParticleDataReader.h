@@ -121,6 +121,8 @@ private:
 
 // True when a name asks for the gzip reader: it contains ".gz" anywhere.
 bool isGzipName(const std::string& name);
+// True when the file starts as gzip content does (or cannot be read).
+bool isGzipFile(const std::string& name);
 
 // A reader of the right kind for the file: a dump reader for a dump (or a
 // "*" pattern of dumps), the gzip reader for gzip content or a name with

@@ -26,8 +26,12 @@ std::unique_ptr<TextBytes> GzipRandomAccess::another() const
     return std::unique_ptr<TextBytes>(new GzipRandomAccess(index_, noted_));
 }
 
-bool GzipRandomAccess::read(std::uint64_t at, char* to, std::size_t n, std::string& error)
+bool GzipRandomAccess::read(std::uint32_t file, std::uint64_t at, char* to, std::size_t n, std::string& error)
 {
+    if (file != 0) {
+        error = "A frame lies in a file the run does not have";
+        return false;
+    }
     while (n > 0) {
         if (at >= heldStart_ && at < heldStart_ + heldSize_) {
             const std::size_t offset = static_cast<std::size_t>(at - heldStart_);

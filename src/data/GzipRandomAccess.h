@@ -18,7 +18,8 @@ class GzipRandomAccess : public TextBytes {
 public:
     explicit GzipRandomAccess(std::shared_ptr<const FrameIndex> index);
 
-    bool read(std::uint64_t at, char* to, std::size_t n, std::string& error) override;
+    // The run is one file: `file` is 0.
+    bool read(std::uint32_t file, std::uint64_t at, char* to, std::size_t n, std::string& error) override;
     std::unique_ptr<TextBytes> another() const override;
 
     // The access point the last restart took (-1: the start of the file) and

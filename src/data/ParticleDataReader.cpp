@@ -481,16 +481,19 @@ std::uint64_t ParticleDataReader::particleBytes(int n)
     return static_cast<std::uint64_t>(std::max(n, 0)) * (sizeof(ParticleRecord) + 16);
 }
 
-std::string ParticleDataReader::budgetRefusal(int n) const
+std::string streamingBudgetRefusal(int n, bool presence)
 {
-    if (!canStream())
-        return {};
-    const std::uint64_t least = particleBytes(n) + FrameStore::leastStreamingBudget(n);
+    const std::uint64_t least = ParticleDataReader::particleBytes(n) + FrameStore::leastStreamingBudget(n, presence);
     const std::uint64_t budget = MemoryBudget::bytes();
     if (budget >= least)
         return {};
     return "The memory budget of " + MemoryBudget::megabytesText(budget) + " is too small for frames of " +
         std::to_string(n) + " particles; the least that works is " + MemoryBudget::megabytesText(least);
+}
+
+std::string ParticleDataReader::budgetRefusal(int n) const
+{
+    return canStream() ? streamingBudgetRefusal(n) : std::string();
 }
 
 // A fresh load indexes its frames, so that a run over the budget can be read
@@ -520,7 +523,10 @@ void ParticleDataReader::startIndex(ParticleSystem& system, const std::string& n
 
 std::unique_ptr<FrameSource> ParticleDataReader::frameSource(const std::shared_ptr<FrameIndex>& index, std::uint64_t)
 {
-    return std::make_unique<TextFrameSource>(index, lineLimit(), std::make_unique<FileBytes>(index->fileName));
+    return std::make_unique<TextFrameSource>(
+        index, lineLimit(),
+        std::make_unique<PlainFileBytes>(
+            std::make_shared<const std::vector<IndexedFile>>(1, IndexedFile{index->fileName, index->identity})));
 }
 
 std::uint64_t ParticleDataReader::lineOffset() const
@@ -531,19 +537,26 @@ std::uint64_t ParticleDataReader::lineOffset() const
 std::size_t FrameTextParse::chunk(std::string_view text, bool last, const FrameArrays& into)
 {
     const int columns = quaternions ? 13 : 12;
-    const std::size_t used = last || text.empty() ? text.size() : blockCut(text.data(), text.size(), lineLimit);
-    forEachLine(text.data(), used, lineLimit, last, false, [&](const char* start, std::size_t length) {
+    return forEachWholeLine(text, last, lineLimit, [&](std::string_view line) {
         if (row < 0)
-            header = start[0] == '*';
+            header = line[0] == '*';
         if (row >= 0 && row < particles) {
             float raw[13] = {};
             float stored[13];
-            parseRow(std::string_view(start, length), columns, raw);
+            parseRow(line, columns, raw);
             storedRow(raw, quaternions, stored);
             putRow(into, row, stored);
         }
         ++row;
     });
+}
+
+std::size_t forEachWholeLine(std::string_view text, bool last, std::size_t lineLimit,
+                             const std::function<void(std::string_view)>& line)
+{
+    const std::size_t used = last || text.empty() ? text.size() : blockCut(text.data(), text.size(), lineLimit);
+    forEachLine(text.data(), used, lineLimit, last, false,
+                [&](const char* start, std::size_t length) { line(std::string_view(start, length)); });
     return used;
 }
 

@@ -38,9 +38,19 @@ struct FrameTextParse {
     // As parseFrameText returns.
     int lines() const { return header ? row : -1; }
 };
+// Calls `line` on each line at the front of `text` as the load's line reader
+// returns it, up to the last whole one (all of it when `last`); the bytes
+// used, the rest to come again with what follows.
+std::size_t forEachWholeLine(std::string_view text, bool last, std::size_t lineLimit,
+                             const std::function<void(std::string_view)>& line);
 // Normals, and world-frame rates from body-frame ones, for particles
 // [first, last) of one frame.
 void orientFrame(const FrameArrays& a, int first, int last, bool bodyFrameRates);
+
+// Why a run of n particles (with `presence`: with present flags) cannot be
+// streamed within the memory budget, naming the least budget that works;
+// empty when it can.
+std::string streamingBudgetRefusal(int n, bool presence = false);
 
 // Where a background job is; passed to the progress hook.
 enum class LoadPhase { Counting, FrameCommitted, Orienting };
@@ -152,6 +162,8 @@ protected:
     }
     // The input ended with a read error rather than at its end.
     bool inputDamaged() const { return inputDamaged_; }
+    // Where the current line starts in the (inflated) input.
+    std::uint64_t lineOffset() const;
     // Our own format's angular velocities are in the particle's frame and
     // are turned into the world's after a load; a dump's already are.
     bool bodyFrameRates = true;
@@ -180,8 +192,6 @@ private:
     bool findHeader();
     bool createParticles(ParticleSystem& system, int n);
     void startIndex(ParticleSystem& system, const std::string& name, bool fresh, bool quaternions, FrameSpan firstSpan);
-    // Where the current line starts in the input.
-    std::uint64_t lineOffset() const;
     struct StoreState {
         int stored;
         bool failed = false;

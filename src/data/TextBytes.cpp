@@ -5,37 +5,49 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-FileBytes::FileBytes(std::string fileName) : fileName_(std::move(fileName)) {}
-
-FileBytes::~FileBytes()
+PlainFileBytes::~PlainFileBytes()
 {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-std::unique_ptr<TextBytes> FileBytes::another() const
+std::unique_ptr<TextBytes> PlainFileBytes::another() const
 {
-    return std::make_unique<FileBytes>(fileName_);
+    return std::make_unique<PlainFileBytes>(files_);
 }
 
-bool FileBytes::read(std::uint64_t at, char* to, std::size_t n, std::string& error)
+bool PlainFileBytes::openFile(std::uint32_t file, std::string& error)
 {
+    if (fd_ >= 0 && open_ == file)
+        return true;
+    if (fd_ >= 0)
+        ::close(fd_);
+    const std::string& name = (*files_)[file].name;
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    open_ = file;
     if (fd_ < 0)
-        fd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error = "Cannot read \"" + fileName_ + "\" again: " + std::strerror(errno);
+        error = "Cannot read \"" + name + "\" again: " + std::strerror(errno);
+    return fd_ >= 0;
+}
+
+bool PlainFileBytes::read(std::uint32_t file, std::uint64_t offset, char* into, std::size_t length, std::string& error)
+{
+    if (file >= files_->size()) {
+        error = "A frame lies in a file the run does not have";
         return false;
     }
+    if (!openFile(file, error))
+        return false;
     std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd_, to + done, n - done, static_cast<off_t>(at + done));
-        if (got < 0 && errno == EINTR)
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, into + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            error = "\"" + fileName_ + "\" ends before a frame it held when it was loaded";
+        if (n <= 0) {
+            error = "\"" + (*files_)[file].name + "\" ends before a frame it held when it was loaded";
             return false;
         }
-        done += static_cast<std::size_t>(got);
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }

@@ -59,7 +59,7 @@ int TextFrameSource::parseSpan(const FrameSpan& span, const FrameArrays& into, s
     std::size_t held = 0;
     for (;;) {
         const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece - held, span.end - at));
-        if (!bytes_->read(at, text_.data() + held, bytes, error))
+        if (!bytes_->read(span.file, at, text_.data() + held, bytes, error))
             return -2;
         at += bytes;
         held += bytes;

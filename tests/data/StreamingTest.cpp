@@ -2,6 +2,7 @@
 // bounded cache, with the same data as a load that keeps every frame.
 
 #include "GzipBytes.h"
+#include "StreamingFixtures.h"
 #include "TestFiles.h"
 #include "data/FrameCache.h"
 #include "data/GzipRandomAccess.h"
@@ -49,50 +50,6 @@ public:
     }
     ~BudgetOf() { MemoryBudget::setBytes(0); }
 };
-
-// Everything a frame holds, in the order the store keeps it.
-std::vector<float> frameValues(const ParticleSystem& system, int frame)
-{
-    std::vector<float> values;
-    for (int i = 0; i < system.particleCount(); ++i) {
-        const ParticleRecord& r = system.record(i);
-        const Orientation o = r.orientation(frame);
-        for (Vec3 v : {r.position(frame), r.vector(frame, kVelocity), r.vector(frame, kAngularVelocity),
-                       r.vector(frame, kNormal)})
-            values.insert(values.end(), {v.x, v.y, v.z});
-        values.insert(values.end(), {o.angle, o.x, o.y, o.z});
-    }
-    return values;
-}
-
-// A load that keeps every frame, taken apart before the streamed load
-// replaces the process's frame store.
-struct Expected {
-    std::string report;
-    std::vector<std::vector<float>> frames;
-    std::vector<double> times;
-};
-
-Expected loadInMemory(const std::string& name)
-{
-    Expected e;
-    Loaded l;
-    EXPECT_TRUE(runLoad(l, name)) << l.failure;
-    EXPECT_EQ(l.system.frameStore()->streaming(), nullptr);
-    e.report = l.system.buildDataReport();
-    for (int f = 0; f < l.system.frameCount(); ++f) {
-        e.frames.push_back(frameValues(l.system, f));
-        e.times.push_back(l.system.frameTime(f));
-    }
-    return e;
-}
-
-void expectFrame(Loaded& l, const Expected& e, int frame)
-{
-    std::lock_guard<DataLock> hold(l.lock);
-    l.system.frameStore()->setPlayhead(frame, 1);
-    ASSERT_EQ(frameValues(l.system, frame), e.frames[static_cast<std::size_t>(frame)]) << "frame " << frame;
-}
 
 TEST(Streaming, SameDataAsInMemoryAcrossTheCacheBothWays)
 {
@@ -354,7 +311,7 @@ struct GzipRun {
     {
         const FrameSpan s = span(frame);
         std::string read(s.end - s.start, '\0'), error;
-        ASSERT_TRUE(bytes.read(s.start, read.data(), read.size(), error)) << error;
+        ASSERT_TRUE(bytes.read(0, s.start, read.data(), read.size(), error)) << error;
         ASSERT_EQ(read, text.substr(s.start, read.size())) << "frame " << frame;
     }
     // The last access point at or before the frame's text.
@@ -454,7 +411,7 @@ TEST(Streaming, GzipFileCutAfterIndexingIsReportedNotRead)
     GzipRandomAccess bytes(run.l.index);
     const FrameSpan last = run.span(29);
     std::string read(last.end - last.start, '\0'), error;
-    EXPECT_FALSE(bytes.read(last.start, read.data(), read.size(), error));
+    EXPECT_FALSE(bytes.read(0, last.start, read.data(), read.size(), error));
     EXPECT_NE(error.find("unexpected end of file"), std::string::npos) << error;
 }
 

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < 8; ++k) {
         const std::size_t at = random() % text.size();
         const std::size_t n = std::min(read.size(), text.size() - at);
-        if (reader.read(at, read.data(), n, error) && read.compare(0, n, text, at, n) != 0)
+        if (reader.read(0, at, read.data(), n, error) && read.compare(0, n, text, at, n) != 0)
             std::abort();
     }
     return 0;

@@ -1,0 +1,67 @@
+#pragma once
+
+// A streamed load checked against the same run loaded in memory.
+
+#include "TestFiles.h"
+#include "data/FrameCache.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+// Everything a frame holds, in the order the store keeps it. What an absent
+// particle's columns hold is never read (every consumer asks whether it is
+// present first): only its flag counts.
+inline std::vector<float> frameValues(const ParticleSystem& system, int frame)
+{
+    std::vector<float> values;
+    for (int i = 0; i < system.particleCount(); ++i) {
+        if (!system.present(i, frame)) {
+            values.insert(values.end(), 17, 0.0f);
+            continue;
+        }
+        const ParticleRecord& r = system.record(i);
+        const Orientation o = r.orientation(frame);
+        for (Vec3 v : {r.position(frame), r.vector(frame, kVelocity), r.vector(frame, kAngularVelocity),
+                       r.vector(frame, kNormal)})
+            values.insert(values.end(), {v.x, v.y, v.z});
+        values.insert(values.end(), {o.angle, o.x, o.y, o.z, system.present(i, frame) ? 1.0f : 0.0f});
+    }
+    return values;
+}
+
+// A load that keeps every frame, taken apart before the streamed load
+// replaces the process's frame store.
+struct Expected {
+    std::string report;
+    std::vector<std::vector<float>> frames;
+    std::vector<double> times;
+};
+
+inline Expected loadInMemory(const std::string& name)
+{
+    Expected e;
+    Loaded l;
+    EXPECT_TRUE(runLoad(l, name)) << l.failure;
+    EXPECT_EQ(l.system.frameStore()->streaming(), nullptr);
+    e.report = l.system.buildDataReport();
+    for (int f = 0; f < l.system.frameCount(); ++f) {
+        e.frames.push_back(frameValues(l.system, f));
+        e.times.push_back(l.system.frameTime(f));
+    }
+    return e;
+}
+
+inline void expectFrame(Loaded& l, const Expected& e, int frame)
+{
+    std::lock_guard<DataLock> hold(l.lock);
+    l.system.frameStore()->setPlayhead(frame, 1);
+    const std::vector<float> values = frameValues(l.system, frame);
+    const std::vector<float>& expected = e.frames[static_cast<std::size_t>(frame)];
+    ASSERT_EQ(values.size(), expected.size()) << "frame " << frame;
+    const auto [got, want] = std::mismatch(values.begin(), values.end(), expected.begin());
+    // Values come 17 a particle: position, velocity, angular velocity,
+    // normal, orientation, present.
+    ASSERT_TRUE(got == values.end()) << "frame " << frame << ", particle " << (got - values.begin()) / 17 << ", value "
+                                     << (got - values.begin()) % 17 << ": " << *got << " for " << *want;
+}
