@@ -1,7 +1,9 @@
 #!/bin/bash
 # A run rendered whole and as 2 shards side by side (one per core), and the
 # reading time of a 1/4 shard against a quarter of a whole load, plain and
-# gzip. Every figure comes from granulux-bench-shard (one batch run each).
+# gzip, without and with a kept index (-keepindex, built once first, in a
+# cache folder of its own). Every figure comes from granulux-bench-shard (one
+# batch run each).
 #     bench/shards.sh [-n PARTICLES] [-f FRAMES] [--size WxH]
 # Generates the run once (granulux-gen --seed 7) into $TMPDIR/granulux-bench.
 set -euo pipefail
@@ -51,13 +53,20 @@ cat "$out/s1" "$out/s2"
 printf 'wall: whole %.1f s, 2 shards side by side %.1f s: %.2fx the whole run (0.50x would be a perfect split)\n' \
   "$whole_wall" "$shards_wall" "$(echo "$shards_wall / $whole_wall" | bc -l)"
 
+export XDG_CACHE_HOME=$out/cache
 for kind in plain gzip; do
   file=$plain
   [ $kind = gzip ] && file=$plain.gz
   # The whole load's time is the same whatever is drawn after it.
   load=$(figure "$(batch "whole-$kind" "$file" -maxframes 1 -nopng)" loading)
-  quarter=$(figure "$(batch "quarter-$kind" "$file" -shard 1/4 -nopng)" loading)
+  quarter=$(figure "$(batch "quarter-$kind" "$file" -shard 1/4 -nopng)" reading)
   printf '%s: reading of a 1/4 shard %.2f s against a quarter of a whole load %.2f s: %.2fx\n' \
+    "$kind" "$quarter" "$(echo "$load / 4" | bc -l)" "$(echo "$quarter / ($load / 4)" | bc -l)"
+  "$bin/granulux-inspect" --keep-index "$file" >/dev/null 2>"$out/keep-$kind.log"
+  kept=$(batch "kept-$kind" "$file" -shard 1/4 -nopng -keepindex)
+  grep -q "kept index" "$out/kept-$kind.log" || echo "$kind: not opened from a kept index (a gzip run keeps none yet)"
+  quarter=$(figure "$kept" reading)
+  printf '%s, kept index: reading of a 1/4 shard %.2f s against a quarter of a whole load %.2f s: %.2fx\n' \
     "$kind" "$quarter" "$(echo "$load / 4" | bc -l)" "$(echo "$quarter / ($load / 4)" | bc -l)"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,6 +7,7 @@
 #include "app/CommandLineApply.h"
 #include "app/FileSettingsStore.h"
 #include "app/FrameShare.h"
+#include "data/FrameCache.h"
 #include "output/FilmEncoder.h"
 #include "output/FilmRecorder.h"
 #include "output/FilmSegments.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -89,6 +91,7 @@ public:
             return 1;
         chooseOptions();
         bool written = renderFrames();
+        timing_.readingFrames = framesReadSeconds();
         timing_.total = secondsSince(start);
         if (options_.timing)
             *options_.timing = timing_;
@@ -345,6 +348,13 @@ private:
         if (!saved && !read)
             log_ << "granulux: frame " << frame + 1 << " not saved: the picture could not be read back\n";
         return saved && frameReadBack(frame);
+    }
+
+    double framesReadSeconds()
+    {
+        std::lock_guard<DataLock> hold(view_->dataLock);
+        FrameCache* cache = view_->particleSystem.frameStore()->streaming();
+        return cache ? cache->readSeconds() : 0.0;
     }
 
     // A run streamed from disk whose file changed draws blank frames: the

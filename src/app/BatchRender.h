@@ -9,6 +9,9 @@ struct BatchTiming {
     int frames = 0;
     double total = 0;
     double loading = 0;
+    // Reading frames back while rendering a run streamed from disk, summed
+    // over the threads that read them.
+    double readingFrames = 0;
     double drawing = 0;
     double readingBack = 0;
     // Compressing and writing, or handing the picture to the writer thread.

@@ -97,7 +97,7 @@ FrameArrays FrameCache::readMissing(int frame)
     bool ok;
     {
         std::lock_guard<std::mutex> reading(readMutex_);
-        ok = source->read(frame, blocks_[static_cast<std::size_t>(b)], error);
+        ok = timedRead(*source, frame, blocks_[static_cast<std::size_t>(b)], error);
     }
     hold.lock();
     busy_[static_cast<std::size_t>(b)] = 0;
@@ -283,13 +283,22 @@ void FrameCache::readAhead()
         const FrameArrays into = blocks_[static_cast<std::size_t>(spare_)];
         hold.unlock();
         std::string error;
-        const bool ok = source && source->read(frame, into, error);
+        const bool ok = source && timedRead(*source, frame, into, error);
         if (ok && !install(frame))
             return;
         hold.lock();
         if (!ok)
             fail(source ? error : "Cannot open the file again to read ahead");
     }
+}
+
+bool FrameCache::timedRead(FrameSource& source, int frame, const FrameArrays& into, std::string& error)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = source.read(frame, into, error);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    readNs_.fetch_add(static_cast<std::uint64_t>(std::chrono::nanoseconds(spent).count()), std::memory_order_relaxed);
+    return ok;
 }
 
 // Swaps the spare in under the data lock, which every reader of a frame's

@@ -64,6 +64,8 @@ public:
     std::string failure() const;
     // Frames read from the source so far (misses and read-ahead).
     std::uint64_t framesRead() const { return framesRead_.load(std::memory_order_relaxed); }
+    // Seconds spent reading them, summed over the threads that read.
+    double readSeconds() const { return 1e-9 * static_cast<double>(readNs_.load(std::memory_order_relaxed)); }
 
 private:
     int& slotRef(int frame) { return slotOf_[static_cast<std::size_t>(frame)]; }
@@ -80,6 +82,7 @@ private:
     int wantedFrame();
     void readAhead();
     bool install(int frame);
+    bool timedRead(FrameSource& source, int frame, const FrameArrays& into, std::string& error);
 
     std::vector<FrameArrays> blocks_;
     int particles_;
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<std::atomic<std::uint64_t>[]> used_;
     std::atomic<std::uint64_t> tick_{1};
     std::atomic<std::uint64_t> framesRead_{0};
+    std::atomic<std::uint64_t> readNs_{0};
 
     mutable std::mutex mutex_;  // everything below
     std::condition_variable wake_;

@@ -131,7 +131,7 @@ bool FrameStore::addFrame(int frame)
         return cache->claim(frame);
     while (frameCount() <= frame) {
         if (overBudget())
-            return startStreaming() && streaming()->claim(frame);
+            return startStreaming(frames_.size(), frames_.size()) && streaming()->claim(frame);
         if (!appendBlock())
             return false;
     }
@@ -215,16 +215,17 @@ bool FrameStore::overBudget() const
     return source_ && (static_cast<std::uint64_t>(frames_.size()) + 1) * blockBytes(capacity_) > budget_;
 }
 
-// The newest frames stay in their blocks as the first resident frames; the
-// others are given back. Under the data lock (the load holds it).
-bool FrameStore::startStreaming()
+// The newest of the frames in memory (at most `kept`) stay in their blocks as
+// the first resident frames; the others are given back. Under the data lock
+// (the load holds it).
+bool FrameStore::startStreaming(std::size_t frames, std::size_t kept)
 {
     const std::uint64_t fit = budget_ / blockBytes(capacity_);
     const std::size_t blocks = static_cast<std::size_t>(std::clamp(fit, kLeastBlocks, kMostBlocks));
-    const std::size_t frames = frames_.size();
-    const std::size_t kept = std::min(frames, blocks - 1);
+    const std::size_t held = frames_.size();
+    kept = std::min({kept, held, blocks - 1});
     std::vector<FrameArrays> list;
-    for (std::size_t f = frames - kept; f < frames; ++f)
+    for (std::size_t f = held - kept; f < held; ++f)
         list.push_back(frames_[f]);
     while (list.size() < blocks) {
         FrameArrays a;
@@ -239,10 +240,15 @@ bool FrameStore::startStreaming()
         std::make_unique<FrameCache>(list, particleCount(), static_cast<int>(frames), static_cast<int>(kept), *lock_);
     ownedCache_->setSource(std::move(source_));
     cache_.store(ownedCache_.get(), std::memory_order_release);
-    for (std::size_t f = 0; f < frames - kept; ++f)
+    for (std::size_t f = 0; f < held - kept; ++f)
         freeBlock(frames_[f]);
     frames_.clear();
     return true;
+}
+
+bool FrameStore::streamAll(int frames)
+{
+    return source_ && !streaming() && frames > 0 && startStreaming(static_cast<std::size_t>(frames), 0);
 }
 
 void FrameStore::stopReadingAhead()

@@ -80,6 +80,10 @@ public:
     // more than `budget` bytes, the store keeps only as many as fit and
     // reads the others from `source` (whose threads store under `lock`).
     void allowStreaming(std::uint64_t budget, DataLock& lock, std::unique_ptr<FrameSource> source);
+    // After allowStreaming, for a run opened from its kept index: `frames`
+    // frames, none in memory yet, each read from the source when asked for.
+    // Under the data lock; false when memory runs out.
+    bool streamAll(int frames);
     // Null while every frame is in memory.
     FrameCache* streaming() const { return cache_.load(std::memory_order_acquire); }
     // The frame shown and the playing direction, for reading ahead.
@@ -97,7 +101,7 @@ private:
     void freeBlock(const FrameArrays& a) const;
     bool moveFrames(std::size_t capacity);
     bool overBudget() const;
-    bool startStreaming();
+    bool startStreaming(std::size_t frames, std::size_t kept);
 
     std::atomic<int> particleCount_;
     std::size_t capacity_;

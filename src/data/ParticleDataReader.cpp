@@ -424,6 +424,12 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         return fail("No file name given");
     if (!open(name))
         return fail("Cannot open \"" + name + "\"");
+    wholeFile_ = false;
+    switch (openFromKeptIndex(system, name)) {
+    case KeptOutcome::Opened: close(); return true;
+    case KeptOutcome::Failed: return false;
+    case KeptOutcome::NotUsed: break;
+    }
     report(LoadPhase::Counting, 0);
     bool found = findHeader();
     resetDataMaxima();
@@ -469,6 +475,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     if (inputDamaged_)
         return fail("\"" + name + "\" is damaged after frame " + std::to_string(system.frameCount()));
     close();
+    keepIndex(system);
     return true;
 }
 
@@ -511,10 +518,15 @@ void ParticleDataReader::startIndex(ParticleSystem& system, const std::string& n
     index->particles = system.particleCount();
     index->quaternions = quaternions;
     index_ = index;
+    allowStreaming(*store, index);
+}
+
+void ParticleDataReader::allowStreaming(FrameStore& store, const std::shared_ptr<FrameIndex>& index)
+{
     const std::uint64_t fixed = particleBytes(index->particles);
     const std::uint64_t budget = MemoryBudget::bytes();
-    store->allowStreaming(budget > fixed ? budget - fixed : 0, dataLock,
-                          std::make_unique<TextFrameSource>(index, lineLimit()));
+    store.allowStreaming(budget > fixed ? budget - fixed : 0, dataLock,
+                         std::make_unique<TextFrameSource>(index, lineLimit()));
 }
 
 std::uint64_t ParticleDataReader::lineOffset() const
@@ -960,6 +972,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         cancelRequested = false;
         return fail("The file ends inside frame " + std::to_string(assembling + 1));
     }
+    wholeFile_ = go;
     return true;
 }
 

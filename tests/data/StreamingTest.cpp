@@ -1,96 +1,13 @@
 // Runs over the memory budget: indexed, then read back frame by frame into a
 // bounded cache, with the same data as a load that keeps every frame.
 
-#include "TestFiles.h"
+#include "StreamingRuns.h"
 #include "data/FrameCache.h"
-#include "data/MemoryBudget.h"
 
-#include <cmath>
 #include <filesystem>
 #include <mutex>
-#include <vector>
 
 namespace {
-
-// Every particle moves, turns and spins differently in every frame; CR LF
-// line ends and a blank line put the spans' edges where a parse could slip.
-std::string variedRun(int frames, int n, bool quaternions)
-{
-    std::ostringstream text;
-    text.precision(7);
-    text << "made by a test\r\n";
-    for (int f = 0; f < frames; ++f) {
-        text << "* " << 0.25 * f << "\r\n";
-        if (f == 2)
-            text << "\r\n";
-        for (int i = 0; i < n; ++i) {
-            const double a = 0.1 * i + 0.03 * f;
-            text << i * 0.5 << ' ' << std::sin(a) << ' ' << f * 0.01 << ' ';
-            if (quaternions)
-                text << std::cos(a) << ' ' << std::sin(a) << " 0 0 ";
-            else
-                text << a << ' ' << 2 * a << ' ' << -a << ' ';
-            text << 1 + i << ' ' << -f << " 0.5 " << a << " 1 " << i % 3 << "\r\n";
-        }
-    }
-    return text.str();
-}
-
-// The budget for the particles' records and `blocks` frame blocks (one of
-// them the read-ahead's spare); the default again afterwards.
-class BudgetOf {
-public:
-    BudgetOf(int n, int blocks)
-    {
-        MemoryBudget::setBytes(ParticleDataReader::particleBytes(n) +
-                               static_cast<std::uint64_t>(blocks) * n * FrameStore::kFloatsPerParticle * 4);
-    }
-    ~BudgetOf() { MemoryBudget::setBytes(0); }
-};
-
-// Everything a frame holds, in the order the store keeps it.
-std::vector<float> frameValues(const ParticleSystem& system, int frame)
-{
-    std::vector<float> values;
-    for (int i = 0; i < system.particleCount(); ++i) {
-        const ParticleRecord& r = system.record(i);
-        const Orientation o = r.orientation(frame);
-        for (Vec3 v : {r.position(frame), r.vector(frame, kVelocity), r.vector(frame, kAngularVelocity),
-                       r.vector(frame, kNormal)})
-            values.insert(values.end(), {v.x, v.y, v.z});
-        values.insert(values.end(), {o.angle, o.x, o.y, o.z});
-    }
-    return values;
-}
-
-// A load that keeps every frame, taken apart before the streamed load
-// replaces the process's frame store.
-struct Expected {
-    std::string report;
-    std::vector<std::vector<float>> frames;
-    std::vector<double> times;
-};
-
-Expected loadInMemory(const std::string& name)
-{
-    Expected e;
-    Loaded l;
-    EXPECT_TRUE(runLoad(l, name)) << l.failure;
-    EXPECT_EQ(l.system.frameStore()->streaming(), nullptr);
-    e.report = l.system.buildDataReport();
-    for (int f = 0; f < l.system.frameCount(); ++f) {
-        e.frames.push_back(frameValues(l.system, f));
-        e.times.push_back(l.system.frameTime(f));
-    }
-    return e;
-}
-
-void expectFrame(Loaded& l, const Expected& e, int frame)
-{
-    std::lock_guard<DataLock> hold(l.lock);
-    l.system.frameStore()->setPlayhead(frame, 1);
-    ASSERT_EQ(frameValues(l.system, frame), e.frames[static_cast<std::size_t>(frame)]) << "frame " << frame;
-}
 
 TEST(Streaming, SameDataAsInMemoryAcrossTheCacheBothWays)
 {
