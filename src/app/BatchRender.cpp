@@ -91,7 +91,7 @@ public:
             return 1;
         chooseOptions();
         bool written = renderFrames();
-        timing_.readingFrames = framesReadSeconds();
+        noteFramesRead();
         timing_.total = secondsSince(start);
         if (options_.timing)
             *options_.timing = timing_;
@@ -350,11 +350,14 @@ private:
         return saved && frameReadBack(frame);
     }
 
-    double framesReadSeconds()
+    // What reading a run streamed from disk back took.
+    void noteFramesRead()
     {
         std::lock_guard<DataLock> hold(view_->dataLock);
-        FrameCache* cache = view_->particleSystem.frameStore()->streaming();
-        return cache ? cache->readSeconds() : 0.0;
+        if (FrameCache* cache = view_->particleSystem.frameStore()->streaming()) {
+            timing_.readingFrames = cache->readSeconds();
+            timing_.framesRead = cache->framesRead();
+        }
     }
 
     // A run streamed from disk whose file changed draws blank frames: the

@@ -131,7 +131,7 @@ bool FrameStore::addFrame(int frame)
         return cache->claim(frame);
     while (frameCount() <= frame) {
         if (overBudget())
-            return startStreaming(frames_.size(), frames_.size()) && streaming()->claim(frame);
+            return startStreaming(frames_.size(), frames_.size(), kMostBlocks) && streaming()->claim(frame);
         if (!appendBlock())
             return false;
     }
@@ -218,10 +218,10 @@ bool FrameStore::overBudget() const
 // The newest of the frames in memory (at most `kept`) stay in their blocks as
 // the first resident frames; the others are given back. Under the data lock
 // (the load holds it).
-bool FrameStore::startStreaming(std::size_t frames, std::size_t kept)
+bool FrameStore::startStreaming(std::size_t frames, std::size_t kept, std::uint64_t most)
 {
-    const std::uint64_t fit = budget_ / blockBytes(capacity_);
-    const std::size_t blocks = static_cast<std::size_t>(std::clamp(fit, kLeastBlocks, kMostBlocks));
+    const std::uint64_t fit = std::min(budget_ / blockBytes(capacity_), most);
+    const std::size_t blocks = static_cast<std::size_t>(std::max(fit, kLeastBlocks));
     const std::size_t held = frames_.size();
     kept = std::min({kept, held, blocks - 1});
     std::vector<FrameArrays> list;
@@ -248,7 +248,9 @@ bool FrameStore::startStreaming(std::size_t frames, std::size_t kept)
 
 bool FrameStore::streamAll(int frames)
 {
-    return source_ && !streaming() && frames > 0 && startStreaming(static_cast<std::size_t>(frames), 0);
+    // A run that fits needs a block per frame and the spare, no more.
+    return source_ && !streaming() && frames > 0 &&
+        startStreaming(static_cast<std::size_t>(frames), 0, std::min<std::uint64_t>(frames + 1, kMostBlocks));
 }
 
 void FrameStore::stopReadingAhead()

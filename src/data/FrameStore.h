@@ -101,7 +101,7 @@ private:
     void freeBlock(const FrameArrays& a) const;
     bool moveFrames(std::size_t capacity);
     bool overBudget() const;
-    bool startStreaming(std::size_t frames, std::size_t kept);
+    bool startStreaming(std::size_t frames, std::size_t kept, std::uint64_t most);
 
     std::atomic<int> particleCount_;
     std::size_t capacity_;

@@ -42,12 +42,12 @@ private:
 };
 
 // A load to its end with the reader's notice.
-struct Run {
+struct LoadedRun {
     Loaded loaded;
     std::string notice;
 };
 
-void loadRun(Run& run, const std::string& name)
+void loadRun(LoadedRun& run, const std::string& name)
 {
     auto reader = makeDataReader(run.loaded.lock, name);
     ASSERT_TRUE(reader->startFreshLoad(run.loaded.system, name));
@@ -84,7 +84,7 @@ TEST_F(KeptIndexTest, TheNextLoadOpensFromItWithTheDataOfAWholeParse)
         KeptIndex::setWanted(true);
         double spacing = 0;
         {
-            Run first;
+            LoadedRun first;
             loadRun(first, name);
             EXPECT_EQ(first.notice, "Its index is kept for the next load.");
             EXPECT_EQ(first.loaded.system.frameStore()->streaming(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(KeptIndexTest, TheNextLoadOpensFromItWithTheDataOfAWholeParse)
         }
         resetDataMaxima();
         BudgetOf budget(n, 4);
-        Run second;
+        LoadedRun second;
         loadRun(second, name);
         ASSERT_EQ(second.loaded.failure, "");
         EXPECT_EQ(second.notice, "Opened from its kept index: frames are read from the file as they are shown.");
@@ -174,7 +174,7 @@ Sound keptIndexOf(const TempDir& dir, int frames, int n)
 {
     Sound s;
     s.run = dir.write("run.dat", variedRun(frames, n, true));
-    Run first;
+    LoadedRun first;
     loadRun(first, s.run);
     s.bytes = readFile(indexOf(s.run));
     return s;
@@ -291,14 +291,14 @@ TEST_F(KeptIndexTest, ADamagedOrStaleIndexIsRebuiltAndSaid)
         SCOPED_TRACE(c.what);
         const Sound sound = keptIndexOf(dir, 6, 10);
         c.spoil(sound);
-        Run rebuilt;
+        LoadedRun rebuilt;
         loadRun(rebuilt, sound.run);
         EXPECT_EQ(rebuilt.loaded.failure, "");
         EXPECT_EQ(rebuilt.loaded.system.frameCount(), 6);
         EXPECT_EQ(rebuilt.notice, std::string(c.notice) +
                                       ": the file was read again and its index rebuilt.  Its index is kept for the "
                                       "next load.");
-        Run next;
+        LoadedRun next;
         loadRun(next, sound.run);
         EXPECT_EQ(next.notice.rfind("Opened from its kept index", 0), 0u) << next.notice;
     }
@@ -309,8 +309,12 @@ TEST_F(KeptIndexTest, ADamagedOrStaleIndexIsRebuiltAndSaid)
 TEST_F(KeptIndexTest, OnlyAWholeFreshParseIsKept)
 {
     const std::string whole = variedRun(30, 10, true);
-    const std::string cut = dir.write("cut.dat", whole.substr(0, whole.size() - 40));
-    Run cutRun;
+    // The last frame ends after its header and two particle lines.
+    std::size_t end = whole.rfind("* ");
+    for (int line = 0; line < 3; ++line)
+        end = whole.find('\n', end) + 1;
+    const std::string cut = dir.write("cut.dat", whole.substr(0, end));
+    LoadedRun cutRun;
     loadRun(cutRun, cut);
     EXPECT_NE(cutRun.loaded.failure, "");
     EXPECT_FALSE(fs::exists(indexOf(cut)));
