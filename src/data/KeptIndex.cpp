@@ -140,8 +140,8 @@ bool readHeader(In& in, KeptRun& run, std::string& why)
     }
     const std::uint32_t version = in.get<std::uint32_t>();
     if (in.ok && version != KeptIndex::kVersion) {
-        why = "version " + std::to_string(version) + " (this program reads " + std::to_string(KeptIndex::kVersion) +
-            ")";
+        why =
+            "version " + std::to_string(version) + " (this program reads " + std::to_string(KeptIndex::kVersion) + ")";
         return false;
     }
     FrameIndex& index = *run.index;
@@ -175,8 +175,8 @@ bool readRun(std::string_view payload, RunFacts& facts, KeptRun& run, std::strin
     facts.frames = in.get<std::uint32_t>();
     facts.columns = in.get<std::uint8_t>();
     run.particleSpacing = in.get<double>();
-    if (!in.ok || in.at != payload.size() || facts.particles == 0 || facts.particles > INT_MAX ||
-        facts.frames == 0 || facts.frames > INT_MAX || (facts.columns != 12 && facts.columns != 13)) {
+    if (!in.ok || in.at != payload.size() || facts.particles == 0 || facts.particles > INT_MAX || facts.frames == 0 ||
+        facts.frames > INT_MAX || (facts.columns != 12 && facts.columns != 13)) {
         why = "its run section is unsound";
         return false;
     }

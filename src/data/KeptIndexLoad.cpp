@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
-ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSystem& system,
-                                                                      const std::string& name)
+ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSystem& system, const std::string& name)
 {
     bool fresh;
     {

@@ -194,8 +194,8 @@ void SceneView::LoadSettings()
 {
     if (!settingsStore)
         return;
-    unusableSettings =
-        loadSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
+    unusableSettings = loadSettings(
+        *settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
     MemoryBudget::setBytes(MemoryBudget::fromMegabytes(memoryBudgetMB));
     KeptIndex::setWanted(keepIndex);
 }
@@ -204,7 +204,8 @@ bool SceneView::SaveSettings()
 {
     if (!settingsStore)
         return false;
-    saveSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
+    saveSettings(*settingsStore,
+                 {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
     return settingsStore->flush();
 }
 

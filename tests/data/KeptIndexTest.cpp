@@ -1,10 +1,10 @@
 // A run's index kept in the cache folder: the next load opens the run from it
 // with the same data as a whole parse; a damaged or stale one is rebuilt.
 
+#include "data/KeptIndex.h"
 #include "StreamingRuns.h"
 #include "data/DataMaxima.h"
 #include "data/FrameCache.h"
-#include "data/KeptIndex.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -295,9 +295,10 @@ TEST_F(KeptIndexTest, ADamagedOrStaleIndexIsRebuiltAndSaid)
         loadRun(rebuilt, sound.run);
         EXPECT_EQ(rebuilt.loaded.failure, "");
         EXPECT_EQ(rebuilt.loaded.system.frameCount(), 6);
-        EXPECT_EQ(rebuilt.notice, std::string(c.notice) +
-                                      ": the file was read again and its index rebuilt.  Its index is kept for the "
-                                      "next load.");
+        EXPECT_EQ(rebuilt.notice,
+                  std::string(c.notice) +
+                      ": the file was read again and its index rebuilt.  Its index is kept for the "
+                      "next load.");
         LoadedRun next;
         loadRun(next, sound.run);
         EXPECT_EQ(next.notice.rfind("Opened from its kept index", 0), 0u) << next.notice;

@@ -26,8 +26,7 @@ void readAsTheViewerDoes(const FileSettingsStore& store)
     bool showFps = false;
     double memoryBudgetMB = 0;
     bool keepIndex = false;
-    unusableSettingsMessage(
-        loadSettings(store, {camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex}));
+    unusableSettingsMessage(loadSettings(store, {camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex}));
     readRecentFiles(store, 8);
     readLastLoad(store);
     readLastSave(store);
