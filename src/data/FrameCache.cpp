@@ -198,8 +198,9 @@ void FrameCache::setPlayhead(int frame, int direction)
 {
     {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (frame == playhead_ && direction == direction_)
+        if (placed_ && frame == playhead_ && direction == direction_)
             return;
+        placed_ = true;
         playhead_ = frame;
         direction_ = direction;
         tick_.fetch_add(1, std::memory_order_relaxed);
@@ -253,7 +254,7 @@ FrameArrays FrameCache::blank()
 // The playhead first, then the frames ahead of it; -1 when all are resident.
 int FrameCache::wantedFrame()
 {
-    if (stop_ || !failure_.empty() || !source_)
+    if (stop_ || !placed_ || !failure_.empty() || !source_)
         return -1;
     const int step = direction_ == 0 ? 1 : direction_;
     const int depth = std::min(kReadAhead, capacity() / 2);

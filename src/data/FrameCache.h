@@ -102,6 +102,9 @@ private:
     int spare_;
     int loading_ = -1;  // the frame the load is writing
     int playhead_ = 0;
+    // Nothing is read ahead until the view says which frame it shows: a
+    // part of a run may start far from frame 0.
+    bool placed_ = false;
     int direction_ = 0;
     std::unique_ptr<FrameSource> source_;
     std::mutex readMutex_;  // the asking threads' use of source_

@@ -1,5 +1,7 @@
 #include "data/KeptIndex.h"
 
+#include "data/WriteAll.h"
+
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -294,20 +296,6 @@ bool makeFolder(const std::string& path, std::string& error)
         if (slash == std::string::npos)
             return true;
     }
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool readAll(const std::string& path, std::string& bytes, bool& absent, std::string& why)
