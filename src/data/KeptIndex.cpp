@@ -368,6 +368,7 @@ std::string encode(const KeptRun& run)
     o.section("MAXI", maximaSection(run));
     o.section("SPAN", spanSection(*run.index));
     o.section("TIME", timeSection(run));
+    // A gzip run's access points ("GZAP") belong here, before the end.
     o.section("END ", {});
     return o.bytes;
 }
