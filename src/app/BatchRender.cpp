@@ -251,6 +251,9 @@ private:
             log_ << "granulux: " << share_.description << "\n";
         }
         view_->imageSaver.setFileNumber(share_.first + 1);
+        // A part streamed from disk reads no frame of another part.
+        std::lock_guard<DataLock> hold(view_->dataLock);
+        view_->particleSystem.frameStore()->limitReadingAhead(share_.first, share_.end);
     }
 
     // A part of a run says which, for the joiner.

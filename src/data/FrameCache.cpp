@@ -91,6 +91,7 @@ FrameArrays FrameCache::readMissing(int frame)
         return blank();
     release(b);
     busy_[static_cast<std::size_t>(b)] = 1;
+    asked_ = frame;
     FrameSource* source = source_.get();
     hold.unlock();
     std::string error;
@@ -101,6 +102,7 @@ FrameArrays FrameCache::readMissing(int frame)
     }
     hold.lock();
     busy_[static_cast<std::size_t>(b)] = 0;
+    asked_ = -1;
     if (!ok) {
         fail(error);
         return blank();
@@ -208,6 +210,13 @@ void FrameCache::setPlayhead(int frame, int direction)
     wake_.notify_all();
 }
 
+void FrameCache::limitReadingAhead(int first, int end)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    aheadFirst_ = std::max(first, 0);
+    aheadEnd_ = end;
+}
+
 void FrameCache::turnLoadedFrames(const std::function<void(int, const FrameArrays&)>& turn)
 {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -260,9 +269,9 @@ int FrameCache::wantedFrame()
     const int depth = std::min(kReadAhead, capacity() / 2);
     for (int k = 0; k <= depth; ++k) {
         const int f = playhead_ + k * step;
-        if (f < 0 || f >= frameCount())
+        if (f < aheadFirst_ || f >= std::min(aheadEnd_, frameCount()))
             break;
-        if (f != loading_ && residentBlock(f) < 0)
+        if (f != loading_ && f != asked_ && residentBlock(f) < 0)
             return f;
     }
     return -1;
@@ -313,12 +322,12 @@ bool FrameCache::install(int frame)
     }
     std::lock_guard<DataLock> data(dataLock_, std::adopt_lock);
     std::lock_guard<std::mutex> hold(mutex_);
-    framesRead_.fetch_add(1, std::memory_order_relaxed);
     if (residentBlock(frame) >= 0)
         return true;
     const int b = victim(frame);
     if (b < 0)
         return true;
+    framesRead_.fetch_add(1, std::memory_order_relaxed);
     release(b);
     const int filled = spare_;
     spare_ = b;

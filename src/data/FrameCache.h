@@ -7,6 +7,7 @@
 #include "data/ZeroedMemory.h"
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,8 @@ public:
     void setSource(std::unique_ptr<FrameSource> source);
     // The frame shown and the playing direction (1 forward, -1 back, 0 paused).
     void setPlayhead(int frame, int direction);
+    // Frames [first, end) only are read ahead: a part of a run shows no other.
+    void limitReadingAhead(int first, int end);
     // Under the data lock: `turn(frame, arrays)` on each resident frame the
     // load wrote (read frames come turned).
     void turnLoadedFrames(const std::function<void(int, const FrameArrays&)>& turn);
@@ -62,7 +65,8 @@ public:
     void stopReadingAhead();
     // Why a frame could not be read; empty while every read worked.
     std::string failure() const;
-    // Frames read from the source so far (misses and read-ahead).
+    // Frames read from the source into the cache so far (misses and
+    // read-ahead).
     std::uint64_t framesRead() const { return framesRead_.load(std::memory_order_relaxed); }
     // Seconds spent reading them, summed over the threads that read.
     double readSeconds() const { return 1e-9 * static_cast<double>(readNs_.load(std::memory_order_relaxed)); }
@@ -101,10 +105,13 @@ private:
     std::vector<char> turned_;  // rates and normals in the world frame
     int spare_;
     int loading_ = -1;  // the frame the load is writing
+    int asked_ = -1;    // the frame an asking thread is reading
     int playhead_ = 0;
     // Nothing is read ahead until the view says which frame it shows: a
     // part of a run may start far from frame 0.
     bool placed_ = false;
+    int aheadFirst_ = 0;
+    int aheadEnd_ = INT_MAX;
     int direction_ = 0;
     std::unique_ptr<FrameSource> source_;
     std::mutex readMutex_;  // the asking threads' use of source_

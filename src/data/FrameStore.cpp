@@ -259,6 +259,12 @@ void FrameStore::stopReadingAhead()
         cache->stopReadingAhead();
 }
 
+void FrameStore::limitReadingAhead(int first, int end)
+{
+    if (FrameCache* cache = streaming())
+        cache->limitReadingAhead(first, end);
+}
+
 void FrameStore::setPlayhead(int frame, int direction)
 {
     if (FrameCache* cache = streaming())

@@ -88,6 +88,8 @@ public:
     FrameCache* streaming() const { return cache_.load(std::memory_order_acquire); }
     // The frame shown and the playing direction, for reading ahead.
     void setPlayhead(int frame, int direction);
+    // Frames [first, end) only are read ahead.
+    void limitReadingAhead(int first, int end);
     // Before the data lock goes: frames are then read only when asked for.
     void stopReadingAhead();
     // The least budget a store of this many particles can stream with.

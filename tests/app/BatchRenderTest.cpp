@@ -458,8 +458,7 @@ TEST_F(BatchRenderTest, PartsOfARunGiveTheWholeRunsImages)
 }
 
 // With a kept index a part opens the run from it and reads only its own
-// frames (and the few its read-ahead passes the end by), drawing the whole
-// run's images.
+// frames, drawing the whole run's images.
 TEST_F(BatchRenderTest, APartOpensFromTheKeptIndexAndReadsOnlyItsFrames)
 {
     setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
@@ -478,8 +477,7 @@ TEST_F(BatchRenderTest, APartOpensFromTheKeptIndexAndReadsOnlyItsFrames)
     KeptIndex::setWanted(false);
     unsetenv("XDG_CACHE_HOME");
     EXPECT_NE(log.str().find("Opened from its kept index"), std::string::npos) << log.str();
-    EXPECT_GE(timing.framesRead, 10u);
-    EXPECT_LE(timing.framesRead, 18u);
+    EXPECT_EQ(timing.framesRead, 10u);
     std::vector<std::string> names = images("part");
     ASSERT_EQ(names.size(), 10u);
     EXPECT_EQ(names.front(), "run000011.png");
