@@ -69,7 +69,8 @@ for kind in plain gzip; do
   kept=$(batch "kept-$kind" "$file" -shard 1/4 -nopng -keepindex)
   grep -q "kept index" "$out/kept-$kind.log" || echo "$kind: not opened from a kept index (a gzip run keeps none yet)"
   quarter=$(figure "$kept" reading)
-  printf '%s, kept index: reading of a 1/4 shard %.2f s against a quarter of a whole load %.2f s: %.2fx\n' \
-    "$kind" "$quarter" "$(echo "$load / 4" | bc -l)" "$(echo "$quarter / ($load / 4)" | bc -l)"
+  printf '%s, kept index: reading of a 1/4 shard %.2f s (%s frames read back) against a quarter of a whole load %.2f s: %.2fx\n' \
+    "$kind" "$quarter" "$(sed -n 's/.*read back \([0-9]*\).*/\1/p' <<<"$kept")" "$(echo "$load / 4" | bc -l)" \
+    "$(echo "$quarter / ($load / 4)" | bc -l)"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
