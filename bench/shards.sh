@@ -1,19 +1,22 @@
 #!/bin/bash
 # A run rendered whole and as 2 shards side by side (one per core), and the
 # reading time of a 1/4 shard against a quarter of a whole load, plain and
-# gzip. Every figure comes from granulux-bench-shard (one batch run each).
-#     bench/shards.sh [-n PARTICLES] [-f FRAMES] [--size WxH]
+# gzip, without and with a kept index (-keepindex, built once first, in a
+# cache folder of its own). Every figure comes from granulux-bench-shard (one
+# batch run each).
+#     bench/shards.sh [-n PARTICLES] [-f FRAMES] [--size WxH] [--reading-only]
 # Generates the run once (granulux-gen --seed 7) into $TMPDIR/granulux-bench.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${BUILD_DIR:-$root/build}/bin
-particles=100000 frames=40 size=1280x960
+particles=100000 frames=40 size=1280x960 reading_only=
 while [ $# -gt 0 ]; do
   case $1 in
     -n) particles=$2; shift 2 ;;
     -f) frames=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
-    *) echo "usage: $0 [-n PARTICLES] [-f FRAMES] [--size WxH]" >&2; exit 2 ;;
+    --reading-only) reading_only=1; shift ;;
+    *) echo "usage: $0 [-n PARTICLES] [-f FRAMES] [--size WxH] [--reading-only]" >&2; exit 2 ;;
   esac
 done
 data=${TMPDIR:-/tmp}/granulux-bench
@@ -38,26 +41,36 @@ figure() { sed -n "s/.*$2 \([0-9.]*\) s.*/\1/p" <<<"$1"; }
 wall() { date +%s.%N; }
 
 echo "run: $particles particles x $frames frames, ${size} pictures, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-start=$(wall)
-whole=$(batch whole "$plain")
-whole_wall=$(echo "$(wall) - $start" | bc)
-echo "$whole"
-start=$(wall)
-batch shard1of2 "$plain" -shard 1/2 >"$out/s1" &
-batch shard2of2 "$plain" -shard 2/2 >"$out/s2" &
-wait
-shards_wall=$(echo "$(wall) - $start" | bc)
-cat "$out/s1" "$out/s2"
-printf 'wall: whole %.1f s, 2 shards side by side %.1f s: %.2fx the whole run (0.50x would be a perfect split)\n' \
-  "$whole_wall" "$shards_wall" "$(echo "$shards_wall / $whole_wall" | bc -l)"
+if [ -z "$reading_only" ]; then
+  start=$(wall)
+  whole=$(batch whole "$plain")
+  whole_wall=$(echo "$(wall) - $start" | bc)
+  echo "$whole"
+  start=$(wall)
+  batch shard1of2 "$plain" -shard 1/2 >"$out/s1" &
+  batch shard2of2 "$plain" -shard 2/2 >"$out/s2" &
+  wait
+  shards_wall=$(echo "$(wall) - $start" | bc)
+  cat "$out/s1" "$out/s2"
+  printf 'wall: whole %.1f s, 2 shards side by side %.1f s: %.2fx the whole run (0.50x would be a perfect split)\n' \
+    "$whole_wall" "$shards_wall" "$(echo "$shards_wall / $whole_wall" | bc -l)"
+fi
 
+export XDG_CACHE_HOME=$out/cache
 for kind in plain gzip; do
   file=$plain
   [ $kind = gzip ] && file=$plain.gz
   # The whole load's time is the same whatever is drawn after it.
   load=$(figure "$(batch "whole-$kind" "$file" -maxframes 1 -nopng)" loading)
-  quarter=$(figure "$(batch "quarter-$kind" "$file" -shard 1/4 -nopng)" loading)
+  quarter=$(figure "$(batch "quarter-$kind" "$file" -shard 1/4 -nopng)" reading)
   printf '%s: reading of a 1/4 shard %.2f s against a quarter of a whole load %.2f s: %.2fx\n' \
     "$kind" "$quarter" "$(echo "$load / 4" | bc -l)" "$(echo "$quarter / ($load / 4)" | bc -l)"
+  "$bin/granulux-inspect" --keep-index "$file" >/dev/null 2>"$out/keep-$kind.log"
+  kept=$(batch "kept-$kind" "$file" -shard 1/4 -nopng -keepindex)
+  grep -q "kept index" "$out/kept-$kind.log" || echo "$kind: not opened from a kept index (a gzip run keeps none yet)"
+  quarter=$(figure "$kept" reading)
+  printf '%s, kept index: reading of a 1/4 shard %.2f s (%s frames read back) against a quarter of a whole load %.2f s: %.2fx\n' \
+    "$kind" "$quarter" "$(sed -n 's/.*read back \([0-9]*\).*/\1/p' <<<"$kept")" "$(echo "$load / 4" | bc -l)" \
+    "$(echo "$quarter / ($load / 4)" | bc -l)"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

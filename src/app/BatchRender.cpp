@@ -7,6 +7,7 @@
 #include "app/CommandLineApply.h"
 #include "app/FileSettingsStore.h"
 #include "app/FrameShare.h"
+#include "data/FrameCache.h"
 #include "output/FilmEncoder.h"
 #include "output/FilmRecorder.h"
 #include "output/FilmSegments.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -89,6 +91,7 @@ public:
             return 1;
         chooseOptions();
         bool written = renderFrames();
+        noteFramesRead();
         timing_.total = secondsSince(start);
         if (options_.timing)
             *options_.timing = timing_;
@@ -248,6 +251,9 @@ private:
             log_ << "granulux: " << share_.description << "\n";
         }
         view_->imageSaver.setFileNumber(share_.first + 1);
+        // A part streamed from disk reads no frame of another part.
+        std::lock_guard<DataLock> hold(view_->dataLock);
+        view_->particleSystem.frameStore()->limitReadingAhead(share_.first, share_.end);
     }
 
     // A part of a run says which, for the joiner.
@@ -345,6 +351,16 @@ private:
         if (!saved && !read)
             log_ << "granulux: frame " << frame + 1 << " not saved: the picture could not be read back\n";
         return saved && frameReadBack(frame);
+    }
+
+    // What reading a run streamed from disk back took.
+    void noteFramesRead()
+    {
+        std::lock_guard<DataLock> hold(view_->dataLock);
+        if (FrameCache* cache = view_->particleSystem.frameStore()->streaming()) {
+            timing_.readingFrames = cache->readSeconds();
+            timing_.framesRead = cache->framesRead();
+        }
     }
 
     // A run streamed from disk whose file changed draws blank frames: the

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 
+#include <cstdint>
 #include <ostream>
 
 // Where a batch run's time went, in seconds.
@@ -9,6 +10,11 @@ struct BatchTiming {
     int frames = 0;
     double total = 0;
     double loading = 0;
+    // Reading frames back while rendering a run streamed from disk, summed
+    // over the threads that read them.
+    double readingFrames = 0;
+    // Frames read back while rendering (a run streamed from disk).
+    std::uint64_t framesRead = 0;
     double drawing = 0;
     double readingBack = 0;
     // Compressing and writing, or handing the picture to the writer thread.

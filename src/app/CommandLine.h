@@ -125,6 +125,8 @@ struct CommandLineRequest {
     std::optional<Shard> shard;
     // Bytes a run's frames may take before it is streamed from disk.
     std::optional<std::uint64_t> memoryBudget;
+    // Keep the run's index in the cache folder and open from it (one run).
+    bool keepIndex = false;
 
     // Applied to the view at once, so they hold even when processing stops
     // early ("-noascii" also turns the view's write-ASCII switch off).

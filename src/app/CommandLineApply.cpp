@@ -1,5 +1,6 @@
 #include "app/CommandLineApply.h"
 
+#include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
 #include "render/RenderSettings.h"
 #include "viewer/CommandLineHelp.h"
@@ -56,6 +57,8 @@ void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
         view.imageSaver.setAsciiDump(false);
     if (request.memoryBudget)
         MemoryBudget::setBytes(*request.memoryBudget);
+    if (request.keepIndex)
+        KeptIndex::setWanted(true);
     if (request.camera)
         view.camera.SetFree(request.camera->eye, request.camera->target);
     if (request.cone)

@@ -113,6 +113,12 @@ bool memoryBudget(CommandLineRequest& request, OptionValues values)
     return true;
 }
 
+bool keepIndex(CommandLineRequest& request, OptionValues)
+{
+    request.keepIndex = true;
+    return true;
+}
+
 bool pbuffer(CommandLineRequest& request, OptionValues)
 {
     request.usePbuffer = true;
@@ -285,6 +291,7 @@ constexpr CommandLineOption kOptions[] = {
     {"-y", 1, height},
     {"-maxframes", 1, maxFrames},
     {"-membudget", 1, memoryBudget},
+    {"-keepindex", 0, keepIndex},
     {"-pbuffer", 0, pbuffer},
     {"-noascii", 0, noAscii},
     {"-cam", 6, camera},

@@ -1,4 +1,5 @@
 #include "app/FileSettingsStore.h"
+#include "data/WriteAll.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,20 +72,6 @@ std::optional<std::string> decodeBase64(const std::string& text)
 }
 
 namespace {
-
-bool writeAll(int fd, const std::string& contents)
-{
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool writeAndSync(const std::filesystem::path& file, const std::string& contents)
 {

@@ -82,17 +82,19 @@ FrameArrays FrameCache::readMissing(int frame)
         return blank();
     release(b);
     busy_[static_cast<std::size_t>(b)] = 1;
+    asked_ = frame;
     FrameSource* source = source_.get();
     hold.unlock();
     std::string error;
     bool ok;
     {
         std::lock_guard<std::mutex> reading(readMutex_);
-        ok = source->read(frame, blocks_[static_cast<std::size_t>(b)], error);
+        ok = timedRead(*source, frame, blocks_[static_cast<std::size_t>(b)], error);
     }
     hold.lock();
     busy_[static_cast<std::size_t>(b)] = 0;
     idle_.notify_all();
+    asked_ = -1;
     if (!ok) {
         fail(error);
         return blank();
@@ -190,8 +192,9 @@ void FrameCache::setPlayhead(int frame, int direction)
 {
     {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (frame == playhead_ && direction == direction_)
+        if (placed_ && frame == playhead_ && direction == direction_)
             return;
+        placed_ = true;
         playhead_ = frame;
         direction_ = direction;
         tick_.fetch_add(1, std::memory_order_relaxed);
@@ -243,6 +246,13 @@ void FrameCache::removeBlock(int block)
         --spare_;
 }
 
+void FrameCache::limitReadingAhead(int first, int end)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    aheadFirst_ = std::max(first, 0);
+    aheadEnd_ = end;
+}
+
 void FrameCache::turnLoadedFrames(const std::function<void(int, const FrameArrays&)>& turn)
 {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -292,15 +302,15 @@ FrameArrays FrameCache::blank()
 // The playhead first, then the frames ahead of it; -1 when all are resident.
 int FrameCache::wantedFrame()
 {
-    if (stop_ || !failure_.empty() || !source_)
+    if (stop_ || !placed_ || !failure_.empty() || !source_)
         return -1;
     const int step = direction_ == 0 ? 1 : direction_;
     const int depth = std::min(kReadAhead, capacity() / 2);
     for (int k = 0; k <= depth; ++k) {
         const int f = playhead_ + k * step;
-        if (f < 0 || f >= frameCount())
+        if (f < aheadFirst_ || f >= std::min(aheadEnd_, frameCount()))
             break;
-        if (f != loading_ && residentBlock(f) < 0)
+        if (f != loading_ && f != asked_ && residentBlock(f) < 0)
             return f;
     }
     return -1;
@@ -323,7 +333,7 @@ void FrameCache::readAhead()
         readingAhead_ = true;
         hold.unlock();
         std::string error;
-        const bool ok = source && source->read(frame, into, error);
+        const bool ok = source && timedRead(*source, frame, into, error);
         hold.lock();
         readingAhead_ = false;
         idle_.notify_all();
@@ -334,6 +344,15 @@ void FrameCache::readAhead()
         if (!ok)
             fail(source ? error : "Cannot open the file again to read ahead");
     }
+}
+
+bool FrameCache::timedRead(FrameSource& source, int frame, const FrameArrays& into, std::string& error)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = source.read(frame, into, error);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    readNs_.fetch_add(static_cast<std::uint64_t>(std::chrono::nanoseconds(spent).count()), std::memory_order_relaxed);
+    return ok;
 }
 
 // Swaps the spare in under the data lock, which every reader of a frame's
@@ -347,12 +366,12 @@ bool FrameCache::install(int frame)
     }
     std::lock_guard<DataLock> data(dataLock_, std::adopt_lock);
     std::lock_guard<std::mutex> hold(mutex_);
-    framesRead_.fetch_add(1, std::memory_order_relaxed);
     if (residentBlock(frame) >= 0)
         return true;
     const int b = victim(frame);
     if (b < 0)
         return true;
+    framesRead_.fetch_add(1, std::memory_order_relaxed);
     release(b);
     const int filled = spare_;
     spare_ = b;

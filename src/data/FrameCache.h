@@ -7,6 +7,7 @@
 #include "data/ZeroedMemory.h"
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,8 @@ public:
     // `drop` frees a block given up.
     bool resize(std::size_t blocks, const std::function<bool(FrameArrays&)>& move,
                 const std::function<void(const FrameArrays&)>& drop);
+    // Frames [first, end) only are read ahead: a part of a run shows no other.
+    void limitReadingAhead(int first, int end);
     // Under the data lock: `turn(frame, arrays)` on each resident frame the
     // load wrote (read frames come turned).
     void turnLoadedFrames(const std::function<void(int, const FrameArrays&)>& turn);
@@ -69,8 +72,11 @@ public:
     void stopReadingAhead();
     // Why a frame could not be read; empty while every read worked.
     std::string failure() const;
-    // Frames read from the source so far (misses and read-ahead).
+    // Frames read from the source into the cache so far (misses and
+    // read-ahead).
     std::uint64_t framesRead() const { return framesRead_.load(std::memory_order_relaxed); }
+    // Seconds spent reading them, summed over the threads that read.
+    double readSeconds() const { return 1e-9 * static_cast<double>(readNs_.load(std::memory_order_relaxed)); }
 
 private:
     int& slotRef(int frame) { return slotOf_[static_cast<std::size_t>(frame)]; }
@@ -89,6 +95,7 @@ private:
     int wantedFrame();
     void readAhead();
     bool install(int frame);
+    bool timedRead(FrameSource& source, int frame, const FrameArrays& into, std::string& error);
 
     std::vector<FrameArrays> blocks_;
     DataLock& dataLock_;
@@ -97,6 +104,7 @@ private:
     std::unique_ptr<std::atomic<std::uint64_t>[]> used_;
     std::atomic<std::uint64_t> tick_{1};
     std::atomic<std::uint64_t> framesRead_{0};
+    std::atomic<std::uint64_t> readNs_{0};
 
     mutable std::mutex mutex_;  // everything below
     std::condition_variable wake_;
@@ -107,7 +115,13 @@ private:
     int spare_;
     bool readingAhead_ = false;  // the read-ahead is filling the spare
     int loading_ = -1;           // the frame the load is writing
+    int asked_ = -1;             // the frame an asking thread is reading
     int playhead_ = 0;
+    // Nothing is read ahead until the view says which frame it shows: a
+    // part of a run may start far from frame 0.
+    bool placed_ = false;
+    int aheadFirst_ = 0;
+    int aheadEnd_ = INT_MAX;
     int direction_ = 0;
     std::unique_ptr<FrameSource> source_;
     std::mutex readMutex_;  // the asking threads' use of source_

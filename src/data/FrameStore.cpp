@@ -140,7 +140,7 @@ bool FrameStore::addFrame(int frame)
         return cache->claim(frame);
     while (frameCount() <= frame) {
         if (overBudget())
-            return startStreaming() && streaming()->claim(frame);
+            return startStreaming(frames_.size(), frames_.size(), kMostBlocks) && streaming()->claim(frame);
         if (!appendBlock())
             return false;
     }
@@ -195,7 +195,8 @@ bool FrameStore::grow(int particleCount)
     if (wanted > capacity_) {
         const std::size_t capacity = std::max(wanted, 2 * capacity_);
         // Frames moved to the larger blocks could pass the budget: stream first.
-        if (source_ && !streaming() && frames_.size() * blockBytes(capacity) > budget_ && !startStreaming())
+        if (source_ && !streaming() && frames_.size() * blockBytes(capacity) > budget_ &&
+            !startStreaming(frames_.size(), frames_.size(), kMostBlocks))
             return false;
         if (streaming() ? !growCache(wanted) : !moveFrames(capacity))
             return false;
@@ -258,24 +259,25 @@ bool FrameStore::overBudget() const
     return source_ && (static_cast<std::uint64_t>(frames_.size()) + 1) * blockBytes(capacity_) > budget_;
 }
 
-// The newest frames stay in their blocks as the first resident frames; the
-// others are given back. Under the data lock (the load holds it).
-bool FrameStore::startStreaming()
+// The newest of the frames in memory (at most `kept`) stay in their blocks as
+// the first resident frames; the others are given back. Under the data lock
+// (the load holds it).
+bool FrameStore::startStreaming(std::size_t frames, std::size_t kept, std::uint64_t mostBlocks)
 {
     // The room a growing run reserved shrinks to what three blocks of the
     // budget hold.
-    const std::size_t most = mostStreamingCapacity();
-    if (capacity_ > most) {
-        if (most < static_cast<std::size_t>(particleCount()) || !moveFrames(most))
+    const std::size_t room = mostStreamingCapacity();
+    if (capacity_ > room) {
+        if (room < static_cast<std::size_t>(particleCount()) || !moveFrames(room))
             return false;
-        capacity_ = most;
+        capacity_ = room;
     }
-    const std::uint64_t fit = budget_ / blockBytes(capacity_);
-    const std::size_t blocks = static_cast<std::size_t>(std::clamp(fit, kLeastBlocks, kMostBlocks));
-    const std::size_t frames = frames_.size();
-    const std::size_t kept = std::min(frames, blocks - 1);
+    const std::uint64_t fit = std::min(budget_ / blockBytes(capacity_), mostBlocks);
+    const std::size_t blocks = static_cast<std::size_t>(std::max(fit, kLeastBlocks));
+    const std::size_t held = frames_.size();
+    kept = std::min({kept, held, blocks - 1});
     std::vector<FrameArrays> list;
-    for (std::size_t f = frames - kept; f < frames; ++f)
+    for (std::size_t f = held - kept; f < held; ++f)
         list.push_back(frames_[f]);
     while (list.size() < blocks) {
         FrameArrays a;
@@ -289,16 +291,29 @@ bool FrameStore::startStreaming()
     ownedCache_ = std::make_unique<FrameCache>(list, static_cast<int>(frames), static_cast<int>(kept), *lock_);
     ownedCache_->setSource(std::move(source_));
     cache_.store(ownedCache_.get(), std::memory_order_release);
-    for (std::size_t f = 0; f < frames - kept; ++f)
+    for (std::size_t f = 0; f < held - kept; ++f)
         freeBlock(frames_[f]);
     frames_.clear();
     return true;
+}
+
+bool FrameStore::streamAll(int frames)
+{
+    // A run that fits needs a block per frame and the spare, no more.
+    return source_ && !streaming() && frames > 0 &&
+        startStreaming(static_cast<std::size_t>(frames), 0, std::min<std::uint64_t>(frames + 1, kMostBlocks));
 }
 
 void FrameStore::stopReadingAhead()
 {
     if (FrameCache* cache = streaming())
         cache->stopReadingAhead();
+}
+
+void FrameStore::limitReadingAhead(int first, int end)
+{
+    if (FrameCache* cache = streaming())
+        cache->limitReadingAhead(first, end);
 }
 
 void FrameStore::setPlayhead(int frame, int direction)

@@ -86,10 +86,16 @@ public:
     // more than `budget` bytes, the store keeps only as many as fit and
     // reads the others from `source` (whose threads store under `lock`).
     void allowStreaming(std::uint64_t budget, DataLock& lock, std::unique_ptr<FrameSource> source);
+    // After allowStreaming, for a run opened from its kept index: `frames`
+    // frames, none in memory yet, each read from the source when asked for.
+    // Under the data lock; false when memory runs out.
+    bool streamAll(int frames);
     // Null while every frame is in memory.
     FrameCache* streaming() const { return cache_.load(std::memory_order_acquire); }
     // The frame shown and the playing direction, for reading ahead.
     void setPlayhead(int frame, int direction);
+    // Frames [first, end) only are read ahead.
+    void limitReadingAhead(int first, int end);
     // Before the data lock goes: frames are then read only when asked for.
     void stopReadingAhead();
     // The least budget a store of this many particles can stream with
@@ -107,7 +113,7 @@ private:
     bool growCache(std::size_t wanted);
     bool overBudget() const;
     std::size_t mostStreamingCapacity() const;
-    bool startStreaming();
+    bool startStreaming(std::size_t frames, std::size_t kept, std::uint64_t mostBlocks);
 
     std::atomic<int> particleCount_;
     std::size_t capacity_;

@@ -67,6 +67,9 @@ std::string streamingNote(const FrameStore* store)
     const FrameCache* cache = store ? store->streaming() : nullptr;
     if (!cache)
         return {};
-    return "Over the memory budget of " + MemoryBudget::megabytesText(MemoryBudget::bytes()) +
-        ": streamed from disk, " + std::to_string(cache->capacity()) + " frames in memory at a time.";
+    // A run opened from its kept index streams whatever its size.
+    const bool over = static_cast<std::uint64_t>(cache->frameCount()) * store->frameBytes() > MemoryBudget::bytes();
+    return (over ? "Over the memory budget of " + MemoryBudget::megabytesText(MemoryBudget::bytes()) + ": streamed"
+                 : std::string("Streamed")) +
+        " from disk, " + std::to_string(cache->capacity()) + " frames in memory at a time.";
 }

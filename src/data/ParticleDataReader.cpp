@@ -424,6 +424,12 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         return fail("No file name given");
     if (!open(name))
         return fail("Cannot open \"" + name + "\"");
+    wholeFile_ = false;
+    switch (openFromKeptIndex(system, name)) {
+    case KeptOutcome::Opened: close(); return true;
+    case KeptOutcome::Failed: return false;
+    case KeptOutcome::NotUsed: break;
+    }
     report(LoadPhase::Counting, 0);
     bool found = findHeader();
     resetDataMaxima();
@@ -470,6 +476,7 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
         return fail("\"" + name + "\" is damaged after frame " + std::to_string(system.frameCount()));
     finishInput();
     close();
+    keepIndex(system);
     return true;
 }
 
@@ -515,10 +522,15 @@ void ParticleDataReader::startIndex(ParticleSystem& system, const std::string& n
     index->particles = system.particleCount();
     index->quaternions = quaternions;
     index_ = index;
+    allowStreaming(*store, index);
+}
+
+void ParticleDataReader::allowStreaming(FrameStore& store, const std::shared_ptr<FrameIndex>& index)
+{
     const std::uint64_t fixed = particleBytes(index->particles);
     const std::uint64_t budget = MemoryBudget::bytes();
     const std::uint64_t frameBudget = budget > fixed ? budget - fixed : 0;
-    store->allowStreaming(frameBudget, dataLock, frameSource(index, frameBudget / store->frameBytes()));
+    store.allowStreaming(frameBudget, dataLock, frameSource(index, frameBudget / store.frameBytes()));
 }
 
 std::unique_ptr<FrameSource> ParticleDataReader::frameSource(const std::shared_ptr<FrameIndex>& index, std::uint64_t)
@@ -979,6 +991,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         cancelRequested = false;
         return fail("The file ends inside frame " + std::to_string(assembling + 1));
     }
+    wholeFile_ = go;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class ParticleSystem;
+struct KeptRun;
 
 // One frame's text as a load reads it (its header line, then its particle
 // lines) into the arrays, rates as in the file; the number of particle lines
@@ -192,6 +193,16 @@ private:
     bool findHeader();
     bool createParticles(ParticleSystem& system, int n);
     void startIndex(ParticleSystem& system, const std::string& name, bool fresh, bool quaternions, FrameSpan firstSpan);
+    // Lets the store stream, reading frames back by the index.
+    void allowStreaming(FrameStore& store, const std::shared_ptr<FrameIndex>& index);
+    // The kept index (KeptIndex.h), when the user asks for it: a fresh load
+    // of a run that can stream opens from it when it is sound for the file
+    // as it is now, and otherwise keeps the index of its whole parse.
+    enum class KeptOutcome { NotUsed, Opened, Failed };
+    KeptOutcome openFromKeptIndex(ParticleSystem& system, const std::string& name);
+    bool openKeptRun(ParticleSystem& system, const KeptRun& run);
+    void keepIndex(ParticleSystem& system);
+    void addNotice(const std::string& text) { notice_ += (notice_.empty() ? "" : "  ") + text; }
     struct StoreState {
         int stored;
         bool failed = false;
@@ -228,5 +239,7 @@ private:
     std::string notice_;
     std::string inputError_;
     std::shared_ptr<FrameIndex> index_;  // a fresh load's, while it can stream
+    bool keepWanted_ = false;            // this load keeps its index
+    bool wholeFile_ = false;             // the parse reached the end of the file
     std::thread worker_;
 };

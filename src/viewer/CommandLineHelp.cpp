@@ -19,6 +19,8 @@ constexpr std::string_view kHelpLines[] = {
     " -maxframes n:\tspecify max number of frames to render in background mode",
     " -membudget MB:\tmemory a run's frames may take before they are streamed from disk",
     "              \t(default: half of the physical memory)",
+    " -keepindex   \tkeep the run's index in $XDG_CACHE_HOME/granulux/ (else ~/.cache/granulux/)",
+    "              \tand open the run from it next time, without reading the whole file",
     " -pbuffer:    \tuse pbuffers to render in background mode, allowing hardware acceleration",
     " -noascii:    \tdisable dump of ASCII data in background mode",
     " -cam xyz xyz:\tforce camera to point from xyz to xyz",

@@ -210,6 +210,9 @@ public:
     // The stored memory budget in MB (0: half the physical memory); the
     // command line's -membudget holds for one run without changing it.
     double memoryBudgetMB = 0;
+    // The stored choice to keep runs' indexes (KeptIndex); -keepindex asks
+    // for one run without changing it.
+    bool keepIndex = false;
     // Why a frame of a run streamed from disk could not be read back; empty
     // while every frame could.
     std::string frameReadFailure();

@@ -2,6 +2,7 @@
 
 #include "viewer/SceneView.h"
 
+#include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
 #include "output/FrameCapture.h"
 #include "output/OffscreenRender.h"
@@ -193,16 +194,18 @@ void SceneView::LoadSettings()
 {
     if (!settingsStore)
         return;
-    unusableSettings =
-        loadSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB});
+    unusableSettings = loadSettings(
+        *settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
     MemoryBudget::setBytes(MemoryBudget::fromMegabytes(memoryBudgetMB));
+    KeptIndex::setWanted(keepIndex);
 }
 
 bool SceneView::SaveSettings()
 {
     if (!settingsStore)
         return false;
-    saveSettings(*settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB});
+    saveSettings(*settingsStore,
+                 {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
     return settingsStore->flush();
 }
 

@@ -227,6 +227,7 @@ void loadView(Loader& in, const SettingsOwners& owners)
     in.takeFloat("lineWidth", owners.render.lineWidth, positiveSize);
     in.takeFloat("pointSize", owners.render.pointSize, positiveSize);
     in.take(readDouble, "memoryBudgetMB", owners.memoryBudgetMB, positiveSize);
+    in.take(readBool, "keepIndex", owners.keepIndex, anyTruth);
 }
 
 // The light changes as a whole, and only when its enabled flag is stored.
@@ -324,6 +325,7 @@ void saveSettings(SettingsStore& store, const SettingsOwners& owners)
     writeColor(store, "pathColor2", owners.render.pathColor2);
     if (owners.memoryBudgetMB > 0)
         writeDouble(store, "memoryBudgetMB", owners.memoryBudgetMB);
+    writeBool(store, "keepIndex", owners.keepIndex);
 }
 
 namespace {

@@ -36,6 +36,8 @@ struct SettingsOwners {
     bool& showFps;
     // MB the frames of a run may take before it is streamed; 0 for the default.
     double& memoryBudgetMB;
+    // Loads keep a run's index in the cache folder and open from it.
+    bool& keepIndex;
 };
 
 // Applies every stored value that is present with its right size and

@@ -39,6 +39,8 @@ std::string effects(const CommandLineRequest& r)
         out << " help box;";
     if (r.memoryBudget)
         out << " budget " << *r.memoryBudget << ';';
+    if (r.keepIndex)
+        out << " keep index;";
     return out.str();
 }
 
@@ -175,6 +177,8 @@ const Case kCases[] = {
     {"-membudget 0.5 -f run.dat", "done budget 524288; open run.dat;"},
     {"-membudget 0", "stopped: -membudget: \"0\" is not a size in MB above 0"},
     {"-membudget 2GB", "stopped: -membudget: \"2GB\" is not a size in MB above 0"},
+    {"-bf run.dat -keepindex -shard 2/4",
+     "done keep index; batch run.dat out=- 1024x768 max=0 pbuffer=0 ascii=1 d=- shard=2/4;"},
     {"-b -d s.xml", "done descriptor s.xml;"},
     // Applied at once
     {"-cam 1 2 3 4 5.5 -6", "done cam 1,2,3>4,5.5,-6;"},

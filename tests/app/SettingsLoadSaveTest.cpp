@@ -42,6 +42,7 @@ const std::pair<const char*, std::size_t> savedKeys[] = {
     {"markColor", 12},
     {"pathColor1", 12},
     {"pathColor2", 12},
+    {"keepIndex", 1},
 };
 
 void expectLight(const SceneLight& light, const SceneLight& expected)
@@ -86,6 +87,7 @@ void expectSame(const TestOwners& a, const TestOwners& b)
     expectVec(a.render.pathColor2, b.render.pathColor2);
     EXPECT_EQ(a.showFps, b.showFps);
     EXPECT_EQ(a.memoryBudgetMB, b.memoryBudgetMB);
+    EXPECT_EQ(a.keepIndex, b.keepIndex);
     expectLight(a.light1, b.light1);
     expectLight(a.light2, b.light2);
 }
@@ -109,6 +111,7 @@ void changeAll(TestOwners& o)
     o.render.pathColor2 = {0.7f, 0.8f, 0.9f};
     o.showFps = true;
     o.memoryBudgetMB = 4096.5;
+    o.keepIndex = true;
     o.light1 = {false, {1.1f, -2.2f, 3.3f}, 0.9, true};
     o.light2 = {true, {-4.4f, 5.5f, -6.6f}, 0.125, true};
 }

@@ -89,7 +89,8 @@ struct TestOwners {
     SceneLight light2{true, {-0.3f, -0.2f, 0.075f}, 0.5, false};
     bool showFps = false;
     double memoryBudgetMB = 0;
-    SettingsOwners owners{camera, render, light1, light2, showFps, memoryBudgetMB};
+    bool keepIndex = false;
+    SettingsOwners owners{camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex};
 
     TestOwners() { camera.SetViewDefaults(); }
     TestOwners(const TestOwners&) = delete;

@@ -8,48 +8,10 @@
 #include "data/GzipRandomAccess.h"
 #include "data/MemoryBudget.h"
 
-#include <cmath>
 #include <filesystem>
 #include <mutex>
-#include <vector>
 
 namespace {
-
-// Every particle moves, turns and spins differently in every frame; CR LF
-// line ends and a blank line put the spans' edges where a parse could slip.
-std::string variedRun(int frames, int n, bool quaternions)
-{
-    std::ostringstream text;
-    text.precision(7);
-    text << "made by a test\r\n";
-    for (int f = 0; f < frames; ++f) {
-        text << "* " << 0.25 * f << "\r\n";
-        if (f == 2)
-            text << "\r\n";
-        for (int i = 0; i < n; ++i) {
-            const double a = 0.1 * i + 0.03 * f;
-            text << i * 0.5 << ' ' << std::sin(a) << ' ' << f * 0.01 << ' ';
-            if (quaternions)
-                text << std::cos(a) << ' ' << std::sin(a) << " 0 0 ";
-            else
-                text << a << ' ' << 2 * a << ' ' << -a << ' ';
-            text << 1 + i << ' ' << -f << " 0.5 " << a << " 1 " << i % 3 << "\r\n";
-        }
-    }
-    return text.str();
-}
-
-// The budget for the particles' records and `blocks` frame blocks (one of
-// them the read-ahead's spare); the default again afterwards.
-class BudgetOf {
-public:
-    BudgetOf(int n, int blocks)
-    {
-        MemoryBudget::setBytes(ParticleDataReader::particleBytes(n) +
-                               static_cast<std::uint64_t>(blocks) * n * FrameStore::kFloatsPerParticle * 4);
-    }
-    ~BudgetOf() { MemoryBudget::setBytes(0); }
-};
 
 TEST(Streaming, SameDataAsInMemoryAcrossTheCacheBothWays)
 {

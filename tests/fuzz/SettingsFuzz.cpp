@@ -25,7 +25,8 @@ void readAsTheViewerDoes(const FileSettingsStore& store)
     SceneLight light2{true, {-0.3f, -0.2f, 0.075f}, 0.5, false};
     bool showFps = false;
     double memoryBudgetMB = 0;
-    unusableSettingsMessage(loadSettings(store, {camera, render, light1, light2, showFps, memoryBudgetMB}));
+    bool keepIndex = false;
+    unusableSettingsMessage(loadSettings(store, {camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex}));
     readRecentFiles(store, 8);
     readLastLoad(store);
     readLastSave(store);

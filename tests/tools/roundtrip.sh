@@ -61,6 +61,17 @@ grep -q "Cannot open" "$dir/err" || fail "missing file message: $(cat "$dir/err"
 if "$INSPECT" "$dir/run13.dat" --append "$dir/frame.dat.none" >/dev/null 2>&1; then fail "bad append succeeded"; fi
 if "$INSPECT" >/dev/null 2>&1; then fail "no arguments succeeded"; fi
 
+# A kept index: the first load keeps it, the next opens from it with the same
+# data report and frames.
+export XDG_CACHE_HOME=$dir/cache
+report() { sed '/^Load time: /,$d' <<<"$1"; }
+first=$("$INSPECT" "$dir/run12.dat" --keep-index --frame-text 4 2>"$dir/err")
+grep -q "Its index is kept" "$dir/err" || fail "keep index: $(cat "$dir/err")"
+second=$("$INSPECT" "$dir/run12.dat" --keep-index --frame-text 4 --membudget 0.1 2>"$dir/err")
+grep -q "Opened from its kept index" "$dir/err" || fail "kept index not used: $(cat "$dir/err")"
+[ "$(report "$first")" = "$(report "$second")" ] || fail "kept index report: $first vs $second"
+[ "$(sed -n '/^\*/,$p' <<<"$first")" = "$(sed -n '/^\*/,$p' <<<"$second")" ] || fail "kept index frame text differs"
+
 # The bundled example loads, with its descriptor.
 out=$("$INSPECT" "$EXAMPLE" --descriptor "${EXAMPLE%.dat.gz}.xml")
 grep -q "^400 particles$" <<<"$out" || fail "example: $out"

@@ -4,6 +4,7 @@
 
 #include "Extras.h"
 #include "data/GzParticleDataReader.h"
+#include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
 #include "data/ParticleSystem.h"
 
@@ -44,7 +45,9 @@ const char* kUsage = "usage: granulux-inspect FILE [options]\n"
                      "  --surfacemap FILE      loads a surface-map file with --resolution M (default 10) cells a side\n"
                      "  --frame-text K         prints frame K (0-based) as text in the 13-column layout\n"
                      "  --membudget MB         memory the frames may take before they are streamed from disk\n"
-                     "                         (default: half of the physical memory)\n";
+                     "                         (default: half of the physical memory)\n"
+                     "  --keep-index           opens FILE from its index kept in $XDG_CACHE_HOME/granulux/\n"
+                     "                         (else ~/.cache/granulux/), or reads it whole and keeps its index\n";
 
 bool parseCount(const char* text, int& out)
 {
@@ -81,6 +84,8 @@ int parseOptions(int argc, char** argv, Options& o)
             if (!MemoryBudget::parseMegabytes(argv[++i], bytes))
                 return std::cerr << "granulux-inspect: --membudget needs a size in MB above 0\n", 2;
             MemoryBudget::setBytes(bytes);
+        } else if (a == "--keep-index") {
+            KeptIndex::setWanted(true);
         } else if (a == "--descriptor" && hasValue) {
             o.descriptor = argv[++i];
         } else if (a == "--colormap" && hasValue) {

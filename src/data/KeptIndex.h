@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/FrameIndex.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a load learns from a run's file that a later load of the same file
+// can take instead of parsing it again: where every frame lies, the frame
+// times, the data maxima and the spacing of the first frame's particles.
+struct KeptRun {
+    std::shared_ptr<FrameIndex> index = std::make_shared<FrameIndex>();
+    std::vector<double> times;
+    float maxPosition = 0.0f;
+    float maxVelocity = 0.0f;
+    float maxRotVelocity = 0.0f;
+    double particleSpacing = 0.0;
+};
+
+// A run's index kept in the cache folder between loads, when the user asks
+// for it (setting keepIndex, -keepindex, granulux-inspect --keep-index).
+//
+// The file: a header (magic, version, the run file's size, modification
+// time and absolute name, a CRC-32 of all that), then tagged sections, each
+// a four-byte tag, a 64-bit length, the payload and a CRC-32 of the three;
+// numbers little-endian. Sections:
+//   "RUN " particles (u32), frames (u32), columns (u8: 12 or 13), spacing (f64)
+//   "MAXI" the position, velocity and rotational velocity maxima (3 x f32)
+//   "SPAN" each frame's start and end in the file (frames x 2 x u64)
+//   "TIME" each frame's time (frames x f64)
+//   "END " empty, the last section: a file cut short anywhere is damaged.
+// A reader skips tags it does not know, so a section can be added without a
+// new version. Reserved: "GZAP", a gzip run's access points (for each: the
+// compressed offset, the bits before it, the uncompressed offset and the
+// 32 KB window).
+namespace KeptIndex {
+
+constexpr std::uint32_t kVersion = 1;
+
+// Whether loads keep their index and open from it; off by default.
+bool wanted();
+void setWanted(bool keep);
+
+// $XDG_CACHE_HOME/granulux (an absolute XDG_CACHE_HOME only), else
+// ~/.cache/granulux; empty when neither can be told.
+std::string folder();
+// The kept index of the run file of this absolute name, named by a hash of
+// the name (the header tells two names of one hash apart).
+std::string pathFor(const std::string& absoluteName);
+
+std::string encode(const KeptRun& run);
+// False with the reason when the bytes are no whole, sound index; reads no
+// more than the bytes hold, however their counts lie.
+bool decode(std::string_view bytes, KeptRun& run, std::string& why);
+
+enum class Found {
+    Usable,
+    Absent,
+    Damaged,    // unreadable or unsound: why says how
+    OtherFile,  // sound, but of another file or another version of it
+};
+// The kept index of the file of this absolute name as it is `now`.
+Found read(const std::string& absoluteName, const FileIdentity& now, KeptRun& run, std::string& why);
+// Written whole or not at all (a temporary file renamed over the old one:
+// tasks of a job array may race to write it); false with the reason.
+bool write(const KeptRun& run, std::string& error);
+
+}  // namespace KeptIndex

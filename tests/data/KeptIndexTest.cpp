@@ -1,0 +1,365 @@
+// A run's index kept in the cache folder: the next load opens the run from it
+// with the same data as a whole parse; a damaged or stale one is rebuilt.
+
+#include "data/KeptIndex.h"
+#include "StreamingFixtures.h"
+#include "data/DataMaxima.h"
+#include "data/FrameCache.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <zlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Loads keep their index, in a cache folder of the test's own.
+class KeptIndexTest : public ::testing::Test {
+protected:
+    KeptIndexTest()
+    {
+        const char* old = std::getenv("XDG_CACHE_HOME");
+        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+        KeptIndex::setWanted(true);
+    }
+    ~KeptIndexTest() override
+    {
+        KeptIndex::setWanted(false);
+        if (saved_)
+            setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
+
+    TempDir dir;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// A load to its end with the reader's notice.
+struct LoadedRun {
+    Loaded loaded;
+    std::string notice;
+};
+
+void loadRun(LoadedRun& run, const std::string& name)
+{
+    auto reader = makeDataReader(run.loaded.lock, name);
+    ASSERT_TRUE(reader->startFreshLoad(run.loaded.system, name));
+    while (!reader->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    run.loaded.failure = reader->failure();
+    run.notice = reader->notice();
+}
+
+std::string indexOf(const std::string& name)
+{
+    return KeptIndex::pathFor(fs::absolute(name).string());
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(KeptIndexTest, TheNextLoadOpensFromItWithTheDataOfAWholeParse)
+{
+    for (const bool quaternions : {true, false}) {
+        SCOPED_TRACE(quaternions ? "13 columns" : "12 columns");
+        const int n = 40, frames = 17;
+        const std::string name = dir.write(quaternions ? "q.dat" : "e.dat", variedRun(frames, n, quaternions));
+        KeptIndex::setWanted(false);
+        const Expected e = loadInMemory(name);
+        KeptIndex::setWanted(true);
+        double spacing = 0;
+        {
+            LoadedRun first;
+            loadRun(first, name);
+            EXPECT_EQ(first.notice, "Its index is kept for the next load.");
+            EXPECT_EQ(first.loaded.system.frameStore()->streaming(), nullptr);
+            spacing = first.loaded.system.particleSpacing();
+        }
+        resetDataMaxima();
+        BudgetOf budget(n, 4);
+        LoadedRun second;
+        loadRun(second, name);
+        ASSERT_EQ(second.loaded.failure, "");
+        EXPECT_EQ(second.notice, "Opened from its kept index: frames are read from the file as they are shown.");
+        Loaded& l = second.loaded;
+        FrameCache* cache = l.system.frameStore()->streaming();
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(l.system.buildDataReport(), e.report);
+        EXPECT_EQ(l.system.particleSpacing(), spacing);
+        ASSERT_EQ(l.system.frameCount(), frames);
+        for (int f = 0; f < frames; ++f)
+            EXPECT_EQ(l.system.frameTime(f), e.times[static_cast<std::size_t>(f)]);
+        for (int f : {0, frames - 1, 3, 2, 1, frames / 2, frames - 2})
+            expectFrame(l, e, f);
+        EXPECT_EQ(cache->failure(), "");
+    }
+    // Kept privately, under a name of its own, with nothing left half-written.
+    struct stat st {};
+    ASSERT_EQ(::stat(KeptIndex::folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(KeptIndex::folder()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files.size(), 2u);
+    for (const std::string& f : files)
+        EXPECT_EQ(f.size(), 20u) << f;
+}
+
+// Little-endian numbers in the index's bytes, and the checksums over them.
+std::uint64_t number(const std::string& b, std::size_t at, int bytes)
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= std::uint64_t(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return v;
+}
+
+void setNumber(std::string& b, std::size_t at, std::uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+void fixChecksum(std::string& b, std::size_t from, std::size_t to)
+{
+    setNumber(b, to, crc32_z(0, reinterpret_cast<const Bytef*>(b.data() + from), to - from), 4);
+}
+
+// Where the header's checksum lies: after the magic, version, size, time,
+// name length and name.
+std::size_t headerEnd(const std::string& b)
+{
+    return 32 + number(b, 28, 4);
+}
+
+// Where the section with this tag starts (its tag), and its payload's length.
+std::size_t sectionAt(const std::string& b, const std::string& tag)
+{
+    std::size_t at = headerEnd(b) + 4;
+    while (b.compare(at, 4, tag) != 0)
+        at += 16 + number(b, at + 4, 8);
+    return at;
+}
+
+// Changes `bytes` bytes of a section's payload and makes its checksum fit.
+void patchSection(std::string& b, const std::string& tag, std::size_t offset, std::uint64_t v, int bytes)
+{
+    const std::size_t at = sectionAt(b, tag);
+    setNumber(b, at + 12 + offset, v, bytes);
+    fixChecksum(b, at, at + 12 + number(b, at + 4, 8));
+}
+
+// The index a load of a small run kept, and the run's file.
+struct Sound {
+    std::string run;
+    std::string bytes;
+};
+
+Sound keptIndexOf(const TempDir& dir, int frames, int n)
+{
+    Sound s;
+    s.run = dir.write("run.dat", variedRun(frames, n, true));
+    LoadedRun first;
+    loadRun(first, s.run);
+    s.bytes = readFile(indexOf(s.run));
+    return s;
+}
+
+TEST_F(KeptIndexTest, DamagedIndexesAreRefusedWithoutAHugeAllocation)
+{
+    const Sound sound = keptIndexOf(dir, 5, 12);
+    ASSERT_FALSE(sound.bytes.empty());
+    using Damage = std::function<void(std::string&)>;
+    struct Case {
+        const char* what;
+        Damage damage;
+        const char* why;
+    };
+    const std::uint64_t fileSize = fs::file_size(sound.run);
+    const Case cases[] = {
+        {"empty", [](std::string& b) { b.clear(); }, "not an index file"},
+        {"cut in its header", [](std::string& b) { b.resize(20); }, "cut short"},
+        {"cut before its end", [](std::string& b) { b.resize(b.size() - 16); }, "cut short"},
+        {"its last byte missing", [](std::string& b) { b.pop_back(); }, "cut short"},
+        {"bytes after its end", [](std::string& b) { b += 'x'; }, "bytes after its end"},
+        {"another magic", [](std::string& b) { b[0] = 'X'; }, "not an index file"},
+        {"another version",
+         [](std::string& b) {
+             setNumber(b, 8, 2, 4);
+             fixChecksum(b, 0, headerEnd(b));
+         },
+         "version 2 (this program reads 1)"},
+        {"a header that does not match its checksum", [](std::string& b) { b[20] ^= 1; },
+         "its header does not match its checksum"},
+        {"a span that does not match its checksum", [](std::string& b) { b[sectionAt(b, "SPAN") + 20] ^= 1; },
+         "section \"SPAN\" does not match its checksum"},
+        {"a span beyond the file", [&](std::string& b) { patchSection(b, "SPAN", 4 * 16 + 8, fileSize + 1, 8); },
+         "its frame spans are unsound"},
+        {"spans out of order", [](std::string& b) { patchSection(b, "SPAN", 16, 0, 8); },
+         "its frame spans are unsound"},
+        {"more particles than an int", [](std::string& b) { patchSection(b, "RUN ", 0, 0xffffffffu, 4); },
+         "its run section is unsound"},
+        {"more particles than its frames have lines", [](std::string& b) { patchSection(b, "RUN ", 0, INT_MAX, 4); },
+         "its frame spans are unsound"},
+        {"more frames than its spans", [](std::string& b) { patchSection(b, "RUN ", 4, 0xffffffffu, 4); },
+         "its run section is unsound"},
+        {"more frames than its times", [](std::string& b) { patchSection(b, "RUN ", 4, 4, 4); },
+         "its frame spans are unsound"},
+        {"a section longer than the file", [](std::string& b) { setNumber(b, sectionAt(b, "SPAN") + 4, ~0ull, 8); },
+         "cut short"},
+        {"a section missing",
+         [](std::string& b) {
+             const std::size_t at = sectionAt(b, "TIME");
+             b[at + 3] = 'X';
+             fixChecksum(b, at, at + 12 + number(b, at + 4, 8));
+         },
+         "a section is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = sound.bytes;
+        c.damage(bytes);
+        KeptRun run;
+        std::string why;
+        EXPECT_FALSE(KeptIndex::decode(bytes, run, why));
+        EXPECT_EQ(why, c.why);
+    }
+    // A section this program does not know is passed over.
+    std::string added = sound.bytes;
+    const std::string section = std::string("GZAP") + std::string(8, '\0') + std::string(4, '\0');
+    added.insert(sectionAt(added, "END "), section);
+    const std::size_t at = sectionAt(added, "GZAP");
+    fixChecksum(added, at, at + 12);
+    KeptRun run;
+    std::string why;
+    EXPECT_TRUE(KeptIndex::decode(added, run, why)) << why;
+    EXPECT_EQ(run.index->frames(), 5);
+}
+
+TEST_F(KeptIndexTest, AnIndexOfAnotherFileOrAnEarlierVersionIsNotUsed)
+{
+    const Sound sound = keptIndexOf(dir, 4, 10);
+    const std::string absolute = fs::absolute(sound.run).string();
+    FileIdentity now;
+    ASSERT_TRUE(fileIdentity(absolute, now));
+    KeptRun run;
+    std::string why;
+    EXPECT_EQ(KeptIndex::read(absolute, now, run, why), KeptIndex::Found::Usable) << why;
+    FileIdentity grown = now;
+    grown.size += 1;
+    EXPECT_EQ(KeptIndex::read(absolute, grown, run, why), KeptIndex::Found::OtherFile);
+    EXPECT_EQ(why, "the file's size or time changed since");
+    // Two names of one hash: the header tells them apart.
+    const std::string other = dir.file("other.dat");
+    writeFile(indexOf(other), sound.bytes);
+    EXPECT_EQ(KeptIndex::read(other, now, run, why), KeptIndex::Found::OtherFile);
+    EXPECT_EQ(why, "it is of \"" + absolute + "\"");
+}
+
+// A damaged or stale index is passed over, said, and made anew; the next
+// load opens from the new one.
+TEST_F(KeptIndexTest, ADamagedOrStaleIndexIsRebuiltAndSaid)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const Sound&)> spoil;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"cut short", [](const Sound& s) { writeFile(indexOf(s.run), s.bytes.substr(0, 40)); },
+         "Its kept index was damaged (cut short)"},
+        {"the run rewritten",
+         [](const Sound& s) { fs::last_write_time(s.run, fs::last_write_time(s.run) + std::chrono::seconds(5)); },
+         "Its kept index was out of date (the file's size or time changed since)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sound sound = keptIndexOf(dir, 6, 10);
+        c.spoil(sound);
+        LoadedRun rebuilt;
+        loadRun(rebuilt, sound.run);
+        EXPECT_EQ(rebuilt.loaded.failure, "");
+        EXPECT_EQ(rebuilt.loaded.system.frameCount(), 6);
+        EXPECT_EQ(rebuilt.notice,
+                  std::string(c.notice) +
+                      ": the file was read again and its index rebuilt.  Its index is kept for the "
+                      "next load.");
+        LoadedRun next;
+        loadRun(next, sound.run);
+        EXPECT_EQ(next.notice.rfind("Opened from its kept index", 0), 0u) << next.notice;
+    }
+}
+
+// Only a whole parse is kept: a load cancelled or cut short keeps nothing,
+// and frames added to a run never use or make an index.
+TEST_F(KeptIndexTest, OnlyAWholeFreshParseIsKept)
+{
+    const std::string whole = variedRun(30, 10, true);
+    // The last frame ends after its header and two particle lines.
+    std::size_t end = whole.rfind("* ");
+    for (int line = 0; line < 3; ++line)
+        end = whole.find('\n', end) + 1;
+    const std::string cut = dir.write("cut.dat", whole.substr(0, end));
+    LoadedRun cutRun;
+    loadRun(cutRun, cut);
+    EXPECT_NE(cutRun.loaded.failure, "");
+    EXPECT_FALSE(fs::exists(indexOf(cut)));
+
+    const std::string name = dir.write("run.dat", whole);
+    Loaded cancelled;
+    runLoad(cancelled, name, true, [](ParticleDataReader& r, LoadPhase phase, int frames) {
+        if (phase == LoadPhase::FrameCommitted && frames >= 3)
+            r.requestCancel();
+    });
+    ASSERT_LT(cancelled.system.frameCount(), 30);
+    EXPECT_FALSE(fs::exists(indexOf(name)));
+
+    const std::string more = dir.write("more.dat", whole);
+    Loaded appended;
+    ASSERT_TRUE(runLoad(appended, name)) << appended.failure;
+    ASSERT_TRUE(runLoad(appended, more, false)) << appended.failure;
+    EXPECT_EQ(appended.system.frameCount(), 60);
+    EXPECT_FALSE(fs::exists(indexOf(more)));
+}
+
+TEST(KeptIndexFolder, XdgCacheHomeWhenAbsoluteElseHome)
+{
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/c", "/h", "/c/granulux"},
+        {"relative", "/h", "/h/.cache/granulux"},
+        {nullptr, "/h", "/h/.cache/granulux"},
+        {"", nullptr, ""},
+    };
+    const char* oldXdg = std::getenv("XDG_CACHE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+    for (const Case& c : cases) {
+        c.xdg ? setenv("XDG_CACHE_HOME", c.xdg, 1) : unsetenv("XDG_CACHE_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(KeptIndex::folder(), c.folder) << (c.xdg ? c.xdg : "(none)");
+    }
+    oldXdg ? setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+    oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+}  // namespace
