@@ -130,6 +130,14 @@ private:
             return false;
         window_->Resize(batch_.width, batch_.height);
         view_ = std::make_unique<SceneView>(platform_);
+        // No picture is saved with paths half gathered.
+        view_->waitForPass = [this](const std::string& what, const FramePass& pass) {
+            BatchProgress progress(log_);
+            while (!pass.finished()) {
+                progress.pass(what, pass.framesDone(), pass.frameCount());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
         // The stored settings apply, but a batch run never changes them.
         FileSettingsStore settings(FileSettingsStore::defaultFolder());
         view_->settingsStore = &settings;
