@@ -140,6 +140,38 @@ TEST_F(BatchRenderTest, StreamedRunGivesThePicturesOfTheRunInMemory)
         EXPECT_EQ(readBytes(dir.file("streamed/" + name)), readBytes(dir.file("memory/" + name))) << name;
 }
 
+// The paths of marked particles run through frames before the first one
+// rendered; a streamed run gathers them before each picture, so its images
+// are those of the run in memory, and not those without paths.
+TEST_F(BatchRenderTest, StreamedRunDrawsWholePathsFromItsFirstPicture)
+{
+    const int frames = 12, n = 30;
+    std::string data = dir.write("run.dat", particleRun(frames, n));
+    std::string marks = dir.write("marks.xml", "<scene><mark>3</mark><mark>20</mark></scene>");
+    const double bytes = double(ParticleDataReader::particleBytes(n)) + 4.5 * n * FrameStore::kFloatsPerParticle * 4;
+    const std::string budget = std::to_string(bytes / (1 << 20));
+    FileSettingsStore stored(FileSettingsStore::defaultFolder());
+    for (const char* folder : {"none", "memory", "streamed"}) {
+        ASSERT_TRUE(writeInt(stored, "pathLength", std::string(folder) == "none" ? 0 : 6));
+        ASSERT_TRUE(stored.save());
+        fs::create_directories(dir.file(folder));
+        std::vector<std::string> args = {"-bf", data, "-o", dir.file(std::string(folder) + "/run"), "-x", "96", "-y", "64",
+                                         "-noascii", "-d", marks, "-frames", "8:10"};
+        if (std::string(folder) == "streamed")
+            args.insert(args.end(), {"-membudget", budget});
+        ASSERT_EQ(run(args), 0) << log.str();
+    }
+    MemoryBudget::setBytes(0);
+    EXPECT_NE(log.str().find("streamed from disk, 3 frames in memory at a time"), std::string::npos) << log.str();
+    std::vector<std::string> names = images("memory");
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(images("streamed"), names);
+    for (const std::string& name : names) {
+        EXPECT_EQ(readBytes(dir.file("streamed/" + name)), readBytes(dir.file("memory/" + name))) << name;
+        EXPECT_NE(readBytes(dir.file("none/" + name)), readBytes(dir.file("memory/" + name))) << name;
+    }
+}
+
 TEST_F(BatchRenderTest, DumpHoldsThePicturesGreyLevelsTopRowFirst)
 {
     fs::create_directories(dir.file("out"));
