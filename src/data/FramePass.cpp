@@ -103,8 +103,8 @@ void FramePass::walkStreamed()
             if (!source)
                 source = cache->anotherSource();
             if (!memory.data() || !source)
-                return finish(memory.data() ? "The run's file cannot be read again" : "Not enough memory to read a frame",
-                              false);
+                return finish(
+                    memory.data() ? "The run's file cannot be read again" : "Not enough memory to read a frame", false);
             const FrameArrays block = blockArrays(memory.data(), shape.capacity, shape.present != nullptr);
             std::string error;
             if (!source->read(frame, block, error))

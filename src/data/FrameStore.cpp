@@ -34,8 +34,8 @@ FrameArrays blockArrays(float* block, std::size_t capacity, bool presence)
     a.velocities = reinterpret_cast<Vec3*>(block + 7 * n);
     a.angularVelocities = reinterpret_cast<Vec3*>(block + 10 * n);
     a.normals = reinterpret_cast<Vec3*>(block + 13 * n);
-    a.present = presence ? reinterpret_cast<std::uint8_t*>(block + FrameStore::kFloatsPerParticle * (n == 0 ? 1 : n))
-                         : nullptr;
+    a.present =
+        presence ? reinterpret_cast<std::uint8_t*>(block + FrameStore::kFloatsPerParticle * (n == 0 ? 1 : n)) : nullptr;
     a.capacity = capacity;
     return a;
 }

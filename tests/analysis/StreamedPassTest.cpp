@@ -27,8 +27,8 @@ std::string circlingRun()
         text << "* " << 0.25 * f << "\n";
         for (int i = 0; i < kParticles; ++i) {
             const double a = 0.3 * i + 0.2 * f, r = 1 + (i % 5) * 0.3;
-            text << r * std::cos(a) << ' ' << r * std::sin(a) << ' ' << (i % 7) * 0.2 - 0.6 + 0.01 * f
-                 << " 1 0 0 0 " << -std::sin(a) << ' ' << std::cos(a) << ' ' << 0.1 * f << " 0 0 " << i % 3 << "\n";
+            text << r * std::cos(a) << ' ' << r * std::sin(a) << ' ' << (i % 7) * 0.2 - 0.6 + 0.01 * f << " 1 0 0 0 "
+                 << -std::sin(a) << ' ' << std::cos(a) << ' ' << 0.1 * f << " 0 0 " << i % 3 << "\n";
         }
     }
     return text.str();
@@ -95,9 +95,8 @@ Results gather(const ParticleSystem& system, bool onWorker)
     std::reverse(backwards.begin(), backwards.end());
     PathFrames paths;
     paths.follow({2, 11, 30});
-    FramePass pathPass(system, backwards, [&](int f, const FrameArrays& a) {
-        paths.add(f, PathFrames::pointsOf(paths.particles(), a));
-    });
+    FramePass pathPass(system, backwards,
+                       [&](int f, const FrameArrays& a) { paths.add(f, PathFrames::pointsOf(paths.particles(), a)); });
     walk(pathPass, onWorker);
     for (int f = 0; f < kFrames; ++f)
         for (int particle : paths.particles()) {

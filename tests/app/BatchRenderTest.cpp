@@ -155,8 +155,9 @@ TEST_F(BatchRenderTest, StreamedRunDrawsWholePathsFromItsFirstPicture)
         ASSERT_TRUE(writeInt(stored, "pathLength", std::string(folder) == "none" ? 0 : 6));
         ASSERT_TRUE(stored.save());
         fs::create_directories(dir.file(folder));
-        std::vector<std::string> args = {"-bf", data, "-o", dir.file(std::string(folder) + "/run"), "-x", "96", "-y", "64",
-                                         "-noascii", "-d", marks, "-frames", "8:10"};
+        std::vector<std::string> args = {
+            "-bf", data,      "-o",  dir.file(std::string(folder) + "/run"), "-x", "96", "-y", "64", "-noascii", "-d",
+            marks, "-frames", "8:10"};
         if (std::string(folder) == "streamed")
             args.insert(args.end(), {"-membudget", budget});
         ASSERT_EQ(run(args), 0) << log.str();
