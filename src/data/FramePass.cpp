@@ -76,32 +76,45 @@ void FramePass::walkInMemory()
 
 // A frame the cache holds is visited where it lies: the data lock keeps it
 // there meanwhile.
-bool FramePass::visitResident(int frame)
+bool FramePass::visitResident(int frame, const FrameCache* cache, bool& replaced)
 {
     std::lock_guard<DataLock> hold(system_.dataLock());
+    const FrameStore* store = system_.frameStore();
+    FrameCache* now = store ? store->streaming() : nullptr;
+    replaced = now != cache;
     FrameArrays arrays;
-    if (!system_.frameStore()->streaming()->resident(frame, arrays))
+    if (replaced || !now->resident(frame, arrays))
         return false;
     visit_(frame, arrays);
     return true;
 }
 
-// The others are read into a block of the cache's shape, one at a time.
+// The others are read into a block of the cache's shape, one at a time. The
+// cache is only looked at under the data lock, whoever replaces the run.
 void FramePass::walkStreamed()
 {
-    FrameCache* cache = system_.frameStore()->streaming();
-    const FrameArrays shape = cache->blocks().front();
+    FrameCache* cache = nullptr;
+    FrameArrays shape;
+    std::unique_ptr<FrameSource> source;
+    {
+        std::lock_guard<DataLock> hold(system_.dataLock());
+        cache = system_.frameStore() ? system_.frameStore()->streaming() : nullptr;
+        if (!cache)
+            return finish("The run was replaced meanwhile", false);
+        shape = cache->blocks().front();
+        source = cache->anotherSource();
+    }
     const std::size_t n = std::max<std::size_t>(shape.capacity, 1);
     ZeroedArray<float> memory;
-    std::unique_ptr<FrameSource> source;
     for (int frame : frames_) {
         if (cancel_.load(std::memory_order_relaxed))
             return finish({}, true);
-        if (!visitResident(frame)) {
+        bool replaced = false;
+        if (!visitResident(frame, cache, replaced)) {
+            if (replaced)
+                return finish("The run was replaced meanwhile", false);
             if (!memory.data())
                 memory = ZeroedArray<float>(n * FrameStore::kFloatsPerParticle + (n + 3) / 4);
-            if (!source)
-                source = cache->anotherSource();
             if (!memory.data() || !source)
                 return finish(
                     memory.data() ? "The run's file cannot be read again" : "Not enough memory to read a frame", false);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+class FrameCache;
 class ParticleSystem;
 
 // One walk over some frames of the run, frame by frame in the order given,
@@ -52,7 +53,7 @@ public:
 private:
     void walkInMemory();
     void walkStreamed();
-    bool visitResident(int frame);
+    bool visitResident(int frame, const FrameCache* cache, bool& replaced);
     void finish(std::string failure, bool cancelled);
 
     const ParticleSystem& system_;

@@ -104,12 +104,7 @@ void SceneView::StartLoad(const std::string& path, bool append)
         return;
     }
     marks.followIndex = -1;
-    // A pass reads the frames the load replaces or adds to: it is given up.
-    for (const auto& job : jobs.passes)
-        job->superseded = true;
-    jobs.passes.clear();
-    pathGathering = {};
-    pathFrames.clear();
+    DropPasses();
     jobs.dataLoader = makeDataReader(dataLock, path);
     if (auto* dump = dynamic_cast<DumpReader*>(jobs.dataLoader.get()))
         dump->timestepSize = jobs.dumpTimestepSize;

@@ -134,6 +134,9 @@ public:
                      std::function<void()> step = {}, bool quiet = false);
     // Cancels the running passes; what they were for stays as it was.
     void CancelPasses();
+    // Ends them at once, unsaid and without their results: before the
+    // frames they read are replaced (a load, a random frame).
+    void DropPasses();
 
     // Fits the camera's reach and the vector scales to the loaded data
     // (Auto-Set Scene Options, key A); what the data does not decide stays.

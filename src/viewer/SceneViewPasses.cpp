@@ -65,6 +65,13 @@ void SceneView::CancelPasses()
         job->pass->requestCancel();
 }
 
+void SceneView::DropPasses()
+{
+    jobs.passes.clear();
+    pathGathering = {};
+    pathFrames.clear();
+}
+
 void SceneView::pollPasses(Clock::time_point now)
 {
     bool said = false;
