@@ -298,6 +298,7 @@ private:
     void showPassProgress(PassJob& job, Clock::time_point now);
     void followPaths();
     std::vector<int> markedParticles();
+    bool pathsFit(int length);
     bool gatherShownFrame(int frame);
     void gatherPaths(int frame, int length);
     void frameFreshRun();

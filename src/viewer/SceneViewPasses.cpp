@@ -13,6 +13,9 @@ namespace {
 // A pass's progress is said once it has run this long.
 constexpr auto kQuietTime = std::chrono::milliseconds(500);
 
+// The most the paths' positions may take beside the memory budget.
+constexpr double kMostPathBytes = 64.0 * (1 << 20);
+
 // The frames a pass gathered for the paths and the tick has not taken yet.
 struct PathHarvest {
     std::mutex mutex;
@@ -168,12 +171,30 @@ void SceneView::followPaths()
         pathGathering.length = length;
         pathGathering.cancelled = false;
     }
-    if (pathFrames.particles().empty())
+    if (pathFrames.particles().empty() || !pathsFit(length))
         return;
     pathFrames.keep(frame - length, frame);
     if (!pathFrames.has(frame) && !gatherShownFrame(frame))
         return;
     gatherPaths(frame, length);
+}
+
+// Paths of very many particles (a region marked) would hold many frames'
+// worth of positions: they are not drawn, which is said once.
+bool SceneView::pathsFit(int length)
+{
+    const int frames = std::min(length, particleSystem.frameCount() - 1) + 1;
+    const double bytes = double(pathFrames.particles().size()) * frames * double(sizeof(PathFrames::Point));
+    if (bytes <= kMostPathBytes)
+        return true;
+    pathFrames.keep(0, -1);
+    if (!pathGathering.cancelled)
+        ShowMessage("Paths of " + std::to_string(pathFrames.particles().size()) + " particles over " +
+                    std::to_string(length) + " frames of a run streamed from disk would take " +
+                    std::to_string(static_cast<long long>(bytes / (1 << 20))) +
+                    " MB beside the memory budget: not drawn; mark fewer or shorten the paths.");
+    pathGathering.cancelled = true;
+    return false;
 }
 
 void SceneView::gatherPaths(int frame, int length)
