@@ -22,6 +22,7 @@
 #include "data/DumpFrameSource.h"
 #include "data/DumpStore.h"
 #include "data/FrameCache.h"
+#include "data/FramePass.h"
 #include "data/GzParticleDataReader.h"
 #include "data/GzipRandomAccess.h"
 #include "data/MemoryBudget.h"
@@ -298,10 +299,38 @@ struct Streamed {
     double forwardPerFrame = 0;
     double backwardPerFrame = 0;
     double jumpMedian = 0;
+    double passPerFrame = 0;
+    // Frames the cache read during the pass: its read-ahead is left alone.
+    std::uint64_t cacheReadsInPass = 0;
     int resident = 0;
     std::size_t accessPoints = 0;
     double windowMB = 0;
 };
+
+// A pass over every frame on its worker, as the density volume makes one,
+// while the view would go on drawing; every position read.
+void passOverEveryFrame(ParticleSystem& system, Streamed& s)
+{
+    FrameCache& cache = *system.frameStore()->streaming();
+    const int frames = system.frameCount(), n = system.particleCount();
+    std::vector<int> all(static_cast<std::size_t>(frames));
+    for (int f = 0; f < frames; ++f)
+        all[static_cast<std::size_t>(f)] = f;
+    double sum = 0;
+    FramePass pass(system, all, [&](int, const FrameArrays& a) {
+        for (int i = 0; i < n; ++i)
+            sum += a.positions[i].x;
+    });
+    const std::uint64_t read = cache.framesRead();
+    const double t = now();
+    pass.start();
+    while (!pass.finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    s.passPerFrame = (now() - t) / frames;
+    s.cacheReadsInPass = cache.framesRead() - read;
+    if (!pass.complete())
+        std::fprintf(stderr, "bench: the pass stopped: %s\n", pass.failure().c_str());
+}
 
 Streamed streamRun(const std::string& name, double frameSeconds)
 {
@@ -352,6 +381,7 @@ Streamed streamRun(const std::string& name, double frameSeconds)
     std::sort(jumps.begin(), jumps.end());
     s.jumpMedian = jumps[jumps.size() / 2];
     settle(*cache, frameSeconds);
+    passOverEveryFrame(system, s);
     return s;
 }
 
@@ -426,6 +456,8 @@ int main(int argc, char** argv)
                 s.backwardPerFrame, frameSeconds / s.backwardPerFrame);
     std::printf("jump to a frame not in memory        %.3f s (median of 7)  %.2fx one frame's read (target <= 1.2)\n",
                 s.jumpMedian, s.jumpMedian / frameSeconds);
+    std::printf("pass over every frame (on a worker)  %.3f s a frame  %.2fx floor's rate; the cache read %d frames\n",
+                s.passPerFrame, frameSeconds / s.passPerFrame, static_cast<int>(s.cacheReadsInPass));
     std::printf("peak resident memory                 %.0f MB  budget + %.0f MB (target <= budget + 100 MB)\n", peak,
                 peak - o.budgetMB);
     return 0;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/FrameStore.h"
+
 #include <string>
+#include <vector>
 
 class Graph;
 class ParticleSystem;
@@ -12,7 +15,29 @@ constexpr int kHistoryQuantities = 9;
 std::string quantityName(int quantity);
 
 // Particle `particle`'s quantity over its frames against the frame times,
-// labelled "Time" and "PID <n> <quantity>". Frames where the particle is
-// absent (runs whose particles come and go) are gaps. False, leaving the
-// graph as it was, when there is no such particle or quantity.
+// gathered by a pass over those frames (see FramePass).
+class ParticleHistory {
+public:
+    // Takes the data lock to read the particle's frames and their times.
+    ParticleHistory(const ParticleSystem& system, int particle, int quantity);
+
+    // False when there is no such particle or quantity.
+    bool valid() const { return valid_; }
+    // The frames the pass visits: all the particle's.
+    std::vector<int> frames() const;
+    void visit(int frame, const FrameArrays& arrays);
+    // The graph labelled "Time" and "PID <n> <quantity>"; frames where the
+    // particle is absent (runs whose particles come and go) are gaps.
+    void show(Graph& graph) const;
+
+private:
+    int particle_;
+    int quantity_;
+    bool valid_ = false;
+    std::vector<double> times_;
+    std::vector<double> values_;
+};
+
+// The whole history at once, for a run in memory. False, leaving the graph
+// as it was, when there is no such particle or quantity.
 bool showParticleHistory(const ParticleSystem& system, int particle, int quantity, Graph& graph);

@@ -2,6 +2,7 @@
 
 #include "analysis/Gradient.h"
 #include "data/DataMaxima.h"
+#include "data/FramePass.h"
 #include "data/ParticleSystem.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <locale>
+#include <numeric>
 
 namespace {
 
@@ -173,41 +175,70 @@ bool loadRawVolume(const std::string& path, VolumeData& volume, std::string& err
     return true;
 }
 
-void createDensityVolume(const ParticleSystem& system, int n, VolumeData& volume)
+DensityVolume::DensityVolume(int n, double size, int particles)
+    : n_(n), size_(size), particles_(particles), sums_(std::size_t(n) * n * n, {0, 0, 0}),
+      counts_(std::size_t(n) * n * n, 0)
 {
-    const double size = 2.0 * dataMaxPosition.load();
-    volume.resize(n, n, n);
-    volume.extents = {static_cast<float>(size), static_cast<float>(size), static_cast<float>(size)};
-    volume.sliceSize = 0.75 * size;
+}
+
+std::size_t DensityVolume::voxelOf(const Vec3& p) const
+{
+    auto index = [&](float coordinate) { return static_cast<long long>(n_ * (coordinate + size_ / 2) / size_ + 0.5); };
+    const long long ix = index(p.x), iy = index(p.y), iz = index(p.z);
+    if (ix <= 0 || iy <= 0 || iz <= 0 || ix >= n_ || iy >= n_ || iz >= n_)
+        return counts_.size();
+    return std::size_t(ix + n_ * (iy + n_ * iz));
+}
+
+void DensityVolume::visit(const FrameArrays& a)
+{
+    if (!(size_ > 0))
+        return;
+    for (int i = 0; i < particles_; ++i) {
+        if (a.present && !a.present[i])
+            continue;
+        const std::size_t at = voxelOf(a.positions[i]);
+        if (at == counts_.size())
+            continue;
+        const Vec3& v = a.velocities[i];
+        sums_[at] = {sums_[at][0] + v.x, sums_[at][1] + v.y, sums_[at][2] + v.z};
+        ++counts_[at];
+    }
+}
+
+void DensityVolume::fill(VolumeData& volume) const
+{
+    volume.resize(n_, n_, n_);
+    volume.extents = {static_cast<float>(size_), static_cast<float>(size_), static_cast<float>(size_)};
+    volume.sliceSize = 0.75 * size_;
     volume.origin = {0, 0, 0};
     volume.useDummyData = false;
-    if (!(size > 0))
-        return;
-    std::vector<std::array<float, 3>> sums(volume.voxelCount(), {0, 0, 0});
-    std::vector<std::uint32_t> counts(volume.voxelCount(), 0);
-    auto index = [&](float coordinate) { return static_cast<long long>(n * (coordinate + size / 2) / size + 0.5); };
-    for (int f = 0; f < system.frameCount(); ++f) {
-        for (int i = 0; i < system.particleCount(); ++i) {
-            if (!system.present(i, f))
-                continue;
-            const ParticleRecord& r = system.record(i);
-            const Vec3 p = r.position(f);
-            const long long ix = index(p.x), iy = index(p.y), iz = index(p.z);
-            if (ix <= 0 || iy <= 0 || iz <= 0 || ix >= n || iy >= n || iz >= n)
-                continue;
-            const std::size_t at = std::size_t(ix + n * (iy + n * iz));
-            const Vec3 v = r.vector(f, kVelocity);
-            sums[at] = {sums[at][0] + v.x, sums[at][1] + v.y, sums[at][2] + v.z};
-            ++counts[at];
-        }
-    }
-    for (std::size_t at = 0; at < counts.size(); ++at) {
-        if (counts[at] < 9)
+    for (std::size_t at = 0; at < counts_.size(); ++at) {
+        if (counts_[at] < 9)
             continue;
-        const auto& s = sums[at];
-        volume.voxels[at] = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) / static_cast<float>(counts[at]);
+        const auto& s = sums_[at];
+        volume.voxels[at] = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) / static_cast<float>(counts_[at]);
         volume.maxValue = std::max(volume.maxValue, double(volume.voxels[at]));
     }
+}
+
+std::vector<int> DensityVolume::frames(const ParticleSystem& system)
+{
+    std::vector<int> frames(static_cast<std::size_t>(std::max(system.frameCount(), 0)));
+    std::iota(frames.begin(), frames.end(), 0);
+    return frames;
+}
+
+DensityVolume densityVolumeOf(const ParticleSystem& system, int n)
+{
+    return DensityVolume(n, 2.0 * dataMaxPosition.load(), std::max(system.particleCount(), 0));
+}
+
+void createDensityVolume(const ParticleSystem& system, int n, VolumeData& volume)
+{
+    DensityVolume density = densityVolumeOf(system, n);
+    FramePass(system, DensityVolume::frames(system), [&](int, const FrameArrays& a) { density.visit(a); }).run();
+    density.fill(volume);
 }
 
 std::vector<std::uint8_t> volumeTexels(const VolumeData& v, const Gradient& gradient)

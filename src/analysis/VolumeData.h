@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/FrameStore.h"
 #include "data/Vec3.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,10 +59,34 @@ constexpr int kMaxVolumeSide = 1024;
 // non-zero volume was loaded; an all-zero one keeps the test ball.
 bool loadRawVolume(const std::string& path, VolumeData& volume, std::string& error);
 
-// An n x n x n grid over the loaded particles (a cube twice the farthest
-// particle's distance wide, about the origin): each voxel holds the speed
-// of the mean velocity of the samples in it over every frame, when it has
-// at least 9, else 0. Particles absent from a frame are not counted.
+// An n x n x n grid over the loaded particles (a cube `size` wide about the
+// origin) summed frame by frame: each voxel holds the speed of the mean
+// velocity of the samples in it over the frames visited, when it has at
+// least 9, else 0. Particles absent from a frame are not counted.
+class DensityVolume {
+public:
+    DensityVolume(int n, double size, int particles);
+    // Every frame of the run, for the pass.
+    static std::vector<int> frames(const ParticleSystem& system);
+    void visit(const FrameArrays& arrays);
+    // The grid into the volume, which is shown with it.
+    void fill(VolumeData& volume) const;
+
+private:
+    std::size_t voxelOf(const Vec3& p) const;
+
+    int n_;
+    double size_;
+    int particles_;
+    std::vector<std::array<float, 3>> sums_;
+    std::vector<std::uint32_t> counts_;
+};
+
+// The grid for the run's particles: a cube twice the farthest particle's
+// distance wide.
+DensityVolume densityVolumeOf(const ParticleSystem& system, int n);
+
+// The whole density volume at once, for a run in memory.
 void createDensityVolume(const ParticleSystem& system, int n, VolumeData& volume);
 
 // The RGBA texels of the volume through the gradient, in the voxels' order:

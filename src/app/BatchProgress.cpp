@@ -21,6 +21,12 @@ void BatchProgress::loading(const std::string& file, int frames, std::uint64_t b
     log_ << "\n";
 }
 
+void BatchProgress::pass(const std::string& what, int done, int total)
+{
+    if (due())
+        log_ << what << ": " << done << " of " << total << " frames read\n";
+}
+
 void BatchProgress::frame(int done, int total, double elapsed)
 {
     if (due() || done == total)

@@ -12,6 +12,8 @@ public:
     explicit BatchProgress(std::ostream& log) : log_(log) {}
 
     void loading(const std::string& file, int frames, std::uint64_t bytesRead, std::uint64_t fileSize);
+    // A pass over the frames of a run streamed from disk: `done` of `total` read.
+    void pass(const std::string& what, int done, int total);
     // `done` of `total` frames written after `elapsed` seconds.
     void frame(int done, int total, double elapsed);
 

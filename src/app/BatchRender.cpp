@@ -133,6 +133,16 @@ private:
             return false;
         window_->Resize(batch_.width, batch_.height);
         view_ = std::make_unique<SceneView>(platform_);
+        // No picture is saved with paths half gathered.
+        view_->waitForPass = [this](const std::string& what, const FramePass& pass) {
+            BatchProgress progress(log_);
+            while (!pass.finished()) {
+                progress.pass(what, pass.framesDone(), pass.frameCount());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!pass.failure().empty())
+                passFailure_ = what + " stopped: " + pass.failure();
+        };
         // The stored settings apply, but a batch run never changes them.
         FileSettingsStore settings(FileSettingsStore::defaultFolder());
         view_->settingsStore = &settings;
@@ -336,6 +346,11 @@ private:
         view.playback.currentFrame = frame;
         view.RequestRedraw();
         view.DrawScene();
+        // Its paths stop short: not saved, and the run stops.
+        if (!passFailure_.empty()) {
+            log_ << "granulux: frame " << frame + 1 << " not saved: " << passFailure_ << "\n";
+            return false;
+        }
         glFinish();
         Clock::time_point drawn = Clock::now();
         int width = 0;
@@ -413,6 +428,8 @@ private:
     std::optional<std::string> filmFile_;
     FrameShare share_;
     BatchTiming timing_;
+    // Why a pass a picture needed stopped; empty while none did.
+    std::string passFailure_;
 };
 
 }  // namespace

@@ -288,15 +288,24 @@ FrameArrays FrameCache::blank()
     float* block = blankMemory_.data();
     if (!block)
         return blocks_[0];
-    FrameArrays a;
-    a.positions = reinterpret_cast<Vec3*>(block);
-    a.orientations = block + 3 * n;
-    a.velocities = reinterpret_cast<Vec3*>(block + 7 * n);
-    a.angularVelocities = reinterpret_cast<Vec3*>(block + 10 * n);
-    a.normals = reinterpret_cast<Vec3*>(block + 13 * n);
-    a.present = reinterpret_cast<std::uint8_t*>(block + FrameStore::kFloatsPerParticle * n);
-    a.capacity = n;
-    return a;
+    return blockArrays(block, n, true);
+}
+
+bool FrameCache::resident(int frame, FrameArrays& arrays)
+{
+    if (frame < 0 || frame >= frameCount())
+        return false;
+    const int b = residentBlock(frame);
+    if (b < 0)
+        return false;
+    arrays = blocks_[static_cast<std::size_t>(b)];
+    return true;
+}
+
+std::unique_ptr<FrameSource> FrameCache::anotherSource() const
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return source_ ? source_->another() : nullptr;
 }
 
 // The playhead first, then the frames ahead of it; -1 when all are resident.

@@ -72,6 +72,11 @@ public:
     void stopReadingAhead();
     // Why a frame could not be read; empty while every read worked.
     std::string failure() const;
+    // Under the data lock, for a pass over many frames: the frame's arrays
+    // when it is resident, without reading it or counting it as used.
+    bool resident(int frame, FrameArrays& arrays);
+    // A source of the frames for a reader of its own; null when there is none.
+    std::unique_ptr<FrameSource> anotherSource() const;
     // Frames read from the source into the cache so far (misses and
     // read-ahead).
     std::uint64_t framesRead() const { return framesRead_.load(std::memory_order_relaxed); }

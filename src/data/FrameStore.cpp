@@ -34,6 +34,21 @@ void clearFrame(const FrameArrays& a)
         std::memset(a.present, 0, n);
 }
 
+FrameArrays blockArrays(float* block, std::size_t capacity, bool presence)
+{
+    const std::size_t n = capacity;
+    FrameArrays a;
+    a.positions = reinterpret_cast<Vec3*>(block);
+    a.orientations = block + 3 * n;
+    a.velocities = reinterpret_cast<Vec3*>(block + 7 * n);
+    a.angularVelocities = reinterpret_cast<Vec3*>(block + 10 * n);
+    a.normals = reinterpret_cast<Vec3*>(block + 13 * n);
+    a.present =
+        presence ? reinterpret_cast<std::uint8_t*>(block + FrameStore::kFloatsPerParticle * (n == 0 ? 1 : n)) : nullptr;
+    a.capacity = capacity;
+    return a;
+}
+
 FrameStore* createFrameStore(int particleCount, bool presence)
 {
     currentStore.reset();
@@ -87,14 +102,7 @@ bool FrameStore::allocateBlock(std::size_t capacity, FrameArrays& a) const
     auto* block = static_cast<float*>(allocateZeroed(blockBytes(capacity)));
     if (!block)
         return false;
-    const std::size_t n = capacity;
-    a.positions = reinterpret_cast<Vec3*>(block);
-    a.orientations = block + 3 * n;
-    a.velocities = reinterpret_cast<Vec3*>(block + 7 * n);
-    a.angularVelocities = reinterpret_cast<Vec3*>(block + 10 * n);
-    a.normals = reinterpret_cast<Vec3*>(block + 13 * n);
-    a.present = presence_ ? reinterpret_cast<std::uint8_t*>(block + kFloatsPerParticle * (n == 0 ? 1 : n)) : nullptr;
-    a.capacity = capacity;
+    a = blockArrays(block, capacity, presence_);
     return true;
 }
 

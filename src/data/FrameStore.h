@@ -31,6 +31,10 @@ struct FrameArrays {
 // flags): no particle present.
 void clearFrame(const FrameArrays& a);
 
+// The arrays of a block of `capacity` particles at `block`: 16 floats a
+// particle, then with `presence` a flag byte each (room for one at least).
+FrameArrays blockArrays(float* block, std::size_t capacity, bool presence);
+
 // Per-frame state of a set of particles. Every frame is one zero-filled
 // block; blocks never move while the interface may read them without the
 // lock, so the interface thread may read any frame below frameCount() while

@@ -2,10 +2,12 @@
 
 #include "analysis/Graph.h"
 #include "analysis/ParticleHistory.h"
+#include "data/FramePass.h"
 #include "dialogs/NumberPrompt.h"
 #include "viewer/SceneView.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -46,11 +48,25 @@ int DialogAnalyze::quantity() const
 // its graph empty, and the message line says why.
 bool DialogAnalyze::onOk()
 {
-    Graph graph;
     double typed = std::trunc(parseNumberPrompt(text(kParticleId)));
     int id = typed >= 0 && typed < view_.particleSystem.particleCount() ? static_cast<int>(typed) : -1;
-    if (id < 0 || !showParticleHistory(view_.particleSystem, id, quantity(), graph))
+    auto history = std::make_shared<ParticleHistory>(view_.particleSystem, id, quantity());
+    if (id < 0 || !history->valid()) {
         view_.ShowMessage("No particle " + text(kParticleId) + " in the loaded data.");
-    view_.platform.openGraphWindow(graph, kWidth, kHeight, kTextHeight);
+        view_.platform.openGraphWindow(Graph{}, kWidth, kHeight, kTextHeight);
+        return true;
+    }
+    // The frames of a run streamed from disk are read first; the window
+    // opens once they are.
+    auto pass = std::make_unique<FramePass>(view_.particleSystem, history->frames(),
+                                            [history](int f, const FrameArrays& a) { history->visit(f, a); });
+    SceneView& view = view_;
+    view_.RunPass("Graph of particle " + std::to_string(id), std::move(pass), [history, &view](const PassJob& job) {
+        if (!job.pass->complete())
+            return;
+        Graph graph;
+        history->show(graph);
+        view.platform.openGraphWindow(graph, kWidth, kHeight, kTextHeight);
+    });
     return true;
 }

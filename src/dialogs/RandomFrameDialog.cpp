@@ -25,6 +25,7 @@ bool RandomFrameDialog::onOk()
                                   "At most " + std::to_string(kMaxCount) + " particles can be generated.");
         return false;
     }
+    view_.DropPasses();
     generateRandomFrame(view_.particleSystem, static_cast<int>(count), checked(kNormal));
     view_.playback.currentFrame = 0;
     frameCacheValid = false;

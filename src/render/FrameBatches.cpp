@@ -133,6 +133,7 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
     const float alpha = static_cast<float>(system.transparencyAlpha), factor = spriteVelocityFactor();
     // A run whose file gave radii draws its untyped particles as spheres of them.
     const bool byRadius = system.radiiGiven() && radiusSphereLists > 0;
+    const bool gathered = gatheredPaths && system.frameStore() && system.frameStore()->streaming();
     for (int i = 0; i < n; ++i) {
         if (!system.isDrawn(i))
             continue;
@@ -165,7 +166,10 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
         if (renderSettings.drawNormals)
             addVectorGlyph(vectors, kGlyphNormal, p, r.vector(frame, kNormal));
         if (r.markState == kMarked) {
-            addPath(paths, r, frame, quality);
+            if (gathered)
+                addPath(paths, r, frame, quality, *gatheredPaths);
+            else
+                addPath(paths, r, frame, quality);
             ++tracked;
         }
     }

@@ -9,6 +9,7 @@
 
 class ParticleSystem;
 class ParticleRecord;
+class PathFrames;
 
 // One particle drawn as an instance of its type's lists.
 struct InstanceEntry {
@@ -53,6 +54,9 @@ struct FrameBatches {
     LineVertices vectors;
     LineVertices paths;
     int tracked = 0;
+    // The path particles' positions gathered for a run streamed from disk;
+    // without them a path reads its frames from the store.
+    const PathFrames* gatheredPaths = nullptr;
 
     // Routes every drawn particle of the frame (after classifyParticles).
     void rebuild(const ParticleSystem& system, int frame, int quality);

@@ -26,6 +26,8 @@ public:
     void drawParticles(ParticleSystem& system, int frame, const Vec3& eye, const Vec3& viewDirection);
 
     const FrameBatches& batches() const { return batches_; }
+    // Where paths of a run streamed from disk find their older positions.
+    void usePathFrames(const PathFrames* paths) { batches_.gatheredPaths = paths; }
 
 private:
     void setUpMaterial(const ParticleSystem& system) const;

@@ -1,10 +1,12 @@
 #include "render/VectorGlyphs.h"
 
 #include "analysis/Gradient.h"
+#include "analysis/PathFrames.h"
 #include "data/ParticleRecord.h"
 #include "render/RenderSettings.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -80,24 +82,53 @@ void addVectorGlyph(LineVertices& out, int kind, const Vec3& p, const Vec3& v)
     }
 }
 
-void addPath(LineVertices& out, const ParticleRecord& record, int frame, int geometryQualityNow)
+namespace {
+
+// The position of the path's point in an older frame; false where the path stops.
+using OlderPoint = std::function<bool(int frame, Vec3& position)>;
+
+void addPathThrough(LineVertices& out, const Vec3& newest, int frame, int geometryQualityNow, const OlderPoint& older)
 {
     const int l = renderSettings.pathLength;
     if (l <= 0 || frame <= 0)
         return;
     const Vec3 c1 = renderSettings.pathColor1, c2 = renderSettings.pathColor2;
-    Vec3 newer = record.position(frame), newerColor = c1;
+    Vec3 newer = newest, newerColor = c1;
     float newerAlpha = 1.0f;
-    // A particle's path runs only through the frames that hold it.
-    for (int i = 0; i < l && frame - 1 - i >= 0 && record.present(frame - 1 - i); ++i) {
+    Vec3 p;
+    for (int i = 0; i < l && frame - 1 - i >= 0 && older(frame - 1 - i, p); ++i) {
         float f = 1.0f - static_cast<float>(i + 1) / static_cast<float>(l);
-        Vec3 older = record.position(frame - 1 - i);
         Vec3 olderColor = add(scale(c1, f), scale(c2, 1 - f));
         float olderAlpha = geometryQualityNow >= 3 ? f : 1.0f;
         out.add(newer, newerColor, newerAlpha);
-        out.add(older, olderColor, olderAlpha);
-        newer = older;
+        out.add(p, olderColor, olderAlpha);
+        newer = p;
         newerColor = olderColor;
         newerAlpha = olderAlpha;
     }
+}
+
+}  // namespace
+
+void addPath(LineVertices& out, const ParticleRecord& record, int frame, int geometryQualityNow)
+{
+    // A particle's path runs only through the frames that hold it.
+    addPathThrough(out, record.position(frame), frame, geometryQualityNow, [&](int f, Vec3& p) {
+        if (!record.present(f))
+            return false;
+        p = record.position(f);
+        return true;
+    });
+}
+
+void addPath(LineVertices& out, const ParticleRecord& record, int frame, int geometryQualityNow,
+             const PathFrames& gathered)
+{
+    addPathThrough(out, record.position(frame), frame, geometryQualityNow, [&](int f, Vec3& p) {
+        const PathFrames::Point* point = gathered.point(record.index, f);
+        if (!point || !point->present)
+            return false;
+        p = point->position;
+        return true;
+    });
 }

@@ -4,7 +4,7 @@
 #include "viewer/SceneView.h"
 
 #include <cmath>
-#include <mutex>
+#include <memory>
 
 namespace {
 
@@ -38,9 +38,14 @@ void densityVolume(SceneView& view)
         view.ShowMessage("A density volume has at most 512 voxels a side.");
         return;
     }
-    std::lock_guard<DataLock> hold(view.dataLock);
-    createDensityVolume(view.particleSystem, n, currentVolume());
-    view.RequestRedraw();
+    auto density = std::make_shared<DensityVolume>(densityVolumeOf(view.particleSystem, n));
+    auto pass = std::make_unique<FramePass>(view.particleSystem, DensityVolume::frames(view.particleSystem),
+                                            [density](int, const FrameArrays& a) { density->visit(a); });
+    view.RunPass("Density volume", std::move(pass), [density, &view](const PassJob& job) {
+        if (job.pass->complete())
+            density->fill(currentVolume());
+        view.RequestRedraw();
+    });
 }
 
 }  // namespace

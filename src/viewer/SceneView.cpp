@@ -67,7 +67,8 @@ SceneView::SceneView(PlatformServices& platformServices) : platform(platformServ
 
 SceneView::~SceneView()
 {
-    // The jobs stop before the particles they fill go away.
+    // The jobs stop before the particles they fill or read go away.
+    jobs.passes.clear();
     jobs.dataLoader.reset();
     jobs.descriptorParser.reset();
     if (g_particleSystem == &particleSystem)
@@ -103,6 +104,7 @@ void SceneView::StartLoad(const std::string& path, bool append)
         return;
     }
     marks.followIndex = -1;
+    DropPasses();
     jobs.dataLoader = makeDataReader(dataLock, path);
     if (auto* dump = dynamic_cast<DumpReader*>(jobs.dataLoader.get()))
         dump->timestepSize = jobs.dumpTimestepSize;
@@ -157,6 +159,7 @@ void SceneView::PollJobs(Clock::time_point now)
 {
     pollLoad(now);
     pollDescriptor();
+    pollPasses(now);
 }
 
 // The first tick that sees the job done says so; the next one reports it.
@@ -239,6 +242,7 @@ void SceneView::pollDescriptor()
 
 void SceneView::TerminateFileProcesses()
 {
+    CancelPasses();
     if (jobs.dataLoader) {
         jobs.dataLoader->requestCancel();
         ShowMessage("File loading terminated.");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analysis/PathFrames.h"
 #include "data/DataLock.h"
+#include "data/FramePass.h"
 #include "data/ParticleDataReader.h"
 #include "data/ParticleSystem.h"
 #include "output/AviWriter.h"
@@ -33,6 +35,24 @@ class SettingsStore;
 class ShapeLibrary;
 class ViewController;
 
+// A pass over many frames of a run streamed from disk, on its worker, and
+// what the view does with what it gathered.
+struct PassJob {
+    // Names it in messages ("Density volume").
+    std::string what;
+    std::unique_ptr<FramePass> pass;
+    // At every tick while it runs (may be empty), and once when it is over,
+    // however it ended.
+    std::function<void()> step;
+    std::function<void(const PassJob&)> end;
+    // Passes a picture starts by itself say nothing unless they take long.
+    bool quiet = false;
+    // Given up by the view itself (its result no longer wanted): not said.
+    bool superseded = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    int shownPercent = -1;
+};
+
 // The background jobs the view runs: a particle-data load and a descriptor
 // with the surface map it may name.
 struct LoadJobs {
@@ -56,6 +76,19 @@ struct LoadJobs {
     std::string readBackFailure;
     // Seconds per timestep given for dumps (-dt, the open dialog); 0: none.
     double dumpTimestepSize = 0;
+    // Passes over the frames of a run streamed from disk, oldest first.
+    std::vector<std::unique_ptr<PassJob>> passes;
+};
+
+// The paths' gathering for a run streamed from disk: the length gathered for,
+// whether the user cancelled it (the paths then grow only as frames are
+// shown), and the pass running, if any.
+struct PathGathering {
+    int length = -1;
+    bool cancelled = false;
+    PassJob* job = nullptr;
+    // The frames the running pass reads, newest first.
+    std::vector<int> frames;
 };
 
 // Marked particles in marking order, and the one the camera follows (-1: none).
@@ -92,6 +125,18 @@ public:
     // Once per drawing tick: reports and drops finished jobs.
     void PollJobs(Clock::time_point now = Clock::now());
     void TerminateFileProcesses();
+    // Runs the pass, then `end` on this thread: at once for a run in memory
+    // (the caller must not hold the data lock), else on a worker whose
+    // progress the message line shows until it is over; Esc cancels it.
+    // `what` names it in messages. The job while it runs; null once it is
+    // over, or when it could not start (the message line says why).
+    PassJob* RunPass(const std::string& what, std::unique_ptr<FramePass> pass, std::function<void(const PassJob&)> end,
+                     std::function<void()> step = {}, bool quiet = false);
+    // Cancels the running passes; what they were for stays as it was.
+    void CancelPasses();
+    // Ends them at once, unsaid and without their results: before the
+    // frames they read are replaced (a load, a random frame).
+    void DropPasses();
 
     // Fits the camera's reach and the vector scales to the loaded data
     // (Auto-Set Scene Options, key A); what the data does not decide stays.
@@ -218,6 +263,12 @@ public:
     std::string frameReadFailure();
     // That the run is streamed from disk, and how; empty for a run in memory.
     std::string streamingNoteOfRun();
+    // Set by a run without a window: called on a pass that a picture needs,
+    // to wait for it (showing its progress) rather than draw without it.
+    std::function<void(const std::string& what, const FramePass&)> waitForPass;
+    // The positions the paths of a run streamed from disk run through.
+    PathFrames pathFrames;
+    PathGathering pathGathering;
     // Held while a mouse button drags; the window captures the mouse.
     bool dragging = false;
     // The picture's size, as of the last prepared picture.
@@ -245,6 +296,14 @@ private:
     void releaseRegion(int x, int y);
     void pollLoad(Clock::time_point now);
     void followStreaming();
+    void pollPasses(Clock::time_point now);
+    void endPass(PassJob& job);
+    void showPassProgress(PassJob& job, Clock::time_point now);
+    void followPaths();
+    std::vector<int> markedParticles();
+    bool pathsFit(int length);
+    bool gatherShownFrame(int frame);
+    void gatherPaths(int frame, int length);
     void frameFreshRun();
     void pollDescriptor();
     void followParticle();

@@ -51,6 +51,7 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     camera.SetViewDefaults();
     gl = {new GLParts(window, surface, *this), [](GLParts* parts) { delete parts; }};
     gl->renderer.initGLState();
+    gl->renderer.drawer().usePathFrames(&pathFrames);
     loadBandTexture();
     renderSettings.vectors.transVelocityLength = 0.01f;
     LoadSettings();

@@ -62,6 +62,7 @@ bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
     if (!AdvanceFrame())
         return false;
     followStreaming();
+    followPaths();
     redrawRequested = false;
     playback.measureDrawingRate();
     playback.lastTickTime = playback.tickTime;

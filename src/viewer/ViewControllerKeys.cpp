@@ -124,6 +124,7 @@ void ViewController::colorSplit()
 
 void ViewController::escape()
 {
+    view_.CancelPasses();
     view_.platform.leaveFullScreen();
     view_.camera.orbit = true;
     view_.marks.pickForFollow = false;

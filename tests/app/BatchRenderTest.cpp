@@ -43,6 +43,35 @@ protected:
         return -1;
     }
 
+    // `data` rendered into images of 96 x 64 in `folder`, with more arguments.
+    void renderSmall(const std::string& folder, const std::string& data, const std::vector<std::string>& more)
+    {
+        fs::create_directories(dir.file(folder));
+        std::vector<std::string> args = {"-bf", data, "-o",      dir.file(folder + "/run"), "-x", "96",
+                                         "-y",  "64", "-noascii"};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_EQ(run(args), 0) << log.str();
+        MemoryBudget::setBytes(0);
+    }
+
+    // A -membudget that keeps three frames of n particles in memory.
+    static std::string threeFrameBudget(int n)
+    {
+        const double bytes =
+            double(ParticleDataReader::particleBytes(n)) + 4.5 * n * FrameStore::kFloatsPerParticle * 4;
+        return std::to_string(bytes / (1 << 20));
+    }
+
+    // The images of two folders are the same, byte for byte; their names.
+    std::vector<std::string> expectSameImages(const std::string& folder, const std::string& expected)
+    {
+        std::vector<std::string> names = images(expected);
+        EXPECT_EQ(images(folder), names);
+        for (const std::string& name : names)
+            EXPECT_EQ(readBytes(dir.file(folder + "/" + name)), readBytes(dir.file(expected + "/" + name))) << name;
+        return names;
+    }
+
     std::vector<std::string> images(const std::string& folder) const
     {
         std::vector<std::string> names;
@@ -122,23 +151,33 @@ TEST_F(BatchRenderTest, StreamedRunGivesThePicturesOfTheRunInMemory)
 {
     const int frames = 8, n = 30;
     std::string data = dir.write("run.dat", particleRun(frames, n));
-    const double bytes = double(ParticleDataReader::particleBytes(n)) + 4.5 * n * FrameStore::kFloatsPerParticle * 4;
-    const std::string budget = std::to_string(bytes / (1 << 20));
-    for (const char* folder : {"memory", "streamed"}) {
-        fs::create_directories(dir.file(folder));
-        std::vector<std::string> args = {"-bf", data, "-o",      dir.file(std::string(folder) + "/run"), "-x", "96",
-                                         "-y",  "64", "-noascii"};
-        if (std::string(folder) == "streamed")
-            args.insert(args.end(), {"-membudget", budget});
-        ASSERT_EQ(run(args), 0) << log.str();
-    }
-    MemoryBudget::setBytes(0);
+    renderSmall("memory", data, {});
+    renderSmall("streamed", data, {"-membudget", threeFrameBudget(n)});
     EXPECT_NE(log.str().find("streamed from disk, 3 frames in memory at a time"), std::string::npos) << log.str();
-    std::vector<std::string> names = images("memory");
-    EXPECT_EQ(names.size(), std::size_t(frames));
-    EXPECT_EQ(images("streamed"), names);
-    for (const std::string& name : names)
-        EXPECT_EQ(readBytes(dir.file("streamed/" + name)), readBytes(dir.file("memory/" + name))) << name;
+    EXPECT_EQ(expectSameImages("streamed", "memory").size(), std::size_t(frames));
+}
+
+// The paths of marked particles run through frames before the first one
+// rendered; a streamed run gathers them before each picture, so its images
+// are those of the run in memory, and not those without paths.
+TEST_F(BatchRenderTest, StreamedRunDrawsWholePathsFromItsFirstPicture)
+{
+    const int frames = 12, n = 30;
+    std::string data = dir.write("run.dat", particleRun(frames, n));
+    const std::vector<std::string> marked = {
+        "-d", dir.write("marks.xml", "<scene><mark>3</mark><mark>20</mark></scene>"), "-frames", "8:10"};
+    FileSettingsStore stored(FileSettingsStore::defaultFolder());
+    for (int length : {0, 6}) {
+        ASSERT_TRUE(writeInt(stored, "pathLength", length));
+        ASSERT_TRUE(stored.save());
+        renderSmall(length == 0 ? "none" : "memory", data, marked);
+    }
+    std::vector<std::string> streamed = marked;
+    streamed.insert(streamed.end(), {"-membudget", threeFrameBudget(n)});
+    renderSmall("streamed", data, streamed);
+    EXPECT_EQ(expectSameImages("streamed", "memory").size(), 3u);
+    for (const std::string& name : images("memory"))
+        EXPECT_NE(readBytes(dir.file("none/" + name)), readBytes(dir.file("memory/" + name))) << name;
 }
 
 TEST_F(BatchRenderTest, DumpHoldsThePicturesGreyLevelsTopRowFirst)

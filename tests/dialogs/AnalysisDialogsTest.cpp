@@ -139,3 +139,26 @@ TEST_F(AnalysisDialogsTest, GridOkWithUnreadableSpacingOnlyClears)
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(view.particleSystem.record(i).hasPatternColor);
 }
+
+// A run streamed from disk: the window opens once a pass has read the frames.
+TEST_F(AnalysisDialogsTest, AnalyzeOfAStreamedRunOpensOnceItsFramesAreRead)
+{
+    {
+        StreamingBudget budget(4, 4);
+        loadToEnd(dir.write("run.dat", particleRun(12, 4)));
+    }
+    ASSERT_TRUE(FramePass::streamed(view.particleSystem));
+    A dialog(view);
+    dialog.init();
+    dialog.setText(A::kParticleId, "2");
+    dialog.setChecked(A::kQuantities[1], true);
+    ASSERT_TRUE(dialog.onOk());
+    EXPECT_TRUE(platform.graphs.empty());
+    waitForPasses();
+    ASSERT_EQ(platform.graphs.size(), 1u);
+    const Graph& graph = platform.graphs[0].graph;
+    EXPECT_EQ(graph.secondLabel, "PID 2 Y Coordinate");
+    ASSERT_EQ(graph.points.size(), 12u);
+    for (int f = 0; f < 12; ++f)
+        EXPECT_EQ(graph.points[f].y, float(f)) << "frame " << f;
+}

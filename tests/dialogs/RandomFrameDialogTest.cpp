@@ -2,6 +2,8 @@
 
 #include "viewer/SceneViewSupport.h"
 
+#include <numeric>
+
 namespace {
 
 class RandomFrameDialogTest : public SceneViewTest {
@@ -60,4 +62,28 @@ TEST_F(RandomFrameDialogTest, ACountBeyondMemoryIsRefusedAndTheDataKept)
     }
     ASSERT_EQ(platform.messageBoxes.size(), 2u);
     EXPECT_EQ(platform.messageBoxes[0].second, "At most 50000000 particles can be generated.");
+}
+
+// A pass over the frames of a streamed run ends before the run is replaced,
+// and what it gathered is dropped.
+TEST_F(RandomFrameDialogTest, ARandomFrameEndsThePassesOverTheRunItReplaces)
+{
+    {
+        StreamingBudget budget(30, 4);
+        loadToEnd(dir.write("run.dat", particleRun(20, 30)));
+    }
+    ASSERT_TRUE(FramePass::streamed(view.particleSystem));
+    std::vector<int> frames(20);
+    std::iota(frames.begin(), frames.end(), 0);
+    bool ended = false;
+    auto slow = [](int, const FrameArrays&) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    ASSERT_NE(view.RunPass("A slow pass", std::make_unique<FramePass>(view.particleSystem, frames, slow),
+                           [&](const PassJob&) { ended = true; }),
+              nullptr);
+    dialog.setText(RandomFrameDialog::kCount, "12");
+    EXPECT_TRUE(dialog.onOk());
+    EXPECT_TRUE(view.jobs.passes.empty());
+    view.PollJobs();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(view.particleSystem.particleCount(), 12);
 }

@@ -3,6 +3,7 @@
 
 #include "render/FrameBatches.h"
 #include "analysis/Gradient.h"
+#include "analysis/PathFrames.h"
 #include "data/ParticleSystem.h"
 #include "render/RenderSettings.h"
 #include "render/ShapeLibrary.h"
@@ -268,6 +269,40 @@ TEST_F(Batches, ParticlesAreDrawnAndTrackedOnlyInTheFramesThatHoldThem)
     path.clear();
     addPath(path, run.system.record(0), 2, 1);
     EXPECT_EQ(path.size(), 4u);
+}
+
+// Paths of a run streamed from disk come from the positions gathered: the
+// same lines as from the store, cut short where a frame is not gathered yet.
+TEST_F(Batches, GatheredPathsAreTheStoresUpToAFrameNotGathered)
+{
+    ComingAndGoing run;
+    renderSettings.pathLength = 10;
+    PathFrames gathered;
+    gathered.follow({0, 1});
+    for (int f : {2, 1, 0})
+        gathered.add(f, PathFrames::pointsOf(gathered.particles(), run.system.frameStore()->arrays(f)));
+    auto positions = [](const LineVertices& path) {
+        std::vector<float> p;
+        for (const LineVertex& v : path.vertices())
+            p.insert(p.end(), {v.position.x, v.position.y, v.position.z, float(v.rgba[0]), float(v.rgba[3])});
+        return p;
+    };
+    struct Case {
+        int particle, frame, keptFrom;
+        std::size_t vertices;
+    };
+    // Particle 1 is absent before frame 1; frames below keptFrom are forgotten.
+    for (const Case c : {Case{0, 3, 0, 6}, Case{1, 2, 0, 2}, Case{0, 3, 2, 2}, Case{0, 3, 3, 0}}) {
+        SCOPED_TRACE("particle " + std::to_string(c.particle) + " from frame " + std::to_string(c.keptFrom));
+        gathered.keep(c.keptFrom, 3);
+        LineVertices fromStore(64), fromGathered(64);
+        addPath(fromStore, run.system.record(c.particle), c.frame, 3);
+        addPath(fromGathered, run.system.record(c.particle), c.frame, 3, gathered);
+        EXPECT_EQ(fromGathered.size(), c.vertices);
+        std::vector<float> expected = positions(fromStore);
+        expected.resize(std::min(expected.size(), 5 * c.vertices));
+        EXPECT_EQ(positions(fromGathered), expected);
+    }
 }
 
 TEST_F(Batches, RadiiGivenDrawUntypedParticlesAsScaledSpheresInTheirTypeColours)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedPlatform.h"
+#include "data/MemoryBudget.h"
 #include "data/TestFiles.h"
 #include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
@@ -45,6 +46,19 @@ inline std::string particleCube(int n, double size, double low, double time = 0)
     return s;
 }
 
+// A memory budget of `blocks` frame blocks of n particles besides their
+// records (one is the read-ahead's): a run of more frames streams from disk.
+// The default again afterwards.
+class StreamingBudget {
+public:
+    StreamingBudget(int n, int blocks)
+    {
+        MemoryBudget::setBytes(ParticleDataReader::particleBytes(n) +
+                               static_cast<std::uint64_t>(blocks) * n * FrameStore::kFloatsPerParticle * 4);
+    }
+    ~StreamingBudget() { MemoryBudget::setBytes(0); }
+};
+
 // Process-wide display state back at its defaults, before the view sets
 // its part of it.
 struct DisplayDefaults {
@@ -69,6 +83,22 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+
+    // Until the view's passes over many frames are over (fails the test
+    // after a minute), and the tick that ends them.
+    void waitForPasses()
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (const auto& job : view.jobs.passes)
+            while (!job->pass->finished()) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << job->what << " did not finish";
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        view.PollJobs();
     }
 
     // A load run to its end and both completion ticks.
