@@ -1,5 +1,6 @@
 #include "dialogs/MemoryDialog.h"
 
+#include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
 #include "viewer/SceneView.h"
 
@@ -14,6 +15,9 @@ MemoryDialog::MemoryDialog(SceneView& view)
                "0 is half the physical memory: " + MemoryBudget::megabytesText(MemoryBudget::defaultBytes()) + "."},
           {.kind = ControlKind::Label,
            .label = "A run whose frames need more is streamed from disk. The budget counts from the next load."},
+          {.id = kKeepIndex, .kind = ControlKind::Check, .label = "Keep the index of a run streamed from disk"},
+          {.kind = ControlKind::Label,
+           .label = "Kept in the cache folder, a run's index lets its next load open at once."},
       }),
       view_(view)
 {
@@ -24,6 +28,7 @@ void MemoryDialog::init()
     char typed[32];
     std::snprintf(typed, sizeof typed, "%.10g", view_.memoryBudgetMB);
     setText(kBudget, typed);
+    setChecked(kKeepIndex, view_.keepIndex);
 }
 
 bool MemoryDialog::onOk()
@@ -39,5 +44,7 @@ bool MemoryDialog::onOk()
     }
     view_.memoryBudgetMB = zero ? 0 : mb;
     MemoryBudget::setBytes(bytes);
+    view_.keepIndex = checked(kKeepIndex);
+    KeptIndex::setWanted(view_.keepIndex);
     return true;
 }

@@ -5,11 +5,12 @@
 class SceneView;
 
 // "Memory Options": how much memory a run's frames may take before the run
-// is streamed from disk. The budget counts from the next load; it is stored
-// with the other settings.
+// is streamed from disk, and whether a streamed run's index is kept for its
+// next load. Both count from the next load and are stored with the other
+// settings.
 class MemoryDialog : public DialogModel {
 public:
-    static constexpr int kBudget = 1301;
+    static constexpr int kBudget = 1301, kKeepIndex = 1302;
 
     explicit MemoryDialog(SceneView& view);
 

@@ -96,11 +96,11 @@ std::vector<Command> editCommands()
         {32783, m, "View along &Y-Axis\tF3", [](SceneView& v) { viewAlong(v, 1); }},
         {155, m, "View along &Z-Axis\tF4", [](SceneView& v) { viewAlong(v, 2); }},
         {32788, m, "Toggle &Projection", [](SceneView& v) { v.camera.ToggleProjection(); }},
+        {32920, m, "M&emory Options", [](SceneView& v) { v.platform.showDialog(DialogId::MemoryOptions, true); }},
         {32805, m, "Position Camera/Lights", [](SceneView& v) { v.platform.showDialog(DialogId::Positioner, true); }},
         {138, m, "&Bounding Options", [](SceneView& v) { v.platform.showDialog(DialogId::Bounds, true); }},
         {156, m, "&Image Saving Options", [](SceneView& v) { v.platform.showDialog(DialogId::ImageOptions, true); }},
         {32912, m, "&Color Options", [](SceneView& v) { v.platform.showDialog(DialogId::InterfaceColors, true); }},
-        {32920, m, "M&emory Options", [](SceneView& v) { v.platform.showDialog(DialogId::MemoryOptions, true); }},
         {32852, m, "&Auto-Set Scene Options\ta", [](SceneView& v) { v.AutoSetSceneOptions(); }},
         {140, m, "Scene &Options", [](SceneView& v) { v.platform.showDialog(DialogId::SceneOptions, true); }},
     };

@@ -1,5 +1,6 @@
 #include "dialogs/MemoryDialog.h"
 
+#include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
 #include "viewer/SceneViewSupport.h"
 
@@ -7,7 +8,11 @@ namespace {
 
 class MemoryDialogTest : public SceneViewTest {
 protected:
-    void TearDown() override { MemoryBudget::setBytes(0); }
+    void TearDown() override
+    {
+        MemoryBudget::setBytes(0);
+        KeptIndex::setWanted(false);
+    }
     MemoryDialog dialog{view};
 };
 
@@ -16,8 +21,10 @@ protected:
 TEST_F(MemoryDialogTest, ShowsTheStoredBudgetAndTheDefault)
 {
     view.memoryBudgetMB = 2048.5;
+    view.keepIndex = true;
     dialog.init();
     EXPECT_EQ(dialog.text(MemoryDialog::kBudget), "2048.5");
+    EXPECT_TRUE(dialog.checked(MemoryDialog::kKeepIndex));
     const std::string half = MemoryBudget::megabytesText(MemoryBudget::defaultBytes());
     bool told = false;
     for (const DialogControl& control : dialog.controls())
@@ -51,5 +58,13 @@ TEST_F(MemoryDialogTest, OkTakesASizeOrZeroAndRefusesTheRest)
         EXPECT_EQ(view.memoryBudgetMB, c.storedMB);
         EXPECT_EQ(MemoryBudget::bytes(), c.budget);
         EXPECT_EQ(platform.messageBoxes.size(), c.taken ? 0u : 1u);
+    }
+    // Keeping indexes is the user's to turn on and off.
+    for (bool keep : {true, false}) {
+        dialog.setText(MemoryDialog::kBudget, "100");
+        dialog.setChecked(MemoryDialog::kKeepIndex, keep);
+        ASSERT_TRUE(dialog.onOk());
+        EXPECT_EQ(view.keepIndex, keep);
+        EXPECT_EQ(KeptIndex::wanted(), keep);
     }
 }
