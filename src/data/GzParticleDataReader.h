@@ -58,6 +58,7 @@ public:
 protected:
     std::size_t readBytes(char* destination, std::size_t capacity) override;
     std::size_t lineLimit() const override { return kGzLineLimit; }
+    bool canKeepIndex() const override { return false; }
     std::unique_ptr<FrameSource> frameSource(const std::shared_ptr<FrameIndex>& index,
                                              std::uint64_t framesFit) override;
     void finishInput() override;

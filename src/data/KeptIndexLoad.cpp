@@ -16,8 +16,8 @@ ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSy
         std::lock_guard<DataLock> hold(dataLock);
         fresh = system.particleCount() <= 0;
     }
-    keepWanted_ = KeptIndex::wanted() && fresh && canStream();
-    if (KeptIndex::wanted() && fresh && !canStream())
+    keepWanted_ = KeptIndex::wanted() && fresh && canKeepIndex();
+    if (KeptIndex::wanted() && fresh && !canKeepIndex())
         addNotice("Its index is not kept: only plain text runs read from a file are indexed for now.");
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(name, error).string();

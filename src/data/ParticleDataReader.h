@@ -137,6 +137,9 @@ protected:
     virtual std::size_t lineLimit() const { return kLineLimit; }
     // Whether a run this reader loads can be read back frame by frame.
     virtual bool canStream() const { return parallelParse_ && fileSize() > 0; }
+    // Whether the index can be kept between loads: a gzip run's would need
+    // its access points too.
+    virtual bool canKeepIndex() const { return canStream(); }
     // What reads a streamed run's frames back by the index, which the load
     // goes on filling; `framesFit` frames fit the budget. The plain file's
     // text by its spans here.

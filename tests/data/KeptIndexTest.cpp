@@ -335,6 +335,14 @@ TEST_F(KeptIndexTest, OnlyAWholeFreshParseIsKept)
     ASSERT_TRUE(runLoad(appended, more, false)) << appended.failure;
     EXPECT_EQ(appended.system.frameCount(), 60);
     EXPECT_FALSE(fs::exists(indexOf(more)));
+
+    // A gzip run streams, but its index would need its access points.
+    const std::string packed = dir.writeGz("run.dat.gz", whole);
+    LoadedRun gzipRun;
+    loadRun(gzipRun, packed);
+    EXPECT_EQ(gzipRun.loaded.failure, "");
+    EXPECT_EQ(gzipRun.notice, "Its index is not kept: only plain text runs read from a file are indexed for now.");
+    EXPECT_FALSE(fs::exists(indexOf(packed)));
 }
 
 TEST(KeptIndexFolder, XdgCacheHomeWhenAbsoluteElseHome)
