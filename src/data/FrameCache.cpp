@@ -46,6 +46,7 @@ void FrameCache::stopReadingAhead()
         stop_ = true;
     }
     wake_.notify_all();
+    idle_.notify_all();
     if (reader_.joinable())
         reader_.join();
 }
@@ -77,6 +78,17 @@ FrameArrays FrameCache::readMissing(int frame)
         return blocks_[static_cast<std::size_t>(b)];
     if (!failure_.empty() || !source_)
         return blank();
+    if (aheadFrame_ == frame) {
+        // Half read already: wait for the read-ahead rather than start over,
+        // and place its spare here, as the caller holds the data lock.
+        idle_.wait(hold, [&] { return stop_ || aheadFrame_ != frame || aheadRead_; });
+        takeSpare(frame);
+        b = residentBlock(frame);
+        if (b >= 0)
+            return blocks_[static_cast<std::size_t>(b)];
+        if (stop_ || !failure_.empty())
+            return blank();
+    }
     b = victim(frame);
     if (b < 0)
         return blank();
@@ -340,11 +352,15 @@ void FrameCache::readAhead()
         const int frame = wantedFrame();
         const FrameArrays into = blocks_[static_cast<std::size_t>(spare_)];
         readingAhead_ = true;
+        aheadFrame_ = frame;
         hold.unlock();
         std::string error;
         const bool ok = source && timedRead(*source, frame, into, error);
         hold.lock();
         readingAhead_ = false;
+        aheadRead_ = ok;
+        if (!ok)
+            aheadFrame_ = -1;
         idle_.notify_all();
         hold.unlock();
         if (ok && !install(frame))
@@ -375,15 +391,26 @@ bool FrameCache::install(int frame)
     }
     std::lock_guard<DataLock> data(dataLock_, std::adopt_lock);
     std::lock_guard<std::mutex> hold(mutex_);
+    takeSpare(frame);
+    return true;
+}
+
+// Under the data lock and the mutex: the frame read ahead into the spare
+// takes a block's place, unless an asking thread placed it already.
+void FrameCache::takeSpare(int frame)
+{
+    if (aheadFrame_ != frame || !aheadRead_)
+        return;
+    aheadFrame_ = -1;
+    aheadRead_ = false;
     if (residentBlock(frame) >= 0)
-        return true;
+        return;
     const int b = victim(frame);
     if (b < 0)
-        return true;
+        return;
     framesRead_.fetch_add(1, std::memory_order_relaxed);
     release(b);
     const int filled = spare_;
     spare_ = b;
     place(frame, filled, true);
-    return true;
 }

@@ -100,6 +100,7 @@ private:
     int wantedFrame();
     void readAhead();
     bool install(int frame);
+    void takeSpare(int frame);
     bool timedRead(FrameSource& source, int frame, const FrameArrays& into, std::string& error);
 
     std::vector<FrameArrays> blocks_;
@@ -119,8 +120,12 @@ private:
     std::vector<char> turned_;      // rates and normals in the world frame
     int spare_;
     bool readingAhead_ = false;  // the read-ahead is filling the spare
-    int loading_ = -1;           // the frame the load is writing
-    int asked_ = -1;             // the frame an asking thread is reading
+    // The frame the spare is being filled with, or holds until it is placed
+    // (`aheadRead_`); -1 when none.
+    int aheadFrame_ = -1;
+    bool aheadRead_ = false;
+    int loading_ = -1;  // the frame the load is writing
+    int asked_ = -1;    // the frame an asking thread is reading
     int playhead_ = 0;
     // Nothing is read ahead until the view says which frame it shows: a
     // part of a run may start far from frame 0.

@@ -378,3 +378,50 @@ TEST(Streaming, GzipFileCutAfterIndexingIsReportedNotRead)
 }
 
 }  // namespace
+
+namespace {
+
+// Frames that take their time to read, each counted; every position of
+// frame f is (f, 0, 0).
+class SlowSource : public FrameSource {
+public:
+    explicit SlowSource(std::shared_ptr<std::vector<std::atomic<int>>> reads) : reads_(std::move(reads)) {}
+    bool read(int frame, const FrameArrays& into, std::string&) override
+    {
+        ++(*reads_)[static_cast<std::size_t>(frame)];
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        for (std::size_t i = 0; i < into.capacity; ++i)
+            into.positions[i] = Vec3{static_cast<float>(frame), 0, 0};
+        return true;
+    }
+    std::unique_ptr<FrameSource> another() const override { return std::make_unique<SlowSource>(reads_); }
+
+private:
+    std::shared_ptr<std::vector<std::atomic<int>>> reads_;
+};
+
+}  // namespace
+
+// A jump shows a frame the read-ahead starts on at once: the asking thread
+// waits for that read instead of reading the frame a second time.
+TEST(FrameCacheReads, AFrameBeingReadAheadIsNotReadAgainWhenAsked)
+{
+    const std::size_t n = 8;
+    std::vector<std::vector<float>> memory(4, std::vector<float>(n * 16));
+    std::vector<FrameArrays> blocks;
+    for (auto& m : memory)
+        blocks.push_back(blockArrays(m.data(), n, false));
+    DataLock lock;
+    FrameCache cache(blocks, 10, 0, lock);
+    auto reads = std::make_shared<std::vector<std::atomic<int>>>(10);
+    cache.setSource(std::make_unique<SlowSource>(reads));
+    std::lock_guard<DataLock> hold(lock);
+    cache.setPlayhead(6, 0);
+    while ((*reads)[6] == 0)
+        std::this_thread::yield();
+    const FrameArrays a = cache.arrays(6);
+    EXPECT_EQ(a.positions[n - 1].x, 6.0f);
+    EXPECT_EQ((*reads)[6].load(), 1);
+    EXPECT_EQ(cache.arrays(6).positions, a.positions);
+    EXPECT_EQ(cache.failure(), "");
+}
