@@ -311,15 +311,26 @@ std::unique_ptr<FrameSource> GzParticleDataReader::frameSource(const std::shared
 {
     if (!gzip_)
         return ParticleDataReader::frameSource(index, framesFit);
+    auto source = std::make_unique<TextFrameSource>(index, lineLimit(), std::make_unique<GzipRandomAccess>(index));
+    // A kept index brings its points.
+    if (openingKeptRun())
+        return source;
     const FrameSpan first = index->spans[0];
     const double frameText = static_cast<double>(first.end - first.start + 1);
     {
         std::lock_guard<std::mutex> hold(mutex_);
         pointsIndex_ = index;
         indexAbove_ = static_cast<std::uint64_t>(std::max(1.0, 0.75 * static_cast<double>(framesFit) * frameText));
+        indexWanted_ = keepsIndex();
     }
     changed_.notify_all();
-    return std::make_unique<TextFrameSource>(index, lineLimit(), std::make_unique<GzipRandomAccess>(index));
+    return source;
+}
+
+std::uint64_t GzParticleDataReader::textLength() const
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return gzip_ && inflated_ ? produced_ : 0;
 }
 
 // The points of a stream read to its end before they were due are recorded

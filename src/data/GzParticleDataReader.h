@@ -31,7 +31,8 @@ struct IsalStream;
 // run's text from the compressed size and the ratio so far, and when that is
 // three quarters of what the budget holds, or the run does stream, zlib
 // inflates from the start again, recording access points up to where the
-// parse is and on from there. A run that fits keeps ISA-L's speed.
+// parse is and on from there. A run that fits keeps ISA-L's speed, unless its
+// index is to be kept: the next load may stream it.
 class GzParticleDataReader : public ParticleDataReader {
 public:
     // Longest line returned; a longer line comes back in pieces of this size.
@@ -58,7 +59,8 @@ public:
 protected:
     std::size_t readBytes(char* destination, std::size_t capacity) override;
     std::size_t lineLimit() const override { return kGzLineLimit; }
-    bool canKeepIndex() const override { return false; }
+    bool inflates() const override { return gzip_; }
+    std::uint64_t textLength() const override;
     std::unique_ptr<FrameSource> frameSource(const std::shared_ptr<FrameIndex>& index,
                                              std::uint64_t framesFit) override;
     void finishInput() override;

@@ -134,6 +134,24 @@ std::string timeSection(const KeptRun& run)
     return o.bytes;
 }
 
+std::string pointSection(const KeptRun& run)
+{
+    const FrameIndex& index = *run.index;
+    Out o;
+    o.put(run.textLength);
+    o.put(std::uint32_t(index.accessPoints.size()));
+    for (std::size_t p = 0; p < index.accessPoints.size(); ++p) {
+        const AccessPoint& point = index.accessPoints[p];
+        o.put(point.out);
+        o.put(point.in);
+        o.put(std::uint8_t(point.bits));
+        o.put(point.check);
+        o.put(std::uint32_t(point.window.size()));
+        o.bytes.append(reinterpret_cast<const char*>(point.window.data()), point.window.size());
+    }
+    return o.bytes;
+}
+
 bool readHeader(In& in, KeptRun& run, std::string& why)
 {
     if (in.take(sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) {
@@ -199,7 +217,46 @@ bool readMaxima(std::string_view payload, KeptRun& run, std::string& why)
     return false;
 }
 
-// Frames in order, each within the file and long enough for its header and
+// No deflate stream inflates to more than about 1032 times its size.
+constexpr std::uint64_t kMostInflation = 1032;
+
+// Points in the order of the text, each within the file and the text, its
+// window no longer than deflate looks back and no longer than the text before it.
+bool readPoints(std::string_view payload, KeptRun& run, std::string& why)
+{
+    FrameIndex& index = *run.index;
+    In in{payload};
+    run.gzip = true;
+    run.textLength = in.get<std::uint64_t>();
+    const std::uint32_t count = in.get<std::uint32_t>();
+    why = "its access points are unsound";
+    if (!in.ok || run.textLength == 0 || run.textLength / kMostInflation > index.identity.size)
+        return false;
+    std::uint64_t lastOut = 0, lastIn = 0;
+    for (std::uint32_t p = 0; p < count; ++p) {
+        AccessPoint point;
+        point.out = in.get<std::uint64_t>();
+        point.in = in.get<std::uint64_t>();
+        point.bits = in.get<std::uint8_t>();
+        point.check = in.get<std::uint32_t>();
+        const std::uint32_t window = in.get<std::uint32_t>();
+        const std::string_view bytes = in.take(window);
+        if (!in.ok || (p > 0 && point.out <= lastOut) || point.out > run.textLength || point.in < lastIn ||
+            point.in > index.identity.size || point.bits > 7 || window > 32768 || window > point.out)
+            return false;
+        point.window.assign(bytes.begin(), bytes.end());
+        if (!index.accessPoints.push_back(point))
+            return false;
+        lastOut = index.accessPoints[p].out;
+        lastIn = index.accessPoints[p].in;
+    }
+    if (in.at != payload.size())
+        return false;
+    why.clear();
+    return true;
+}
+
+// Frames in order, each within the file (the text, for gzip) and long enough for its header and
 // a line per particle (so that a lying particle count allocates nothing big).
 bool readSpans(std::string_view payload, const RunFacts& facts, KeptRun& run, std::string& why)
 {
@@ -210,10 +267,11 @@ bool readSpans(std::string_view payload, const RunFacts& facts, KeptRun& run, st
     In in{payload};
     std::uint64_t last = 0;
     const std::uint64_t least = 2 * std::uint64_t(facts.particles);
+    const std::uint64_t textEnd = run.gzip ? run.textLength : index.identity.size;
     for (std::uint32_t f = 0; f < facts.frames; ++f) {
         FrameSpan span{in.get<std::uint64_t>(), in.get<std::uint64_t>()};
-        if (span.start < last || span.end > index.identity.size || span.end < span.start ||
-            span.end - span.start <= least || !index.spans.push_back(span))
+        if (span.start < last || span.end > textEnd || span.end < span.start || span.end - span.start <= least ||
+            !index.spans.push_back(span))
             return false;
         last = span.end;
     }
@@ -368,7 +426,8 @@ std::string encode(const KeptRun& run)
     o.section("MAXI", maximaSection(run));
     o.section("SPAN", spanSection(*run.index));
     o.section("TIME", timeSection(run));
-    // A gzip run's access points ("GZAP") belong here, before the end.
+    if (run.gzip)
+        o.section("GZAP", pointSection(run));
     o.section("END ", {});
     return o.bytes;
 }
@@ -388,6 +447,9 @@ bool decode(std::string_view bytes, KeptRun& run, std::string& why)
             return false;
         }
     RunFacts facts;
+    const Section* points = find(sections, "GZAP");
+    if (points && !readPoints(points->payload, run, why))
+        return false;
     return readRun(parts[0]->payload, facts, run, why) && readMaxima(parts[1]->payload, run, why) &&
         readSpans(parts[2]->payload, facts, run, why) && readTimes(parts[3]->payload, facts, run, why);
 }

@@ -17,6 +17,10 @@ struct KeptRun {
     float maxVelocity = 0.0f;
     float maxRotVelocity = 0.0f;
     double particleSpacing = 0.0;
+    // A gzip run: its spans are of the inflated text, `textLength` bytes,
+    // and the index has its access points.
+    bool gzip = false;
+    std::uint64_t textLength = 0;
 };
 
 // A run's index kept in the cache folder between loads, when the user asks
@@ -30,11 +34,13 @@ struct KeptRun {
 //   "MAXI" the position, velocity and rotational velocity maxima (3 x f32)
 //   "SPAN" each frame's start and end in the file (frames x 2 x u64)
 //   "TIME" each frame's time (frames x f64)
+//   "GZAP" a gzip run's only: the inflated text's length (u64), the number
+//          of access points (u32), then for each its offset in the text
+//          (u64), in the file (u64), bits (u8), check (u32), the window's
+//          length (u32, at most 32 KB) and the window
 //   "END " empty, the last section: a file cut short anywhere is damaged.
 // A reader skips tags it does not know, so a section can be added without a
-// new version. Reserved: "GZAP", a gzip run's access points (for each: the
-// compressed offset, the bits before it, the uncompressed offset and the
-// 32 KB window).
+// new version.
 namespace KeptIndex {
 
 constexpr std::uint32_t kVersion = 1;

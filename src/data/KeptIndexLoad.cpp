@@ -18,7 +18,7 @@ ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSy
     }
     keepWanted_ = KeptIndex::wanted() && fresh && canKeepIndex();
     if (KeptIndex::wanted() && fresh && !canKeepIndex())
-        addNotice("Its index is not kept: only plain text runs read from a file are indexed for now.");
+        addNotice("Its index is not kept: only runs read from a file are indexed.");
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(name, error).string();
     FileIdentity now;
@@ -27,7 +27,13 @@ ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSy
     KeptRun run;
     std::string why;
     switch (KeptIndex::read(absolute, now, run, why)) {
-    case KeptIndex::Found::Usable: break;
+    case KeptIndex::Found::Usable:
+        if (run.gzip == inflates())
+            break;
+        addNotice(std::string("Its kept index was damaged (") +
+                  (run.gzip ? "it is of a gzip file" : "it has no access points") +
+                  "): the file was read again and its index rebuilt.");
+        return KeptOutcome::NotUsed;
     case KeptIndex::Found::Absent: return KeptOutcome::NotUsed;
     case KeptIndex::Found::Damaged:
         addNotice("Its kept index was damaged (" + why + "): the file was read again and its index rebuilt.");
@@ -55,7 +61,9 @@ bool ParticleDataReader::openKeptRun(ParticleSystem& system, const KeptRun& run)
     if (!createParticles(system, n))
         return fail("Not enough memory for " + std::to_string(n) + " particles");
     FrameStore* store = system.frameStore();
+    openingKept_ = true;
     allowStreaming(*store, run.index);
+    openingKept_ = false;
     if (!store->streamAll(frames))
         return fail("Not enough memory for the frames of " + std::to_string(n) + " particles");
     for (double time : run.times)
@@ -91,6 +99,8 @@ void ParticleDataReader::keepIndex(ParticleSystem& system)
     run.maxPosition = dataMaxPosition.load();
     run.maxVelocity = dataMaxVelocity.load();
     run.maxRotVelocity = dataMaxRotVelocity.load();
+    run.gzip = inflates();
+    run.textLength = textLength();
     std::string error;
     if (run.times.size() != static_cast<std::size_t>(index_->frames()))
         return;

@@ -137,9 +137,15 @@ protected:
     virtual std::size_t lineLimit() const { return kLineLimit; }
     // Whether a run this reader loads can be read back frame by frame.
     virtual bool canStream() const { return parallelParse_ && fileSize() > 0; }
-    // Whether the index can be kept between loads: a gzip run's would need
-    // its access points too.
+    // Whether the index can be kept between loads.
     virtual bool canKeepIndex() const { return canStream(); }
+    // A gzip reader's file: whether it is inflated, and the length of its
+    // text once read whole; the kept index of a gzip run has its access points.
+    virtual bool inflates() const { return false; }
+    virtual std::uint64_t textLength() const { return 0; }
+    // This load keeps its index, or opens the run from a kept one.
+    bool keepsIndex() const { return keepWanted_; }
+    bool openingKeptRun() const { return openingKept_; }
     // What reads a streamed run's frames back by the index, which the load
     // goes on filling; `framesFit` frames fit the budget. The plain file's
     // text by its spans here.
@@ -243,6 +249,7 @@ private:
     std::string inputError_;
     std::shared_ptr<FrameIndex> index_;  // a fresh load's, while it can stream
     bool keepWanted_ = false;            // this load keeps its index
+    bool openingKept_ = false;           // the run is being opened from its kept index
     bool wholeFile_ = false;             // the parse reached the end of the file
     std::thread worker_;
 };

@@ -2,9 +2,11 @@
 // with the same data as a whole parse; a damaged or stale one is rebuilt.
 
 #include "data/KeptIndex.h"
+#include "GzipBytes.h"
 #include "StreamingFixtures.h"
 #include "data/DataMaxima.h"
 #include "data/FrameCache.h"
+#include "data/GzipRandomAccess.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,13 +49,16 @@ struct LoadedRun {
     std::string notice;
 };
 
-void loadRun(LoadedRun& run, const std::string& name)
+void loadRun(LoadedRun& run, const std::string& name, std::function<void(ParticleDataReader&)> configure = {})
 {
     auto reader = makeDataReader(run.loaded.lock, name);
+    if (configure)
+        configure(*reader);
     ASSERT_TRUE(reader->startFreshLoad(run.loaded.system, name));
     while (!reader->finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     run.loaded.failure = reader->failure();
+    run.loaded.index = reader->frameIndex();
     run.notice = reader->notice();
 }
 
@@ -241,9 +246,9 @@ TEST_F(KeptIndexTest, DamagedIndexesAreRefusedWithoutAHugeAllocation)
     }
     // A section this program does not know is passed over.
     std::string added = sound.bytes;
-    const std::string section = std::string("GZAP") + std::string(8, '\0') + std::string(4, '\0');
+    const std::string section = std::string("NEW ") + std::string(8, '\0') + std::string(4, '\0');
     added.insert(sectionAt(added, "END "), section);
-    const std::size_t at = sectionAt(added, "GZAP");
+    const std::size_t at = sectionAt(added, "NEW ");
     fixChecksum(added, at, at + 12);
     KeptRun run;
     std::string why;
@@ -335,14 +340,89 @@ TEST_F(KeptIndexTest, OnlyAWholeFreshParseIsKept)
     ASSERT_TRUE(runLoad(appended, more, false)) << appended.failure;
     EXPECT_EQ(appended.system.frameCount(), 60);
     EXPECT_FALSE(fs::exists(indexOf(more)));
+}
 
-    // A gzip run streams, but its index would need its access points.
-    const std::string packed = dir.writeGz("run.dat.gz", whole);
-    LoadedRun gzipRun;
-    loadRun(gzipRun, packed);
-    EXPECT_EQ(gzipRun.loaded.failure, "");
-    EXPECT_EQ(gzipRun.notice, "Its index is not kept: only plain text runs read from a file are indexed for now.");
-    EXPECT_FALSE(fs::exists(indexOf(packed)));
+bool samePoints(const FrameIndex& a, const FrameIndex& b)
+{
+    if (a.accessPoints.size() != b.accessPoints.size())
+        return false;
+    for (std::size_t p = 0; p < a.accessPoints.size(); ++p) {
+        const AccessPoint &x = a.accessPoints[p], &y = b.accessPoints[p];
+        if (x.out != y.out || x.in != y.in || x.bits != y.bits || x.check != y.check || x.window != y.window)
+            return false;
+    }
+    return true;
+}
+
+// A gzip run keeps its access points with its index (recorded by zlib even
+// though the run fits), so that the next load streams it from them.
+TEST_F(KeptIndexTest, AGzipRunKeepsItsAccessPoints)
+{
+    const int n = 400, frames = 30;
+    const std::string name = dir.write("run.dat.gz", gzipBytes(variedRun(frames, n, true), 6));
+    const auto closePoints = [](ParticleDataReader& r) {
+        dynamic_cast<GzParticleDataReader&>(r).setAccessSpacing(16384);
+    };
+    KeptIndex::setWanted(false);
+    const Expected e = loadInMemory(name);
+    KeptIndex::setWanted(true);
+    LoadedRun first;
+    loadRun(first, name, closePoints);
+    ASSERT_EQ(first.loaded.failure, "");
+    EXPECT_EQ(first.notice, "Its index is kept for the next load.");
+    ASSERT_NE(first.loaded.index, nullptr);
+    EXPECT_GT(first.loaded.index->accessPoints.size(), 4u);
+    const std::string bytes = readFile(indexOf(name));
+    KeptRun kept;
+    std::string why;
+    ASSERT_TRUE(KeptIndex::decode(bytes, kept, why)) << why;
+    EXPECT_TRUE(kept.gzip);
+    EXPECT_TRUE(samePoints(*kept.index, *first.loaded.index));
+
+    // A far frame is inflated from a point, not from the start.
+    GzipRandomAccess text(kept.index);
+    const FrameSpan last = kept.index->spans[frames - 1];
+    std::string frame(last.end - last.start, '\0');
+    ASSERT_TRUE(text.read(0, last.start, frame.data(), frame.size(), why)) << why;
+    EXPECT_GT(text.lastStart(), 0);
+    EXPECT_LT(text.inflated(), kept.textLength / 4);
+
+    resetDataMaxima();
+    BudgetOf budget(n, 4);
+    LoadedRun second;
+    loadRun(second, name);
+    ASSERT_EQ(second.loaded.failure, "");
+    EXPECT_EQ(second.notice, "Opened from its kept index: frames are read from the file as they are shown.");
+    Loaded& l = second.loaded;
+    ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
+    EXPECT_EQ(l.system.buildDataReport(), e.report);
+    for (int f : {frames - 1, 0, 17, 16, 3, frames / 2})
+        expectFrame(l, e, f);
+
+    // Points that cannot be are refused like any damage.
+    const std::uint64_t fileSize = fs::file_size(name);
+    struct Case {
+        const char* what;
+        std::size_t offset;  // in the section's payload
+        std::uint64_t value;
+        int bytes;
+    };
+    const Case cases[] = {
+        {"more text than the file inflates to", 0, fileSize * 2000, 8},
+        {"more points than it holds", 8, 0xffffffffu, 4},
+        {"a point beyond the text", 12, ~0ull >> 1, 8},
+        {"a point beyond the file", 20, fileSize + 1, 8},
+        {"more bits than a byte", 28, 8, 1},
+        {"a window longer than deflate's", 33, 40000, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = bytes;
+        patchSection(damaged, "GZAP", c.offset, c.value, c.bytes);
+        KeptRun run;
+        EXPECT_FALSE(KeptIndex::decode(damaged, run, why));
+        EXPECT_EQ(why, "its access points are unsound");
+    }
 }
 
 TEST(KeptIndexFolder, XdgCacheHomeWhenAbsoluteElseHome)
