@@ -2,6 +2,7 @@
 
 #include "app/BatchRender.h"
 #include "DecodedPng.h"
+#include "GzipBytes.h"
 #include "app/FileSettingsStore.h"
 #include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
@@ -497,31 +498,36 @@ TEST_F(BatchRenderTest, PartsOfARunGiveTheWholeRunsImages)
 }
 
 // With a kept index a part opens the run from it and reads only its own
-// frames, drawing the whole run's images.
+// frames (a gzip run's from its access points), drawing the whole run's images.
 TEST_F(BatchRenderTest, APartOpensFromTheKeptIndexAndReadsOnlyItsFrames)
 {
     setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-    std::string data = dir.write("run.dat", particleRun(40, 30));
-    auto render = [&](const std::string& folder, std::vector<std::string> extra, BatchTiming* timing) {
-        fs::create_directories(dir.file(folder));
-        std::vector<std::string> args{"-bf", data, "-o", dir.file(folder + "/run"), "-x", "64", "-y", "48", "-noascii"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        log.str("");
-        EXPECT_EQ(run(args, {true, timing}), 0) << log.str();
-    };
-    render("whole", {"-keepindex"}, nullptr);
-    EXPECT_NE(log.str().find("Its index is kept for the next load."), std::string::npos) << log.str();
-    BatchTiming timing;
-    render("part", {"-keepindex", "-shard", "2/4"}, &timing);
+    const std::string text = particleRun(40, 30);
+    for (const std::string& data : {dir.write("run.dat", text), dir.write("run.dat.gz", gzipBytes(text, 6))}) {
+        SCOPED_TRACE(data);
+        auto render = [&](const std::string& folder, std::vector<std::string> extra, BatchTiming* timing) {
+            fs::remove_all(dir.file(folder));
+            fs::create_directories(dir.file(folder));
+            std::vector<std::string> args{"-bf", data, "-o",      dir.file(folder + "/run"), "-x", "64",
+                                          "-y",  "48", "-noascii"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            log.str("");
+            EXPECT_EQ(run(args, {true, timing}), 0) << log.str();
+        };
+        render("whole", {"-keepindex"}, nullptr);
+        EXPECT_NE(log.str().find("Its index is kept for the next load."), std::string::npos) << log.str();
+        BatchTiming timing;
+        render("part", {"-keepindex", "-shard", "2/4"}, &timing);
+        EXPECT_NE(log.str().find("Opened from its kept index"), std::string::npos) << log.str();
+        EXPECT_EQ(timing.framesRead, 10u);
+        std::vector<std::string> names = images("part");
+        ASSERT_EQ(names.size(), 10u);
+        EXPECT_EQ(names.front(), "run000011.png");
+        for (const std::string& name : names)
+            EXPECT_EQ(readBytes(dir.file("part/" + name)), readBytes(dir.file("whole/" + name))) << name;
+    }
     KeptIndex::setWanted(false);
     unsetenv("XDG_CACHE_HOME");
-    EXPECT_NE(log.str().find("Opened from its kept index"), std::string::npos) << log.str();
-    EXPECT_EQ(timing.framesRead, 10u);
-    std::vector<std::string> names = images("part");
-    ASSERT_EQ(names.size(), 10u);
-    EXPECT_EQ(names.front(), "run000011.png");
-    for (const std::string& name : names)
-        EXPECT_EQ(readBytes(dir.file("part/" + name)), readBytes(dir.file("whole/" + name))) << name;
 }
 
 // A task with nothing to do succeeds and says so; it writes no segment,
