@@ -2,6 +2,7 @@
 
 // A streamed load checked against the same run loaded in memory.
 
+#include "MemoryBudgetOf.h"
 #include "TestFiles.h"
 #include "data/FrameCache.h"
 #include "data/MemoryBudget.h"
@@ -34,18 +35,6 @@ inline std::string variedRun(int frames, int n, bool quaternions)
     }
     return text.str();
 }
-
-// The budget for the particles' records and `blocks` frame blocks (one of
-// them the read-ahead's spare); the default again afterwards.
-class BudgetOf {
-public:
-    BudgetOf(int n, int blocks)
-    {
-        MemoryBudget::setBytes(ParticleDataReader::particleBytes(n) +
-                               static_cast<std::uint64_t>(blocks) * n * FrameStore::kFloatsPerParticle * 4);
-    }
-    ~BudgetOf() { MemoryBudget::setBytes(0); }
-};
 
 // Everything a frame holds, in the order the store keeps it. What an absent
 // particle's columns hold is never read (every consumer asks whether it is

@@ -144,7 +144,7 @@ TEST_F(AnalysisDialogsTest, GridOkWithUnreadableSpacingOnlyClears)
 TEST_F(AnalysisDialogsTest, AnalyzeOfAStreamedRunOpensOnceItsFramesAreRead)
 {
     {
-        StreamingBudget budget(4, 4);
+        BudgetOf budget(4, 4);
         loadToEnd(dir.write("run.dat", particleRun(12, 4)));
     }
     ASSERT_TRUE(FramePass::streamed(view.particleSystem));

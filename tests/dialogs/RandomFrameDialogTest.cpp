@@ -69,7 +69,7 @@ TEST_F(RandomFrameDialogTest, ACountBeyondMemoryIsRefusedAndTheDataKept)
 TEST_F(RandomFrameDialogTest, ARandomFrameEndsThePassesOverTheRunItReplaces)
 {
     {
-        StreamingBudget budget(30, 4);
+        BudgetOf budget(30, 4);
         loadToEnd(dir.write("run.dat", particleRun(20, 30)));
     }
     ASSERT_TRUE(FramePass::streamed(view.particleSystem));

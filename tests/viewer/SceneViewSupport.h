@@ -1,7 +1,7 @@
 #pragma once
 
+#include "MemoryBudgetOf.h"
 #include "ScriptedPlatform.h"
-#include "data/MemoryBudget.h"
 #include "data/TestFiles.h"
 #include "render/RenderSettings.h"
 #include "viewer/SceneView.h"
@@ -45,19 +45,6 @@ inline std::string particleCube(int n, double size, double low, double time = 0)
     }
     return s;
 }
-
-// A memory budget of `blocks` frame blocks of n particles besides their
-// records (one is the read-ahead's): a run of more frames streams from disk.
-// The default again afterwards.
-class StreamingBudget {
-public:
-    StreamingBudget(int n, int blocks)
-    {
-        MemoryBudget::setBytes(ParticleDataReader::particleBytes(n) +
-                               static_cast<std::uint64_t>(blocks) * n * FrameStore::kFloatsPerParticle * 4);
-    }
-    ~StreamingBudget() { MemoryBudget::setBytes(0); }
-};
 
 // Process-wide display state back at its defaults, before the view sets
 // its part of it.

@@ -15,7 +15,7 @@ protected:
     // particleRun: particle i at (i, frame, 0). Three frames resident.
     void loadStreamed()
     {
-        StreamingBudget budget(kParticles, 4);
+        BudgetOf budget(kParticles, 4);
         loadToEnd(run);
         ASSERT_TRUE(FramePass::streamed(view.particleSystem));
     }

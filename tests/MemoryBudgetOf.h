@@ -1,0 +1,22 @@
+#pragma once
+
+#include "data/FrameStore.h"
+#include "data/MemoryBudget.h"
+#include "data/ParticleDataReader.h"
+
+#include <cstdint>
+
+// The budget for the particles' records and `blocks` frame blocks (one of
+// them the read-ahead's spare), so that a small run streams; the default
+// again afterwards.
+class BudgetOf {
+public:
+    BudgetOf(int n, int blocks)
+    {
+        MemoryBudget::setBytes(ParticleDataReader::particleBytes(n) +
+                               static_cast<std::uint64_t>(blocks) * n * FrameStore::kFloatsPerParticle * 4);
+    }
+    ~BudgetOf() { MemoryBudget::setBytes(0); }
+    BudgetOf(const BudgetOf&) = delete;
+    BudgetOf& operator=(const BudgetOf&) = delete;
+};
