@@ -107,6 +107,7 @@ FrameArrays FrameCache::readMissing(int frame)
     busy_[static_cast<std::size_t>(b)] = 0;
     idle_.notify_all();
     asked_ = -1;
+    wake_.notify_all();
     if (!ok) {
         fail(error);
         return blank();
@@ -325,13 +326,17 @@ int FrameCache::wantedFrame()
 {
     if (stop_ || !placed_ || !failure_.empty() || !source_)
         return -1;
+    // The frame an asking thread reads is the one waited for: on two cores
+    // a read beside it would slow it by a third.
+    if (asked_ >= 0)
+        return -1;
     const int step = direction_ == 0 ? 1 : direction_;
     const int depth = std::min(kReadAhead, capacity() / 2);
     for (int k = 0; k <= depth; ++k) {
         const int f = playhead_ + k * step;
         if (f < aheadFirst_ || f >= std::min(aheadEnd_, frameCount()))
             break;
-        if (f != loading_ && f != asked_ && residentBlock(f) < 0)
+        if (f != loading_ && residentBlock(f) < 0)
             return f;
     }
     return -1;
