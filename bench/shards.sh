@@ -67,7 +67,7 @@ for kind in plain gzip; do
     "$kind" "$quarter" "$(echo "$load / 4" | bc -l)" "$(echo "$quarter / ($load / 4)" | bc -l)"
   "$bin/granulux-inspect" --keep-index "$file" >/dev/null 2>"$out/keep-$kind.log"
   kept=$(batch "kept-$kind" "$file" -shard 1/4 -nopng -keepindex)
-  grep -q "kept index" "$out/kept-$kind.log" || echo "$kind: not opened from a kept index (a gzip run keeps none yet)"
+  grep -q "kept index" "$out/kept-$kind.log" || echo "$kind: not opened from a kept index"
   quarter=$(figure "$kept" reading)
   printf '%s, kept index: reading of a 1/4 shard %.2f s (%s frames read back) against a quarter of a whole load %.2f s: %.2fx\n' \
     "$kind" "$quarter" "$(sed -n 's/.*read back \([0-9]*\).*/\1/p' <<<"$kept")" "$(echo "$load / 4" | bc -l)" \
