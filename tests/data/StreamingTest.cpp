@@ -404,7 +404,7 @@ private:
 
 // A jump shows a frame the read-ahead starts on at once: the asking thread
 // waits for that read instead of reading the frame a second time.
-TEST(FrameCacheReads, AFrameBeingReadAheadIsNotReadAgainWhenAsked)
+TEST(StreamingCache, AFrameBeingReadAheadIsNotReadAgainWhenAsked)
 {
     const std::size_t n = 8;
     std::vector<std::vector<float>> memory(4, std::vector<float>(n * 16));
