@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -102,4 +103,24 @@ inline void expectFrame(Loaded& l, const Expected& e, int frame)
     // normal, orientation, present.
     ASSERT_TRUE(got == values.end()) << "frame " << frame << ", particle " << (got - values.begin()) / 17 << ", value "
                                      << (got - values.begin()) % 17 << ": " << *got << " for " << *want;
+}
+
+// The index with one access point damaged.
+inline std::shared_ptr<FrameIndex> damagedCopy(const FrameIndex& from, long point,
+                                               const std::function<void(AccessPoint&)>& damage)
+{
+    auto to = std::make_shared<FrameIndex>();
+    to->fileName = from.fileName;
+    to->identity = from.identity;
+    to->particles = from.particles;
+    to->quaternions = from.quaternions;
+    for (std::size_t i = 0; i < from.spans.size(); ++i)
+        to->spans.push_back(from.spans[i]);
+    for (std::size_t i = 0; i < from.accessPoints.size(); ++i) {
+        AccessPoint p = from.accessPoints[i];
+        if (static_cast<long>(i) == point)
+            damage(p);
+        to->accessPoints.push_back(p);
+    }
+    return to;
 }

@@ -307,26 +307,6 @@ TEST(Streaming, GzipJumpFarBackInflatesFromTheNearestAccessPoint)
     EXPECT_LT(bytes.inflated() - atFrame1, run.span(1).end - run.span(1).start + (1 << 18));
 }
 
-// The index with one access point damaged.
-std::shared_ptr<FrameIndex> damagedCopy(const FrameIndex& from, long point,
-                                        const std::function<void(AccessPoint&)>& damage)
-{
-    auto to = std::make_shared<FrameIndex>();
-    to->fileName = from.fileName;
-    to->identity = from.identity;
-    to->particles = from.particles;
-    to->quaternions = from.quaternions;
-    for (std::size_t i = 0; i < from.spans.size(); ++i)
-        to->spans.push_back(from.spans[i]);
-    for (std::size_t i = 0; i < from.accessPoints.size(); ++i) {
-        AccessPoint p = from.accessPoints[i];
-        if (static_cast<long>(i) == point)
-            damage(p);
-        to->accessPoints.push_back(p);
-    }
-    return to;
-}
-
 TEST(Streaming, GzipAccessPointThatFailsToResumeFallsBackToTheStart)
 {
     struct Damage {
