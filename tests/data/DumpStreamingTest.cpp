@@ -366,12 +366,7 @@ TEST(DumpStreaming, GzipJumpFarBackInflatesFromTheNearestAccessPoint)
     GzipDumpRun run(0);
     ASSERT_GT(run.file(0).accessPoints.size(), 10u);
     GzipRandomAccess bytes(run.l.dumpIndex->gzipFiles);
-    run.expectSpan(bytes, 29);
-    const std::uint64_t before = bytes.inflated();
-    run.expectSpan(bytes, 10);
-    EXPECT_EQ(bytes.lastStart(), run.pointOf(10));
-    EXPECT_GE(bytes.lastStart(), 0);
-    EXPECT_LT(bytes.inflated() - before, run.span(10).start / 2);
+    expectJumpBackFromNearestPoint(run, bytes, 29, 10);
 }
 
 // Each file of a pattern has its own points; one that fails to resume falls

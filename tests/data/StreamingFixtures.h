@@ -4,6 +4,7 @@
 
 #include "TestFiles.h"
 #include "data/FrameCache.h"
+#include "data/GzipRandomAccess.h"
 #include "data/MemoryBudget.h"
 
 #include <algorithm>
@@ -123,4 +124,19 @@ inline std::shared_ptr<FrameIndex> damagedCopy(const FrameIndex& from, long poin
         to->accessPoints.push_back(p);
     }
     return to;
+}
+
+// After the run's last frame, a jump far back to `frame` inflates from the
+// access point nearest before it, not from the start of its file. `run`
+// knows the frames' spans and points (span, pointOf) and checks their text
+// (expectSpan).
+template <typename Run>
+void expectJumpBackFromNearestPoint(const Run& run, GzipRandomAccess& bytes, int last, int frame)
+{
+    run.expectSpan(bytes, last);
+    const std::uint64_t before = bytes.inflated();
+    run.expectSpan(bytes, frame);
+    EXPECT_EQ(bytes.lastStart(), run.pointOf(frame));
+    EXPECT_GE(bytes.lastStart(), 0);
+    EXPECT_LT(bytes.inflated() - before, run.span(frame).start / 2);
 }

@@ -292,12 +292,7 @@ TEST(Streaming, GzipJumpFarBackInflatesFromTheNearestAccessPoint)
     GzipRun run;
     ASSERT_GT(run.l.index->accessPoints.size(), 10u);
     GzipRandomAccess bytes(run.l.index);
-    run.expectSpan(bytes, 29);
-    const std::uint64_t before = bytes.inflated();
-    run.expectSpan(bytes, 10);
-    EXPECT_EQ(bytes.lastStart(), run.pointOf(10));
-    EXPECT_GE(bytes.lastStart(), 0);
-    EXPECT_LT(bytes.inflated() - before, run.span(10).start / 2);
+    expectJumpBackFromNearestPoint(run, bytes, 29, 10);
     // Frame 0 lies before every point; frame 1 follows it without a restart.
     run.expectSpan(bytes, 0);
     EXPECT_EQ(bytes.lastStart(), -1);
