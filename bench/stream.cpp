@@ -65,6 +65,16 @@ double now()
     return floorNow();
 }
 
+// The folder the runs are written to; removed however the benchmark ends
+// (a failed step exits), since at full size it holds gigabytes.
+std::string g_runFolder;
+
+void removeRunFolder()
+{
+    std::error_code error;
+    fs::remove_all(g_runFolder, error);
+}
+
 bool parseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
@@ -360,7 +370,8 @@ Streamed streamRun(const std::string& name, double frameSeconds)
     while (!reader->finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     s.indexSeconds = now() - start;
-    FrameCache* cache = system.frameStore()->streaming();
+    // A refused load (a budget too small) leaves no store.
+    FrameCache* cache = system.frameStore() ? system.frameStore()->streaming() : nullptr;
     if (!reader->failure().empty() || !cache) {
         std::fprintf(stderr, "bench: the run did not stream: %s\n", reader->failure().c_str());
         std::exit(1);
@@ -420,6 +431,8 @@ int main(int argc, char** argv)
         return 2;
     }
     fs::create_directories(o.dir);
+    g_runFolder = o.dir;
+    std::atexit(removeRunFolder);
     const int frames = framesThatFit(o);
     if (frames < 3) {
         std::fprintf(stderr, "bench: too little free space in %s\n", o.dir.c_str());
