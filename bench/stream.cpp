@@ -15,11 +15,13 @@
 // a bare zlib and a bare ISA-L inflate of the file too, the reader alone
 // inflates the frames one after another, and the access points are counted.
 // With --dump the runs are LAMMPS dumps (ids in order in even frames, reversed
-// in odd ones) and the reader alone is a dump frame source.
+// in odd ones) and the reader alone is a dump frame source; with both, the
+// dumps are gzip (level 1).
 
 #include "InflateFloors.h"
 #include "data/DataLock.h"
 #include "data/DumpFrameSource.h"
+#include "data/DumpReader.h"
 #include "data/DumpStore.h"
 #include "data/FrameCache.h"
 #include "data/FramePass.h"
@@ -63,6 +65,16 @@ double now()
     return floorNow();
 }
 
+// The folder the runs are written to; removed however the benchmark ends
+// (a failed step exits), since at full size it holds gigabytes.
+std::string g_runFolder;
+
+void removeRunFolder()
+{
+    std::error_code error;
+    fs::remove_all(g_runFolder, error);
+}
+
 bool parseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
@@ -88,7 +100,7 @@ bool parseOptions(int argc, char** argv, Options& o)
         else
             return false;
     }
-    return o.particles > 0 && o.frames > 2 && o.budgetMB > 0 && !(o.gzip && o.dump);
+    return o.particles > 0 && o.frames > 2 && o.budgetMB > 0;
 }
 
 void run(const std::string& command)
@@ -166,46 +178,52 @@ double readerAlone(const std::string& name, const std::vector<FrameSpan>& spans,
     return perFrame;
 }
 
-// A dump of the run: particles oscillating and spinning, ids in order in
-// even frames and reversed in odd ones.
-void writeDump(const std::string& name, int particles, int frames)
+// A dump of the run, plain or gzip (level 1): particles oscillating and
+// spinning, ids in order in even frames and reversed in odd ones.
+void writeDump(const std::string& name, int particles, int frames, bool gzip)
 {
-    FILE* out = std::fopen(name.c_str(), "wb");
+    gzFile out = gzopen(name.c_str(), gzip ? "wb1" : "wbT");
     if (!out)
         std::exit(1);
-    std::vector<char> buffer(1 << 20);
-    std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+    gzbuffer(out, 1 << 20);
     for (int f = 0; f < frames; ++f) {
-        std::fprintf(out, "ITEM: TIMESTEP\n%d\nITEM: NUMBER OF ATOMS\n%d\n", 1000 * f, particles);
-        std::fprintf(out, "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n");
-        std::fprintf(out, "ITEM: ATOMS id x y z vx vy vz omegax omegay omegaz quatw quati quatj quatk radius\n");
+        gzprintf(out, "ITEM: TIMESTEP\n%d\nITEM: NUMBER OF ATOMS\n%d\n", 1000 * f, particles);
+        gzprintf(out, "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n");
+        gzprintf(out, "ITEM: ATOMS id x y z vx vy vz omegax omegay omegaz quatw quati quatj quatk radius\n");
         for (int k = 0; k < particles; ++k) {
             const int i = f % 2 ? particles - 1 - k : k;
             const double a = 0.001 * i + 0.1 * f;
-            std::fprintf(out, "%d %.6f %.6f %.6f %.5f %.5f %.5f %.4f %.4f %.4f %.6f %.6f 0 0 0.005\n", i + 1,
-                         std::fmod(i * 0.6180339, 1.0), 0.5 + 0.1 * std::sin(a), std::fmod(i * 0.0001, 1.0),
-                         std::cos(a), -std::sin(a), 0.01 * f, 1.0, 2.0, 3.0, std::cos(a), std::sin(a));
+            gzprintf(out, "%d %.6f %.6f %.6f %.5f %.5f %.5f %.4f %.4f %.4f %.6f %.6f 0 0 0.005\n", i + 1,
+                     std::fmod(i * 0.6180339, 1.0), 0.5 + 0.1 * std::sin(a), std::fmod(i * 0.0001, 1.0), std::cos(a),
+                     -std::sin(a), 0.01 * f, 1.0, 2.0, 3.0, std::cos(a), std::sin(a));
         }
     }
-    std::fclose(out);
+    gzclose(out);
 }
 
 // Where a dump's frames lie, as the load indexes them: each frame's atom
 // lines, all `particles` of them, ids 1..particles in columns 0..particles-1.
-std::shared_ptr<DumpIndex> indexDump(const std::string& name, int particles)
+// A gzip dump's frames are inflated on from the last read.
+std::shared_ptr<DumpIndex> indexDump(const std::string& name, int particles, bool gzip)
 {
     auto index = std::make_shared<DumpIndex>();
     auto files = std::make_shared<std::vector<IndexedFile>>(1);
     (*files)[0].name = fs::absolute(name).string();
     fileIdentity((*files)[0].name, (*files)[0].identity);
     index->files = files;
-    index->bytes = std::make_shared<PlainFileBytes>(files);
-    FILE* in = std::fopen(name.c_str(), "rb");
+    if (gzip) {
+        auto points = std::make_shared<FrameIndex>();
+        points->fileName = (*files)[0].name;
+        index->bytes = std::make_shared<GzipRandomAccess>(std::move(points));
+    } else {
+        index->bytes = std::make_shared<PlainFileBytes>(files);
+    }
+    gzFile in = gzopen(name.c_str(), "rb");
     std::vector<char> line(1 << 12);
     std::uint64_t at = 0;
     DumpFrameEntry entry;
     entry.count = particles;
-    while (in && std::fgets(line.data(), static_cast<int>(line.size()), in)) {
+    while (in && gzgets(in, line.data(), static_cast<int>(line.size()))) {
         const std::size_t length = std::strlen(line.data());
         const std::string_view text(line.data(), length);
         if (text.substr(0, 11) == "ITEM: ATOMS") {
@@ -223,15 +241,22 @@ std::shared_ptr<DumpIndex> indexDump(const std::string& name, int particles)
     entry.atoms.end = at - 1;
     index->entries.push_back(entry);
     if (in)
-        std::fclose(in);
+        gzclose(in);
     return index;
+}
+
+// Bytes of a dump's (inflated) text.
+double dumpTextBytes(const std::string& name, int particles, bool gzip)
+{
+    const std::shared_ptr<DumpIndex> index = indexDump(name, particles, gzip);
+    return static_cast<double>(index->entries[index->entries.size() - 1].atoms.end + 1);
 }
 
 // The reader alone for a dump: every frame read back by a dump frame
 // source, one after another on this thread; seconds per frame.
-double dumpReaderAlone(const std::string& name, int particles)
+double dumpReaderAlone(const std::string& name, int particles, bool gzip)
 {
-    const std::shared_ptr<DumpIndex> index = indexDump(name, particles);
+    const std::shared_ptr<DumpIndex> index = indexDump(name, particles, gzip);
     auto ids = std::make_shared<DumpIdMap>();
     for (int i = 0; i < particles; ++i)
         ids->add(i + 1, i);
@@ -345,16 +370,24 @@ Streamed streamRun(const std::string& name, double frameSeconds)
     while (!reader->finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     s.indexSeconds = now() - start;
-    FrameCache* cache = system.frameStore()->streaming();
+    // A refused load (a budget too small) leaves no store.
+    FrameCache* cache = system.frameStore() ? system.frameStore()->streaming() : nullptr;
     if (!reader->failure().empty() || !cache) {
         std::fprintf(stderr, "bench: the run did not stream: %s\n", reader->failure().c_str());
         std::exit(1);
     }
     s.resident = cache->capacity();
-    const auto& points = reader->frameIndex()->accessPoints;
-    s.accessPoints = points.size();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        s.windowMB += static_cast<double>(points[i].window.size()) / (1 << 20);
+    // A dump's points are its files'; a run of our own format's, its index's.
+    GzipFiles files;
+    if (auto* dump = dynamic_cast<DumpReader*>(reader.get()); dump && dump->dumpIndex()->gzipFiles)
+        files = *dump->dumpIndex()->gzipFiles;
+    else if (reader->frameIndex())
+        files.push_back(reader->frameIndex());
+    for (const auto& file : files)
+        for (std::size_t i = 0; i < file->accessPoints.size(); ++i) {
+            ++s.accessPoints;
+            s.windowMB += static_cast<double>(file->accessPoints[i].window.size()) / (1 << 20);
+        }
     const int frames = system.frameCount();
     double t = now();
     for (int f = 0; f < frames; ++f)
@@ -394,10 +427,12 @@ int main(int argc, char** argv)
     if (!parseOptions(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: granulux-bench-stream [-n PARTICLES] [-f FRAMES] [--budget MB] [--dir FOLDER] "
-                     "[--gzip | --dump]\n");
+                     "[--gzip] [--dump]\n");
         return 2;
     }
     fs::create_directories(o.dir);
+    g_runFolder = o.dir;
+    std::atexit(removeRunFolder);
     const int frames = framesThatFit(o);
     if (frames < 3) {
         std::fprintf(stderr, "bench: too little free space in %s\n", o.dir.c_str());
@@ -407,20 +442,21 @@ int main(int argc, char** argv)
         std::printf("only %d of %d frames fit the free space of %s\n", frames, o.frames, o.dir.c_str());
     const std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
     const std::string size = " -n " + std::to_string(o.particles) + " --seed 7 ";
-    const std::string suffix = o.dump ? ".dump" : o.gzip ? ".dat.gz" : ".dat";
+    const std::string suffix = std::string(o.dump ? ".dump" : ".dat") + (o.gzip ? ".gz" : "");
     const std::string big = o.dir + "/run" + suffix, small = o.dir + "/fits" + suffix;
     const std::uint64_t budget = MemoryBudget::fromMegabytes(o.budgetMB);
     const double frameMB = 64.0 * o.particles / (1 << 20);
     const int fitting = std::min(frames, 10);
     if (o.dump) {
-        writeDump(big, o.particles, frames);
-        writeDump(small, o.particles, fitting);
+        writeDump(big, o.particles, frames, o.gzip);
+        writeDump(small, o.particles, fitting, o.gzip);
     } else {
         run(bin + "/granulux-gen" + size + "-f " + std::to_string(frames) + " " + big);
         run(bin + "/granulux-gen" + size + "-f " + std::to_string(fitting) + " " + small);
     }
     const std::vector<FrameSpan> spans = o.dump ? std::vector<FrameSpan>() : findFrames(big);
-    const double textMB = static_cast<double>(o.dump ? fs::file_size(big) : spans.back().end) / 1e6;
+    const double textMB =
+        (o.dump ? dumpTextBytes(big, o.particles, o.gzip) : static_cast<double>(spans.back().end)) / 1e6;
     std::printf("run: %d particles x %d frames, %.0f MB of text", o.particles, frames, textMB);
     if (o.gzip)
         std::printf(", %.0f MB gzip", static_cast<double>(fs::file_size(big)) / 1e6);
@@ -428,13 +464,14 @@ int main(int argc, char** argv)
 
     const double zlibSeconds = o.gzip ? inflateFloor(big) : 0, isalSeconds = o.gzip ? isalFloor(big) : 0;
     const double frameSeconds =
-        o.dump ? dumpReaderAlone(big, o.particles) : readerAlone(big, spans, o.particles, o.gzip);
+        o.dump ? dumpReaderAlone(big, o.particles, o.gzip) : readerAlone(big, spans, o.particles, o.gzip);
     MemoryBudget::setBytes(budget);
     const Streamed s = streamRun(big, frameSeconds);
     const double peak = peakMB();
     // Rates in MB of text a second, compressed or not.
-    const double memoryRate = static_cast<double>(o.dump ? fs::file_size(small) : findFrames(small).back().end) / 1e6 /
-        inMemorySeconds(bin + "/granulux-inspect", small);
+    const double smallText =
+        o.dump ? dumpTextBytes(small, o.particles, o.gzip) : static_cast<double>(findFrames(small).back().end);
+    const double memoryRate = smallText / 1e6 / inMemorySeconds(bin + "/granulux-inspect", small);
     fs::remove_all(o.dir);
 
     const double indexRate = textMB / s.indexSeconds;

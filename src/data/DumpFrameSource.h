@@ -3,6 +3,7 @@
 #include "data/DumpFormat.h"
 #include "data/FrameIndex.h"
 #include "data/FrameSource.h"
+#include "data/GzipRandomAccess.h"
 #include "data/StableArray.h"
 #include "data/TextBytes.h"
 
@@ -30,6 +31,8 @@ struct DumpIndex {
     std::shared_ptr<const std::vector<IndexedFile>> files;
     // Reads their text (a plain file's, or an inflated one's).
     std::shared_ptr<const TextBytes> bytes;
+    // A gzip run's files with their access points, which the load records.
+    std::shared_ptr<const GzipFiles> gzipFiles;
     StableArray<DumpFrameEntry, 1024> entries;
 
     int frames() const { return static_cast<int>(entries.size()); }

@@ -2,6 +2,8 @@
 
 #include "data/DataMaxima.h"
 #include "data/FilePattern.h"
+#include "data/GzipRandomAccess.h"
+#include "data/MemoryBudget.h"
 #include "data/NumberParse.h"
 #include "data/ParticleSystem.h"
 
@@ -212,6 +214,7 @@ DumpReader::FileResult DumpReader::readAtoms(std::string_view names, const Heade
     if (read && index_ && index_->frames() == 0) {
         const std::string refusal = streamingBudgetRefusal(frame->count, true);
         read = refusal.empty() || parseFailure(refusal);
+        projectPoints(frame->count);
     }
     if (read && index_ && !indexFrame(names, columns, header, frame->count))
         read = parseFailure("Not enough memory to index " + where(header));
@@ -279,26 +282,68 @@ bool DumpReader::indexFrame(std::string_view names, const DumpColumns& columns, 
     return index_->entries.push_back(entry);
 }
 
-// A fresh load of plain files (by absolute names: the working folder may
-// change while the run is viewed) is indexed as it is read; no files, no index.
+// Access points become due once the run's text is projected to fill three
+// quarters of the frames the budget holds, as for a run of our own format;
+// the first frame tells the size of one.
+void DumpReader::projectPoints(int atoms)
+{
+    if (filePoints_.empty() || atoms <= 0)
+        return;
+    const std::uint64_t fixed = particleBytes(atoms);
+    const std::uint64_t budget = MemoryBudget::bytes();
+    const double framesFit = budget > fixed
+        ? static_cast<double>(budget - fixed) / (static_cast<double>(atoms) * (FrameStore::kFloatsPerParticle * 4 + 1))
+        : 0.0;
+    const double frameText = static_cast<double>(atomSpan_.end - atomSpan_.start + 1);
+    pointsDueAbove(static_cast<std::uint64_t>(std::max(1.0, 0.75 * framesFit * frameText)));
+}
+
+// Each gzip file of the run gets an index of its own for its access points.
+void DumpReader::indexGzipFiles(DumpIndex& index)
+{
+    auto gzipFiles = std::make_shared<GzipFiles>();
+    for (const IndexedFile& file : *index.files) {
+        auto points = std::make_shared<FrameIndex>();
+        points->fileName = file.name;
+        points->identity = file.identity;
+        filePoints_.push_back(points);
+        gzipFiles->push_back(std::move(points));
+    }
+    index.gzipFiles = gzipFiles;
+    index.bytes = std::make_shared<GzipRandomAccess>(std::move(gzipFiles));
+}
+
+// A fresh load (of files by absolute names: the working folder may change
+// while the run is viewed) is indexed as it is read; no files, no index.
+// A run that mixes plain and gzip files is not indexed: it loads whole.
 void DumpReader::startIndex(const std::vector<std::string>& files)
 {
     index_.reset();
     columns_.reset();
+    filePoints_.clear();
+    runBytes_ = 0;
     if (files.empty())
         return;
     auto list = std::make_shared<std::vector<IndexedFile>>();
+    std::size_t gzipFiles = 0;
     for (const std::string& name : files) {
         IndexedFile file;
         std::error_code error;
         file.name = std::filesystem::absolute(name, error).string();
-        if (error || !fileIdentity(file.name, file.identity) || file.identity.size == 0 || isGzipFile(file.name))
+        if (error || !fileIdentity(file.name, file.identity) || file.identity.size == 0)
             return;
+        gzipFiles += isGzipFile(file.name) ? 1 : 0;
+        runBytes_ += file.identity.size;
         list->push_back(std::move(file));
     }
+    if (gzipFiles != 0 && gzipFiles != list->size())
+        return;
     auto index = std::make_shared<DumpIndex>();
     index->files = list;
-    index->bytes = std::make_shared<PlainFileBytes>(list);
+    if (gzipFiles == 0)
+        index->bytes = std::make_shared<PlainFileBytes>(list);
+    else
+        indexGzipFiles(*index);
     index_ = std::move(index);
 }
 
@@ -320,7 +365,7 @@ DumpReader::FileResult DumpReader::readFile(const std::string& file, Pipe& pipe,
     }
     if (inputDamaged())
         return failedWith(inQuotes(file) + " is damaged after " + where(header));
-    return FileResult::Done;
+    return finishPoints() ? FileResult::Done : FileResult::Stopped;
 }
 
 bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
@@ -334,6 +379,8 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     report(LoadPhase::Counting, 0);
     resetDataMaxima();
     dataMaxFieldVector = 0.0f;
+    streams_.store(false, std::memory_order_release);
+    pointsDueAbove(0);
     DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
     if (!store.continueRun())
         return fail("Only a run read from a dump can take more frames from a dump");
@@ -359,8 +406,11 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
                 go = false;
             }
             storeFailed = storeFailed || !go;
-            if (go)
+            if (go) {
+                // This thread is the one that makes the store: it may look at it unlocked.
+                streams_.store(system.frameStore()->streaming() != nullptr, std::memory_order_release);
                 report(LoadPhase::FrameCommitted, system.frameCount());
+            }
             go = go && !stopWanted();
             pipe.recycle(f);
             if (!go)
@@ -383,6 +433,10 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     std::vector<std::string> skipped;
     for (const std::string& file : files) {
         fileNumber_ = static_cast<std::uint32_t>(&file - files.data());
+        if (!filePoints_.empty()) {
+            const std::uint64_t own = (*index_->files)[fileNumber_].identity.size;
+            pointsOfNextStream(filePoints_[fileNumber_], runBytes_ - own);
+        }
         FileResult r = readFile(file, pipe, publish);
         if (r == FileResult::NotDump && files.size() > 1)
             skipped.push_back(shortName(file));

@@ -6,6 +6,7 @@
 #include "data/FramePipe.h"
 #include "data/GzParticleDataReader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 // Reads LAMMPS and LIGGGHTS text dumps, plain or gzip (zlib tells them apart
 // by content), from one file or from the files a "*" pattern names, into a
 // ParticleSystem whose particles may come and go. Atoms are matched by id
-// across frames; a dump without ids keeps them in the order written.
+// across frames; a dump without ids keeps them in the order written. A run
+// over the memory budget streams when its files are all plain or all gzip;
+// each gzip file records its own access points.
 class DumpReader : public GzParticleDataReader {
 public:
     // Longest line read; a longer one ends the load with a message.
@@ -23,6 +26,8 @@ public:
     ~DumpReader() override;
 
     bool parseDataFile(ParticleSystem& system, const std::string& name) override;
+    // The last fresh load's index, when its run could stream.
+    std::shared_ptr<const DumpIndex> dumpIndex() const { return index_; }
 
     // Seconds per timestep: frame times become seconds. 0 keeps the
     // timestep numbers as the frame times.
@@ -30,6 +35,7 @@ public:
 
 protected:
     std::size_t lineLimit() const override { return kDumpLineLimit; }
+    bool runStreams() const override { return streams_.load(std::memory_order_acquire); }
 
 private:
     using Pipe = FramePipeOf<DumpFrame>;
@@ -44,6 +50,8 @@ private:
     };
 
     void startIndex(const std::vector<std::string>& files);
+    void indexGzipFiles(DumpIndex& index);
+    void projectPoints(int atoms);
     bool indexFrame(std::string_view names, const DumpColumns& columns, const Header& header, int atoms);
     FileResult readFile(const std::string& file, Pipe& pipe, const std::function<bool(DumpFrame*)>& publish);
     FileResult readItem(const std::string& file, Header& header, Pipe& pipe,
@@ -75,4 +83,8 @@ private:
     FrameSpan atomSpan_;
     std::string columnNames_;  // of the columns the last entry shares
     std::shared_ptr<const DumpColumns> columns_;
+    // A gzip run's access points, one index per file, and its compressed size.
+    std::vector<std::shared_ptr<FrameIndex>> filePoints_;
+    std::uint64_t runBytes_ = 0;
+    std::atomic<bool> streams_{false};  // the store streams
 };

@@ -117,19 +117,25 @@ bool GzParticleDataReader::open(const std::string& name)
     }
     unsigned char magic[2] = {0, 0};
     bool gzip = ::pread(fd, magic, 2, 0) == 2 && gzipMagic(magic);
+    // A long stream of a run that already streams records its points from
+    // the start, with zlib alone.
+    const bool pointsAtOnce =
+        gzip && nextPoints_ && static_cast<std::uint64_t>(st.st_size) > accessSpacing_ && runStreams();
     {
         std::lock_guard<std::mutex> hold(mutex_);
         used_.clear();
         blockStart_ = 0;
         produced_ = 0;
         consumed_ = 0;
-        pointsIndex_.reset();
-        indexAbove_ = 0;
-        indexWanted_ = indexing_ = indexDone_ = false;
+        pointsIndex_ = gzip ? std::move(nextPoints_) : nullptr;
+        otherBytes_ = nextOtherBytes_;
+        indexWanted_ = pointsAtOnce;
+        indexing_ = indexDone_ = false;
     }
+    nextPoints_.reset();
     gzip_ = gzip;
     indexFd_ = gzip ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-    if (gzip && inflaterChoice_ == Inflater::Isal) {
+    if (gzip && inflaterChoice_ == Inflater::Isal && !pointsAtOnce) {
         isal_ = std::make_unique<IsalStream>();
         isal_inflate_init(&isal_->state);
         isal_->state.crc_flag = ISAL_GZIP;
@@ -240,26 +246,61 @@ void GzParticleDataReader::inflateAhead()
 // Under mutex_: access points are wanted and not yet being recorded.
 bool GzParticleDataReader::indexDue() const
 {
-    if (!pointsIndex_ || indexing_)
+    if (!pointsIndex_ || indexing_ || tooShortForPoints())
         return false;
     if (indexWanted_)
         return true;
     if (indexAbove_ == 0 || consumed_ == 0)
         return false;
-    const double projected = inflated_
-        ? static_cast<double>(produced_)
-        : static_cast<double>(fileSize()) * static_cast<double>(produced_) / static_cast<double>(consumed_);
+    // The run's other files are taken to inflate as this one does.
+    const double ratio = static_cast<double>(produced_) / static_cast<double>(consumed_);
+    const double projected = inflated_ ? static_cast<double>(produced_) + static_cast<double>(otherBytes_) * ratio
+                                       : static_cast<double>(fileSize() + otherBytes_) * ratio;
     return projected >= static_cast<double>(indexAbove_);
+}
+
+// Under mutex_: the stream's text ends (or, by the compressed size and the
+// ratio so far, will end) before the first point, so that inflating it
+// again would record none. Unknown before the first block, unless the
+// compressed size alone passes the spacing.
+bool GzParticleDataReader::tooShortForPoints() const
+{
+    if (inflated_)
+        return produced_ <= accessSpacing_;
+    if (consumed_ == 0)
+        return fileSize() <= accessSpacing_;
+    return static_cast<double>(fileSize()) * static_cast<double>(produced_) / static_cast<double>(consumed_) <=
+        static_cast<double>(accessSpacing_);
+}
+
+bool GzParticleDataReader::runStreams() const
+{
+    return target->frameStore()->streaming() != nullptr;
 }
 
 // Under mutex_, on the job's thread: a run that streams needs its points,
 // however the projection judged it.
 void GzParticleDataReader::wantPointsOnceStreaming()
 {
-    if (pointsIndex_ && !indexWanted_ && target->frameStore()->streaming()) {
+    if (pointsIndex_ && !indexWanted_ && runStreams()) {
         indexWanted_ = true;
         changed_.notify_all();
     }
+}
+
+void GzParticleDataReader::pointsOfNextStream(std::shared_ptr<FrameIndex> points, std::uint64_t otherBytes)
+{
+    nextPoints_ = std::move(points);
+    nextOtherBytes_ = otherBytes;
+}
+
+void GzParticleDataReader::pointsDueAbove(std::uint64_t bytes)
+{
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        indexAbove_ = bytes;
+    }
+    changed_.notify_all();
 }
 
 bool GzParticleDataReader::stopping()
@@ -321,7 +362,7 @@ std::unique_ptr<FrameSource> GzParticleDataReader::frameSource(const std::shared
         std::lock_guard<std::mutex> hold(mutex_);
         pointsIndex_ = index;
         indexAbove_ = static_cast<std::uint64_t>(std::max(1.0, 0.75 * static_cast<double>(framesFit) * frameText));
-        indexWanted_ = keepsIndex();
+        indexWanted_ = indexWanted_ || keepsIndex();
     }
     changed_.notify_all();
     return source;
@@ -337,14 +378,20 @@ std::uint64_t GzParticleDataReader::textLength() const
 // now; frames read back meanwhile are inflated from the start.
 void GzParticleDataReader::finishInput()
 {
+    finishPoints();
+}
+
+bool GzParticleDataReader::finishPoints()
+{
     std::unique_lock<std::mutex> hold(mutex_);
     wantPointsOnceStreaming();
     // A load cancelled before the end of the stream keeps the points it has.
     while (!stop_ && inflated_ && (indexDue() || (indexing_ && !indexDone_))) {
         changed_.wait_for(hold, std::chrono::milliseconds(50));
         if (stopWanted())
-            return;
+            return false;
     }
+    return true;
 }
 
 std::size_t GzParticleDataReader::readBytes(char* destination, std::size_t capacity)

@@ -31,8 +31,9 @@ struct IsalStream;
 // run's text from the compressed size and the ratio so far, and when that is
 // three quarters of what the budget holds, or the run does stream, zlib
 // inflates from the start again, recording access points up to where the
-// parse is and on from there. A run that fits keeps ISA-L's speed, unless its
-// index is to be kept: the next load may stream it.
+// parse is and on from there. A run that fits keeps ISA-L's speed, and so
+// does a stream too short to hold a point, unless the run's index is to be
+// kept: the next load may stream it.
 class GzParticleDataReader : public ParticleDataReader {
 public:
     // Longest line returned; a longer line comes back in pieces of this size.
@@ -67,6 +68,20 @@ protected:
     // Progress counts compressed bytes, which the inflater reports.
     void noteConsumed(std::size_t) override {}
 
+    // For a run of several files, before each is opened: the stream opened
+    // next records its access points into `points` (none when null) once
+    // they are due. `otherBytes`, the compressed size of the run's other
+    // files, counts in the projection of the run's text.
+    void pointsOfNextStream(std::shared_ptr<FrameIndex> points, std::uint64_t otherBytes);
+    // Access points become due once the run's text is projected to pass
+    // `bytes` (0: only once the run streams). Kept from stream to stream.
+    void pointsDueAbove(std::uint64_t bytes);
+    // Whether the run being loaded streams; on the job's thread.
+    virtual bool runStreams() const;
+    // Waits until the stream read to its end has the access points due;
+    // false when the load was cancelled meanwhile.
+    bool finishPoints();
+
 private:
     struct Block {
         std::vector<char> bytes;
@@ -86,6 +101,7 @@ private:
     bool startZlib(int fd, long long offset);
     void noteUsed(const char* inflater);
     bool indexDue() const;
+    bool tooShortForPoints() const;
     void wantPointsOnceStreaming();
     void startIndexing();
     bool stopping();
@@ -120,6 +136,11 @@ private:
     bool indexing_ = false;                    // mutex_
     bool indexDone_ = false;                   // mutex_: the whole stream has them
     std::uint64_t accessSpacing_ = std::uint64_t(1) << 20;
+
+    // A run of several files (pointsOfNextStream).
+    std::uint64_t otherBytes_ = 0;            // mutex_: compressed bytes of the run's other files
+    std::shared_ptr<FrameIndex> nextPoints_;  // the next stream's pointsIndex_ and otherBytes_
+    std::uint64_t nextOtherBytes_ = 0;
 };
 
 // True when a name asks for the gzip reader: it contains ".gz" anywhere.

@@ -12,26 +12,42 @@ constexpr std::size_t kHeld = std::size_t(1) << 18;
 }  // namespace
 
 GzipRandomAccess::GzipRandomAccess(std::shared_ptr<const FrameIndex> index)
-    : GzipRandomAccess(std::move(index), std::make_shared<std::atomic<bool>>(false))
+    : GzipRandomAccess(std::make_shared<const GzipFiles>(1, std::move(index)))
 {
 }
 
-GzipRandomAccess::GzipRandomAccess(std::shared_ptr<const FrameIndex> index, std::shared_ptr<std::atomic<bool>> noted)
-    : index_(std::move(index)), noted_(std::move(noted))
+GzipRandomAccess::GzipRandomAccess(std::shared_ptr<const GzipFiles> files)
+    : GzipRandomAccess(std::move(files), std::make_shared<std::atomic<bool>>(false))
+{
+}
+
+GzipRandomAccess::GzipRandomAccess(std::shared_ptr<const GzipFiles> files, std::shared_ptr<std::atomic<bool>> noted)
+    : files_(std::move(files)), noted_(std::move(noted)), failed_(files_->size())
 {
 }
 
 std::unique_ptr<TextBytes> GzipRandomAccess::another() const
 {
-    return std::unique_ptr<TextBytes>(new GzipRandomAccess(index_, noted_));
+    return std::unique_ptr<TextBytes>(new GzipRandomAccess(files_, noted_));
+}
+
+// Another file: its text is inflated from its own start or points.
+void GzipRandomAccess::switchTo(std::uint32_t file)
+{
+    stream_.reset();
+    heldStart_ = 0;
+    heldSize_ = 0;
+    file_ = file;
 }
 
 bool GzipRandomAccess::read(std::uint32_t file, std::uint64_t at, char* to, std::size_t n, std::string& error)
 {
-    if (file != 0) {
+    if (file >= files_->size()) {
         error = "A frame lies in a file the run does not have";
         return false;
     }
+    if (file != file_)
+        switchTo(file);
     while (n > 0) {
         if (at >= heldStart_ && at < heldStart_ + heldSize_) {
             const std::size_t offset = static_cast<std::size_t>(at - heldStart_);
@@ -50,7 +66,8 @@ bool GzipRandomAccess::read(std::uint32_t file, std::uint64_t at, char* to, std:
 // The last point at or before `at` that has not failed; -1 for none.
 long GzipRandomAccess::pointBefore(std::uint64_t at) const
 {
-    const auto& points = index_->accessPoints;
+    const auto& points = index().accessPoints;
+    const std::vector<char>& failed = failed_[file_];
     std::size_t lo = 0, hi = points.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
@@ -60,7 +77,7 @@ long GzipRandomAccess::pointBefore(std::uint64_t at) const
             hi = mid;
     }
     long p = static_cast<long>(lo) - 1;
-    while (p >= 0 && static_cast<std::size_t>(p) < failed_.size() && failed_[static_cast<std::size_t>(p)])
+    while (p >= 0 && static_cast<std::size_t>(p) < failed.size() && failed[static_cast<std::size_t>(p)])
         --p;
     return p;
 }
@@ -69,7 +86,7 @@ long GzipRandomAccess::pointBefore(std::uint64_t at) const
 bool GzipRandomAccess::reach(std::uint64_t at, std::string& error)
 {
     const long point = pointBefore(at);
-    const std::uint64_t pointOut = point < 0 ? 0 : index_->accessPoints[static_cast<std::size_t>(point)].out;
+    const std::uint64_t pointOut = point < 0 ? 0 : index().accessPoints[static_cast<std::size_t>(point)].out;
     const bool goOn = stream_ && stream_->error().empty() && stream_->out() <= at && stream_->out() >= pointOut;
     if (!goOn && !restart(point, error))
         return false;
@@ -82,11 +99,11 @@ bool GzipRandomAccess::reach(std::uint64_t at, std::string& error)
             continue;
         }
         if (!stream_->error().empty()) {
-            error = "Cannot inflate \"" + index_->fileName + "\" again: " + stream_->error();
+            error = "Cannot inflate \"" + index().fileName + "\" again: " + stream_->error();
             return false;
         }
         if (heldSize_ == 0) {
-            error = "\"" + index_->fileName + "\" ends before a frame it held when it was loaded";
+            error = "\"" + index().fileName + "\" ends before a frame it held when it was loaded";
             return false;
         }
     }
@@ -98,19 +115,19 @@ bool GzipRandomAccess::restart(long point, std::string& error)
     heldSize_ = 0;
     lastStart_ = point;
     if (!stream_) {
-        const int fd = ::open(index_->fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(index().fileName.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            error = "Cannot read \"" + index_->fileName + "\" again: " + std::strerror(errno);
+            error = "Cannot read \"" + index().fileName + "\" again: " + std::strerror(errno);
             return false;
         }
         stream_ = std::make_unique<GzipInflate>(fd);
     }
-    if (point < 0 ? stream_->start() : stream_->start(index_->accessPoints[static_cast<std::size_t>(point)])) {
+    if (point < 0 ? stream_->start() : stream_->start(index().accessPoints[static_cast<std::size_t>(point)])) {
         heldStart_ = stream_->out();
         return true;
     }
     if (point < 0) {
-        error = "Cannot inflate \"" + index_->fileName + "\" again: " + stream_->error();
+        error = "Cannot inflate \"" + index().fileName + "\" again: " + stream_->error();
         return false;
     }
     fallBack(point);
@@ -132,12 +149,13 @@ void GzipRandomAccess::refill()
 void GzipRandomAccess::fallBack(long point)
 {
     const std::size_t p = static_cast<std::size_t>(point);
-    if (failed_.size() <= p)
-        failed_.resize(p + 1, 0);
-    failed_[p] = 1;
+    std::vector<char>& failed = failed_[file_];
+    if (failed.size() <= p)
+        failed.resize(p + 1, 0);
+    failed[p] = 1;
     if (!noted_->exchange(true))
         std::fprintf(stderr,
                      "granulux: an access point of \"%s\" did not resume; its frames are inflated from the start of "
                      "the file instead\n",
-                     index_->fileName.c_str());
+                     index().fileName.c_str());
 }

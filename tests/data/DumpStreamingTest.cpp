@@ -1,9 +1,11 @@
 // Dump runs over the memory budget: their frames indexed by the load, read
 // back through the load's ids into a cache that grows with the run.
 
+#include "GzipBytes.h"
 #include "StreamingFixtures.h"
 #include "TestFiles.h"
 #include "data/FrameCache.h"
+#include "data/GzipRandomAccess.h"
 #include "data/MemoryBudget.h"
 
 #include <algorithm>
@@ -56,17 +58,45 @@ std::string dumpFrame(int f, int first, Columns columns)
     return text.str();
 }
 
-// The run in one file, or a file per frame; the name to load.
-std::string writeDump(const TempDir& dir, int frames, int first, Columns columns, bool perFrame)
+// The file of a pattern whose first frame is f.
+std::string patternFile(int f, int gzip)
 {
-    std::string all;
+    return "dump" + std::to_string(1000 * f) + (gzip ? ".txt.gz" : ".txt");
+}
+
+// The run in one file (`perFile` 0), or in files of `perFile` frames, plain
+// or gzip at level `gzip`; the name to load.
+std::string writeDump(const TempDir& dir, int frames, int first, Columns columns, int perFile, int gzip = 0)
+{
+    auto write = [&](const std::string& name, const std::string& text) {
+        return dir.write(name, gzip ? gzipBytes(text, gzip) : text);
+    };
+    std::string text;
     for (int f = 0; f < frames; ++f) {
-        if (perFrame)
-            dir.write("dump" + std::to_string(1000 * f) + ".txt", dumpFrame(f, first, columns));
-        else
-            all += dumpFrame(f, first, columns);
+        text += dumpFrame(f, first, columns);
+        if (perFile > 0 && ((f + 1) % perFile == 0 || f + 1 == frames)) {
+            write(patternFile(f - f % perFile, gzip), text);
+            text.clear();
+        }
     }
-    return perFrame ? dir.file("dump*.txt") : dir.write("run.dump", all);
+    if (perFile > 0)
+        return dir.file(gzip ? "dump*.txt.gz" : "dump*.txt");
+    return write(gzip ? "run.dump.gz" : "run.dump", text);
+}
+
+// Access points every 16 KB of text, so that small runs have many.
+void closePoints(ParticleDataReader& r)
+{
+    dynamic_cast<GzParticleDataReader&>(r).setAccessSpacing(16384);
+}
+
+std::size_t pointsOf(const Loaded& l)
+{
+    std::size_t points = 0;
+    if (l.dumpIndex && l.dumpIndex->gzipFiles)
+        for (const auto& file : *l.dumpIndex->gzipFiles)
+            points += file->accessPoints.size();
+    return points;
 }
 
 int particlesAt(int frame, int first)
@@ -100,35 +130,51 @@ TEST(DumpStreaming, SameFramesAndReportAsInMemoryAcrossTheCacheBothWays)
     struct Case {
         const char* what;
         Columns columns;
-        bool perFrame;
+        int perFile;  // frames per file of a pattern; 0: one file
         int frames;
         double blocks;  // the budget in frames of the whole run
+        int gzip = 0;   // the files' gzip level; 0: plain
+        int first = 20;
+        // The inflaters of the last file: ISA-L alone when it ended before
+        // its points were due (zlib recorded them afterwards), zlib alone
+        // when it was opened once the run streamed.
+        const char* inflaters = "";
+        bool points = false;  // access points were recorded
     };
     const Case cases[] = {
-        {"ids shuffled, atoms inserted and leaving", Columns::Full, false, 24, 4},
-        {"scaled positions and diameters", Columns::Scaled, false, 18, 4},
-        {"no ids: the order written", Columns::NoIds, false, 18, 4},
-        {"a file per frame", Columns::Full, true, 16, 4},
+        {"ids shuffled, atoms inserted and leaving", Columns::Full, 0, 24, 4},
+        {"scaled positions and diameters", Columns::Scaled, 0, 18, 4},
+        {"no ids: the order written", Columns::NoIds, 0, 18, 4},
+        {"a file per frame", Columns::Full, 1, 16, 4},
         // The room the run reserved as it grew in memory is more than three
         // frames of the budget when it starts to stream.
-        {"room for growth cut to the budget", Columns::Full, false, 6, 3.5},
+        {"room for growth cut to the budget", Columns::Full, 0, 6, 3.5},
+        {"gzip -1", Columns::Full, 0, 24, 4, 1, 200, "isa-l", true},
+        {"gzip -9, scaled", Columns::Scaled, 0, 18, 4, 9, 200, "isa-l", true},
+        // Too short for a point each: none is recorded, nothing inflated twice.
+        {"a gzip file per frame", Columns::Full, 1, 16, 4, 6, 20, "isa-l", false},
+        {"gzip files of 8 frames", Columns::Full, 8, 24, 4, 6, 200, "zlib", true},
+        // More text than the inflater runs ahead of the parse: zlib takes
+        // over from ISA-L in the middle of the file.
+        {"12 MB of gzip text", Columns::Full, 0, 6, 4, 6, 20000, "isa-l, zlib", true},
     };
-    const int first = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const std::string name = writeDump(dir, c.frames, first, c.columns, c.perFrame);
+        const std::string name = writeDump(dir, c.frames, c.first, c.columns, c.perFile, c.gzip);
         const Expected e = loadInMemory(name);
-        const int last = particlesAt(c.frames - 1, first);
+        const int last = particlesAt(c.frames - 1, c.first);
         DumpBudget budget(last, c.blocks);
         Loaded l;
-        ASSERT_TRUE(runLoad(l, name)) << l.failure;
+        ASSERT_TRUE(runLoad(l, name, true, {}, closePoints)) << l.failure;
         FrameCache* cache = l.system.frameStore()->streaming();
         ASSERT_NE(cache, nullptr);
         // The blocks grew with the run and stayed within the budget.
-        EXPECT_LE(residentBytes(*cache), MemoryBudget::bytes() - ParticleDataReader::particleBytes(first));
+        EXPECT_LE(residentBytes(*cache), MemoryBudget::bytes() - ParticleDataReader::particleBytes(c.first));
         EXPECT_EQ(l.system.particleCount(), last);
         EXPECT_EQ(l.system.buildDataReport(), e.report);
+        EXPECT_EQ(l.inflaters, c.inflaters);
+        EXPECT_EQ(pointsOf(l) > 0, c.points) << pointsOf(l);
         ASSERT_EQ(l.system.frameCount(), c.frames);
         for (int f = 0; f < c.frames; ++f)
             EXPECT_EQ(l.system.frameTime(f), e.times[static_cast<std::size_t>(f)]);
@@ -145,58 +191,65 @@ TEST(DumpStreaming, SameFramesAndReportAsInMemoryAcrossTheCacheBothWays)
 
 TEST(DumpStreaming, CancelWhileIndexingKeepsTheFramesIndexed)
 {
-    TempDir dir;
-    const int first = 20;
-    const std::string name = writeDump(dir, 40, first, Columns::Full, false);
-    const Expected e = loadInMemory(name);
-    DumpBudget budget(particlesAt(39, first), 4);
-    Loaded l;
-    auto cancelAt12 = [](ParticleDataReader& r, LoadPhase phase, int frames) {
-        if (phase == LoadPhase::FrameCommitted && frames >= 12)
-            r.requestCancel();
-    };
-    runLoad(l, name, true, cancelAt12);
-    ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
-    const int frames = l.system.frameCount();
-    ASSERT_GE(frames, 12);
-    ASSERT_LT(frames, 40);
-    // The particles known when the load stopped are the first of the whole run's.
-    for (int f = frames - 1; f >= 0; --f) {
-        std::lock_guard<DataLock> hold(l.lock);
-        const std::vector<float> values = frameValues(l.system, f);
-        const std::vector<float>& whole = e.frames[static_cast<std::size_t>(f)];
-        ASSERT_LE(values.size(), whole.size());
-        EXPECT_TRUE(std::equal(values.begin(), values.end(), whole.begin())) << "frame " << f;
+    for (int gzip : {0, 6}) {
+        SCOPED_TRACE(gzip ? "gzip" : "plain");
+        TempDir dir;
+        const int first = 20;
+        const std::string name = writeDump(dir, 40, first, Columns::Full, 0, gzip);
+        const Expected e = loadInMemory(name);
+        DumpBudget budget(particlesAt(39, first), 4);
+        Loaded l;
+        auto cancelAt12 = [](ParticleDataReader& r, LoadPhase phase, int frames) {
+            if (phase == LoadPhase::FrameCommitted && frames >= 12)
+                r.requestCancel();
+        };
+        runLoad(l, name, true, cancelAt12, closePoints);
+        ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
+        const int frames = l.system.frameCount();
+        ASSERT_GE(frames, 12);
+        ASSERT_LT(frames, 40);
+        // The particles known when the load stopped are the first of the whole run's.
+        for (int f = frames - 1; f >= 0; --f) {
+            std::lock_guard<DataLock> hold(l.lock);
+            const std::vector<float> values = frameValues(l.system, f);
+            const std::vector<float>& whole = e.frames[static_cast<std::size_t>(f)];
+            ASSERT_LE(values.size(), whole.size());
+            EXPECT_TRUE(std::equal(values.begin(), values.end(), whole.begin())) << "frame " << f;
+        }
     }
 }
 
 TEST(DumpStreaming, FileChangedAfterIndexingIsReportedNotRead)
 {
+    auto truncate = [](const std::string& p) { std::filesystem::resize_file(p, 10); };
     struct Change {
         const char* what;
-        bool perFrame;
+        int perFile;
         std::function<void(const std::string&)> apply;  // on the file holding frame 5
+        int gzip = 0;
     };
     const Change changes[] = {
-        {"grown", false, [](const std::string& p) { std::ofstream(p, std::ios::app) << "ITEM: TIMESTEP\n9\n"; }},
-        {"truncated", false, [](const std::string& p) { std::filesystem::resize_file(p, 100); }},
-        {"rewritten in place", false,
+        {"grown", 0, [](const std::string& p) { std::ofstream(p, std::ios::app) << "ITEM: TIMESTEP\n9\n"; }},
+        {"truncated", 0, [](const std::string& p) { std::filesystem::resize_file(p, 100); }},
+        {"rewritten in place", 0,
          [](const std::string& p) {
              std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) + std::chrono::seconds(5));
          }},
-        {"one file of a pattern truncated", true, [](const std::string& p) { std::filesystem::resize_file(p, 10); }},
+        {"one file of a pattern truncated", 1, truncate},
+        {"a gzip file truncated", 0, truncate, 6},
+        {"one gzip file of a pattern truncated", 1, truncate, 6},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         TempDir dir;
         const int first = 10;
-        const std::string name = writeDump(dir, 14, first, Columns::Full, change.perFrame);
+        const std::string name = writeDump(dir, 14, first, Columns::Full, change.perFile, change.gzip);
         DumpBudget budget(particlesAt(13, first), 4);
         Loaded l;
         ASSERT_TRUE(runLoad(l, name)) << l.failure;
         FrameCache* cache = l.system.frameStore()->streaming();
         ASSERT_NE(cache, nullptr);
-        change.apply(change.perFrame ? dir.file("dump5000.txt") : name);
+        change.apply(change.perFile ? dir.file(patternFile(5, change.gzip)) : name);
         std::lock_guard<DataLock> hold(l.lock);
         // Frame 5 was given back during the load and is not near the
         // playhead, whose frames are read ahead: it must be read again.
@@ -210,7 +263,7 @@ TEST(DumpStreaming, BudgetTooSmallIsRefusedNamingTheLeast)
 {
     TempDir dir;
     const int first = 1000;
-    const std::string name = writeDump(dir, 8, first, Columns::NoIds, false);
+    const std::string name = writeDump(dir, 8, first, Columns::NoIds, 0);
     struct Case {
         const char* what;
         std::uint64_t budget;
@@ -239,7 +292,7 @@ TEST(DumpStreaming, BudgetTooSmallIsRefusedNamingTheLeast)
 TEST(DumpStreaming, FramesCannotBeAddedToAStreamedRun)
 {
     TempDir dir;
-    const std::string name = writeDump(dir, 12, 10, Columns::Full, false);
+    const std::string name = writeDump(dir, 12, 10, Columns::Full, 0);
     DumpBudget budget(particlesAt(11, 10), 4);
     Loaded l;
     ASSERT_TRUE(runLoad(l, name)) << l.failure;
@@ -248,19 +301,94 @@ TEST(DumpStreaming, FramesCannotBeAddedToAStreamedRun)
     EXPECT_EQ(l.system.frameCount(), 12);
 }
 
-// Until compressed text can be read from within, a gzip dump loads whole.
-TEST(DumpStreaming, GzipDumpStaysInMemory)
+// A run of plain and gzip files could be read back only by two kinds of
+// reader at once: it loads whole.
+TEST(DumpStreaming, PlainAndGzipFilesMixedStayInMemory)
 {
     TempDir dir;
-    std::string text;
-    for (int f = 0; f < 12; ++f)
-        text += dumpFrame(f, 10, Columns::Full);
-    const std::string name = dir.writeGz("run.dump.gz", text);
+    for (int f = 0; f < 12; ++f) {
+        const std::string text = dumpFrame(f, 10, Columns::Full);
+        dir.write("dump" + std::to_string(1000 * f) + ".txt", f % 2 ? gzipBytes(text, 6) : text);
+    }
     DumpBudget budget(particlesAt(11, 10), 4);
     Loaded l;
-    ASSERT_TRUE(runLoad(l, name)) << l.failure;
+    ASSERT_TRUE(runLoad(l, dir.file("dump*.txt"))) << l.failure;
     EXPECT_EQ(l.system.frameStore()->streaming(), nullptr);
     EXPECT_EQ(l.system.frameCount(), 12);
+}
+
+// A gzip dump run of 30 frames of 1000 atoms and more (3 MB of text), in one
+// file or in files of 10 frames, streamed with access points every 16 KB (or
+// the next deflate block after).
+struct GzipDumpRun {
+    TempDir dir;
+    std::vector<std::string> texts;  // of each file
+    std::string name;
+    Loaded l;
+
+    explicit GzipDumpRun(int perFile)
+    {
+        name = writeDump(dir, 30, 1000, Columns::Full, perFile, 6);
+        for (int f = 0; f < 30; ++f) {
+            if (f % (perFile ? perFile : 30) == 0)
+                texts.emplace_back();
+            texts.back() += dumpFrame(f, 1000, Columns::Full);
+        }
+        DumpBudget budget(particlesAt(29, 1000), 4);
+        EXPECT_TRUE(runLoad(l, name, true, {}, closePoints)) << l.failure;
+        EXPECT_NE(l.system.frameStore()->streaming(), nullptr);
+        l.system.frameStore()->stopReadingAhead();
+    }
+    const FrameSpan& span(int frame) const { return l.dumpIndex->entries[static_cast<std::size_t>(frame)].atoms; }
+    const FrameIndex& file(int frame) const { return *(*l.dumpIndex->gzipFiles)[span(frame).file]; }
+    // Reads the frame's atom lines and compares them with what was written.
+    void expectSpan(TextBytes& bytes, int frame) const
+    {
+        const FrameSpan s = span(frame);
+        std::string read(s.end - s.start, '\0'), error;
+        ASSERT_TRUE(bytes.read(s.file, s.start, read.data(), read.size(), error)) << error;
+        ASSERT_EQ(read, texts[s.file].substr(s.start, read.size())) << "frame " << frame;
+    }
+    // The last access point of its file at or before the frame's text.
+    long pointOf(int frame) const
+    {
+        const auto& points = file(frame).accessPoints;
+        long p = -1;
+        while (p + 1 < static_cast<long>(points.size()) &&
+               points[static_cast<std::size_t>(p + 1)].out <= span(frame).start)
+            ++p;
+        return p;
+    }
+};
+
+TEST(DumpStreaming, GzipJumpFarBackInflatesFromTheNearestAccessPoint)
+{
+    GzipDumpRun run(0);
+    ASSERT_GT(run.file(0).accessPoints.size(), 10u);
+    GzipRandomAccess bytes(run.l.dumpIndex->gzipFiles);
+    expectJumpBackFromNearestPoint(run, bytes, 29, 10);
+}
+
+// Each file of a pattern has its own points; one that fails to resume falls
+// back to the start of its file, and is not tried again after a read of
+// another file.
+TEST(DumpStreaming, GzipPatternPointThatFailsToResumeFallsBackToTheStartOfItsFile)
+{
+    GzipDumpRun run(10);
+    for (int frame : {0, 10, 20})
+        ASSERT_GT(run.file(frame).accessPoints.size(), 3u) << frame;
+    const int frame = 17;
+    const long point = run.pointOf(frame);
+    ASSERT_GT(point, 0);
+    auto files = std::make_shared<GzipFiles>(*run.l.dumpIndex->gzipFiles);
+    (*files)[1] = damagedCopy(run.file(frame), point, [](AccessPoint& p) { p.window[p.window.size() / 2] ^= 0x04; });
+    GzipRandomAccess bytes(files);
+    run.expectSpan(bytes, frame);
+    EXPECT_EQ(bytes.lastStart(), -1);
+    run.expectSpan(bytes, 25);
+    EXPECT_EQ(bytes.lastStart(), run.pointOf(25));
+    run.expectSpan(bytes, frame);
+    EXPECT_EQ(bytes.lastStart(), point - 1);
 }
 
 }  // namespace

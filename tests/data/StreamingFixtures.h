@@ -5,10 +5,12 @@
 #include "MemoryBudgetOf.h"
 #include "TestFiles.h"
 #include "data/FrameCache.h"
+#include "data/GzipRandomAccess.h"
 #include "data/MemoryBudget.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -91,4 +93,39 @@ inline void expectFrame(Loaded& l, const Expected& e, int frame)
     // normal, orientation, present.
     ASSERT_TRUE(got == values.end()) << "frame " << frame << ", particle " << (got - values.begin()) / 17 << ", value "
                                      << (got - values.begin()) % 17 << ": " << *got << " for " << *want;
+}
+
+// The index with one access point damaged.
+inline std::shared_ptr<FrameIndex> damagedCopy(const FrameIndex& from, long point,
+                                               const std::function<void(AccessPoint&)>& damage)
+{
+    auto to = std::make_shared<FrameIndex>();
+    to->fileName = from.fileName;
+    to->identity = from.identity;
+    to->particles = from.particles;
+    to->quaternions = from.quaternions;
+    for (std::size_t i = 0; i < from.spans.size(); ++i)
+        to->spans.push_back(from.spans[i]);
+    for (std::size_t i = 0; i < from.accessPoints.size(); ++i) {
+        AccessPoint p = from.accessPoints[i];
+        if (static_cast<long>(i) == point)
+            damage(p);
+        to->accessPoints.push_back(p);
+    }
+    return to;
+}
+
+// After the run's last frame, a jump far back to `frame` inflates from the
+// access point nearest before it, not from the start of its file. `run`
+// knows the frames' spans and points (span, pointOf) and checks their text
+// (expectSpan).
+template <typename Run>
+void expectJumpBackFromNearestPoint(const Run& run, GzipRandomAccess& bytes, int last, int frame)
+{
+    run.expectSpan(bytes, last);
+    const std::uint64_t before = bytes.inflated();
+    run.expectSpan(bytes, frame);
+    EXPECT_EQ(bytes.lastStart(), run.pointOf(frame));
+    EXPECT_GE(bytes.lastStart(), 0);
+    EXPECT_LT(bytes.inflated() - before, run.span(frame).start / 2);
 }

@@ -292,12 +292,7 @@ TEST(Streaming, GzipJumpFarBackInflatesFromTheNearestAccessPoint)
     GzipRun run;
     ASSERT_GT(run.l.index->accessPoints.size(), 10u);
     GzipRandomAccess bytes(run.l.index);
-    run.expectSpan(bytes, 29);
-    const std::uint64_t before = bytes.inflated();
-    run.expectSpan(bytes, 10);
-    EXPECT_EQ(bytes.lastStart(), run.pointOf(10));
-    EXPECT_GE(bytes.lastStart(), 0);
-    EXPECT_LT(bytes.inflated() - before, run.span(10).start / 2);
+    expectJumpBackFromNearestPoint(run, bytes, 29, 10);
     // Frame 0 lies before every point; frame 1 follows it without a restart.
     run.expectSpan(bytes, 0);
     EXPECT_EQ(bytes.lastStart(), -1);
@@ -305,26 +300,6 @@ TEST(Streaming, GzipJumpFarBackInflatesFromTheNearestAccessPoint)
     run.expectSpan(bytes, 1);
     EXPECT_EQ(bytes.lastStart(), -1);
     EXPECT_LT(bytes.inflated() - atFrame1, run.span(1).end - run.span(1).start + (1 << 18));
-}
-
-// The index with one access point damaged.
-std::shared_ptr<FrameIndex> damagedCopy(const FrameIndex& from, long point,
-                                        const std::function<void(AccessPoint&)>& damage)
-{
-    auto to = std::make_shared<FrameIndex>();
-    to->fileName = from.fileName;
-    to->identity = from.identity;
-    to->particles = from.particles;
-    to->quaternions = from.quaternions;
-    for (std::size_t i = 0; i < from.spans.size(); ++i)
-        to->spans.push_back(from.spans[i]);
-    for (std::size_t i = 0; i < from.accessPoints.size(); ++i) {
-        AccessPoint p = from.accessPoints[i];
-        if (static_cast<long>(i) == point)
-            damage(p);
-        to->accessPoints.push_back(p);
-    }
-    return to;
 }
 
 TEST(Streaming, GzipAccessPointThatFailsToResumeFallsBackToTheStart)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataLock.h"
+#include "data/DumpReader.h"
 #include "data/GzParticleDataReader.h"
 #include "data/ParticleSystem.h"
 
@@ -60,6 +61,8 @@ struct Loaded {
     std::string failure;
     std::string inflaters;                    // what the gzip reader went through
     std::shared_ptr<const FrameIndex> index;  // the load's, when it could stream
+    // A dump load's index, when it could stream.
+    std::shared_ptr<const DumpIndex> dumpIndex;
 };
 
 // Runs a fresh or additional load to its end (fails the test after a minute).
@@ -90,6 +93,8 @@ inline bool runLoad(Loaded& l, const std::string& name, bool fresh = true,
     l.index = reader->frameIndex();
     if (auto* gz = dynamic_cast<GzParticleDataReader*>(reader.get()))
         l.inflaters = gz->inflatersUsed();
+    if (auto* dump = dynamic_cast<DumpReader*>(reader.get()))
+        l.dumpIndex = dump->dumpIndex();
     return l.failure.empty();
 }
 
