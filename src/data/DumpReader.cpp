@@ -3,6 +3,7 @@
 #include "data/DataMaxima.h"
 #include "data/FilePattern.h"
 #include "data/GzipRandomAccess.h"
+#include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
 #include "data/NumberParse.h"
 #include "data/ParticleSystem.h"
@@ -459,6 +460,8 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
             list += (list.empty() ? "" : ", ") + s;
         setNotice("Skipped files that are no dumps: " + list + ".");
     }
+    if (fresh && KeptIndex::wanted())
+        addNotice("Its index is not kept: dump runs keep no index yet.");
     close();
     return true;
 }

@@ -160,6 +160,7 @@ protected:
     bool startJob(ParticleSystem& system, const std::string& name, std::function<void()> work);
     void setFailure(std::string text) { failure_ = std::move(text); }
     void setNotice(std::string text) { notice_ = std::move(text); }
+    void addNotice(const std::string& text) { notice_ += (notice_.empty() ? "" : "  ") + text; }
     // Records why the parse failed (with the input's own error, if any),
     // closes the input and returns false.
     bool fail(const std::string& text);
@@ -211,7 +212,6 @@ private:
     KeptOutcome openFromKeptIndex(ParticleSystem& system, const std::string& name);
     bool openKeptRun(ParticleSystem& system, const KeptRun& run);
     void keepIndex(ParticleSystem& system);
-    void addNotice(const std::string& text) { notice_ += (notice_.empty() ? "" : "  ") + text; }
     struct StoreState {
         int stored;
         bool failed = false;

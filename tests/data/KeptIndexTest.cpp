@@ -340,6 +340,17 @@ TEST_F(KeptIndexTest, OnlyAWholeFreshParseIsKept)
     ASSERT_TRUE(runLoad(appended, more, false)) << appended.failure;
     EXPECT_EQ(appended.system.frameCount(), 60);
     EXPECT_FALSE(fs::exists(indexOf(more)));
+
+    // A dump keeps none yet, and says so.
+    const std::string dump = dir.write("run.dump",
+                                       "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n2\n"
+                                       "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n"
+                                       "ITEM: ATOMS id x y z\n1 0.1 0.2 0.3\n2 0.4 0.5 0.6\n");
+    LoadedRun dumpRun;
+    loadRun(dumpRun, dump);
+    EXPECT_EQ(dumpRun.loaded.failure, "");
+    EXPECT_EQ(dumpRun.notice, "Its index is not kept: dump runs keep no index yet.");
+    EXPECT_FALSE(fs::exists(indexOf(dump)));
 }
 
 bool samePoints(const FrameIndex& a, const FrameIndex& b)
