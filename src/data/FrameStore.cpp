@@ -225,7 +225,7 @@ bool FrameStore::growCache(std::size_t wanted)
     const std::size_t capacity = std::min(2 * capacity_, mostStreamingCapacity());
     const std::size_t target = std::max(wanted, capacity);
     FrameCache* cache = streaming();
-    const std::uint64_t fit = std::clamp(budget_ / blockBytes(target), kLeastBlocks, kMostBlocks);
+    const std::uint64_t fit = std::clamp(cacheBlocks(target), kLeastBlocks, kMostBlocks);
     const std::size_t blocks = std::min(cache->blocks().size(), static_cast<std::size_t>(fit));
     const bool grown = cache->resize(
         blocks, [&](FrameArrays& a) { return moveBlock(a, target); }, [&](const FrameArrays& a) { freeBlock(a); });
@@ -248,6 +248,15 @@ void FrameStore::allowStreaming(std::uint64_t budget, DataLock& lock, std::uniqu
     budget_ = budget;
     lock_ = &lock;
     source_ = std::move(source);
+}
+
+// The cache's blocks of this capacity: what the budget holds but one, which
+// a pass over many frames reads into (FramePass), when it holds more than
+// the least the cache works with.
+std::uint64_t FrameStore::cacheBlocks(std::size_t capacity) const
+{
+    const std::uint64_t fit = budget_ / blockBytes(capacity);
+    return fit > kLeastBlocks ? fit - 1 : fit;
 }
 
 std::uint64_t FrameStore::leastStreamingBudget(int particleCount, bool presence)
@@ -280,7 +289,7 @@ bool FrameStore::startStreaming(std::size_t frames, std::size_t kept, std::uint6
             return false;
         capacity_ = room;
     }
-    const std::uint64_t fit = std::min(budget_ / blockBytes(capacity_), mostBlocks);
+    const std::uint64_t fit = std::min(cacheBlocks(capacity_), mostBlocks);
     const std::size_t blocks = static_cast<std::size_t>(std::max(fit, kLeastBlocks));
     const std::size_t held = frames_.size();
     kept = std::min({kept, held, blocks - 1});

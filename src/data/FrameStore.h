@@ -118,6 +118,7 @@ private:
     bool overBudget() const;
     std::size_t mostStreamingCapacity() const;
     bool startStreaming(std::size_t frames, std::size_t kept, std::uint64_t mostBlocks);
+    std::uint64_t cacheBlocks(std::size_t capacity) const;
 
     std::atomic<int> particleCount_;
     std::size_t capacity_;

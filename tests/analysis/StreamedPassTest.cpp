@@ -1,6 +1,7 @@
 // What needs many frames of a run streamed from disk is gathered by one pass
 // over them, with the results of the same run held in memory.
 
+#include "MemoryBudgetOf.h"
 #include "analysis/Graph.h"
 #include "analysis/ParticleHistory.h"
 #include "analysis/PathFrames.h"
@@ -33,17 +34,6 @@ std::string circlingRun()
     }
     return text.str();
 }
-
-// A budget of four frame blocks: three resident frames and the read-ahead's.
-class FourFrameBudget {
-public:
-    FourFrameBudget()
-    {
-        MemoryBudget::setBytes(ParticleDataReader::particleBytes(kParticles) +
-                               4ull * kParticles * FrameStore::kFloatsPerParticle * 4);
-    }
-    ~FourFrameBudget() { MemoryBudget::setBytes(0); }
-};
 
 std::vector<int> allFrames()
 {
@@ -139,7 +129,7 @@ protected:
 
     TempDir dir;
     std::string name = dir.write("run.dat", circlingRun());
-    FourFrameBudget budget;
+    BudgetOf budget{kParticles, 4};
     Loaded streamed;
     FrameCache* cache = nullptr;
 };
@@ -157,7 +147,7 @@ TEST_F(StreamedPassTest, SameResultsAsTheRunInMemory)
         expected = gather(l.system, false);
         ASSERT_GT(expected.maxVoxel, 0);
     }
-    FourFrameBudget again;
+    BudgetOf again{kParticles, 4};
     loadStreamed();
     for (bool onWorker : {true, false}) {
         SCOPED_TRACE(onWorker ? "on a worker" : "on the asking thread");

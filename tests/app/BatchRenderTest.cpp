@@ -55,11 +55,12 @@ protected:
         MemoryBudget::setBytes(0);
     }
 
-    // A -membudget that keeps three frames of n particles in memory.
+    // A -membudget that keeps three frames of n particles in memory (with
+    // the read-ahead's block and a pass's).
     static std::string threeFrameBudget(int n)
     {
         const double bytes =
-            double(ParticleDataReader::particleBytes(n)) + 4.5 * n * FrameStore::kFloatsPerParticle * 4;
+            double(ParticleDataReader::particleBytes(n)) + 5.5 * n * FrameStore::kFloatsPerParticle * 4;
         return std::to_string(bytes / (1 << 20));
     }
 
