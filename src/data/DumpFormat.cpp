@@ -79,6 +79,7 @@ bool mapDumpColumns(std::string_view text, DumpColumns& columns, std::string& er
 {
     const std::vector<std::string_view> names = splitNames(text);
     columns = DumpColumns();
+    columns.names = std::string(text);
     columns.slots.assign(names.size(), kDumpSkip);
     if (!mapPositions(names, columns)) {
         error = "the atoms have no positions (columns x y z, xs ys zs or xu yu zu)";

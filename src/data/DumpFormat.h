@@ -27,6 +27,7 @@ enum class DumpPositions { Plain, Scaled, Unwrapped };
 
 // What the names of an "ITEM: ATOMS" line ask for.
 struct DumpColumns {
+    std::string names;       // as the line gives them
     std::vector<int> slots;  // per column: a DumpSlot
     int lastNeeded = -1;     // columns after this one are not read
     DumpPositions positions = DumpPositions::Plain;

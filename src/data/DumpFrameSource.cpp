@@ -15,6 +15,14 @@ namespace {
 constexpr std::size_t kPiece = std::size_t(1) << 20;
 }  // namespace
 
+void DumpIndex::readTextOfFiles()
+{
+    if (gzipFiles)
+        bytes = std::make_shared<GzipRandomAccess>(gzipFiles);
+    else
+        bytes = std::make_shared<PlainFileBytes>(files);
+}
+
 DumpFrameSource::DumpFrameSource(std::shared_ptr<const DumpIndex> index, std::shared_ptr<const DumpIdMap> ids)
     : index_(std::move(index)), ids_(std::move(ids)), bytes_(index_->bytes->another())
 {

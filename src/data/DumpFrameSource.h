@@ -36,6 +36,9 @@ struct DumpIndex {
     StableArray<DumpFrameEntry, 1024> entries;
 
     int frames() const { return static_cast<int>(entries.size()); }
+    // Sets `bytes` for the files: gzip ones (gzipFiles set) through their
+    // access points, plain ones as they are.
+    void readTextOfFiles();
 };
 
 // Frames of a dump run read back by their entries in the index: the atom

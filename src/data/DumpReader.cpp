@@ -62,6 +62,11 @@ std::string DumpReader::where(const Header& header) const
     return "timestep " + std::to_string(header.timestep) + " of " + inQuotes(file_);
 }
 
+double DumpReader::frameTime(std::int64_t timestep) const
+{
+    return timestepSize > 0 ? static_cast<double>(timestep) * timestepSize : static_cast<double>(timestep);
+}
+
 bool DumpReader::readNumberLine(const std::string& what, const Header& header, std::int64_t& value)
 {
     readLine();
@@ -200,8 +205,7 @@ DumpReader::FileResult DumpReader::readAtoms(std::string_view names, const Heade
     if (!frame)
         return FileResult::Stopped;
     frame->timestep = header.timestep;
-    frame->time =
-        timestepSize > 0 ? static_cast<double>(header.timestep) * timestepSize : static_cast<double>(header.timestep);
+    frame->time = frameTime(header.timestep);
     frame->radii = columns.radii;
     frame->types = columns.types;
     frame->missing = missingDumpQuantities(columns);
@@ -310,8 +314,7 @@ void DumpReader::indexGzipFiles(DumpIndex& index)
         filePoints_.push_back(points);
         gzipFiles->push_back(std::move(points));
     }
-    index.gzipFiles = gzipFiles;
-    index.bytes = std::make_shared<GzipRandomAccess>(std::move(gzipFiles));
+    index.gzipFiles = std::move(gzipFiles);
 }
 
 // A fresh load (of files by absolute names: the working folder may change
@@ -323,6 +326,7 @@ void DumpReader::startIndex(const std::vector<std::string>& files)
     columns_.reset();
     filePoints_.clear();
     runBytes_ = 0;
+    noIndexWhy_ = "a file of it cannot be looked at or is empty";
     if (files.empty())
         return;
     auto list = std::make_shared<std::vector<IndexedFile>>();
@@ -337,14 +341,15 @@ void DumpReader::startIndex(const std::vector<std::string>& files)
         runBytes_ += file.identity.size;
         list->push_back(std::move(file));
     }
-    if (gzipFiles != 0 && gzipFiles != list->size())
+    if (gzipFiles != 0 && gzipFiles != list->size()) {
+        noIndexWhy_ = "its files mix plain and gzip text";
         return;
+    }
     auto index = std::make_shared<DumpIndex>();
     index->files = list;
-    if (gzipFiles == 0)
-        index->bytes = std::make_shared<PlainFileBytes>(list);
-    else
+    if (gzipFiles != 0)
         indexGzipFiles(*index);
+    index->readTextOfFiles();
     index_ = std::move(index);
 }
 
@@ -369,34 +374,12 @@ DumpReader::FileResult DumpReader::readFile(const std::string& file, Pipe& pipe,
     return finishPoints() ? FileResult::Done : FileResult::Stopped;
 }
 
-bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
+// Parses every file through a pipe: this thread parses, another stores.
+// False when a file cannot be read or the load stopped; parseError_ and
+// storeFailed_ say which.
+bool DumpReader::readFiles(ParticleSystem& system, const std::vector<std::string>& files, DumpStore& store)
 {
-    clearFailure();
-    parseError_.clear();
-    std::vector<std::string> files{name};
-    std::string error;
-    if (isFilePattern(name) && !expandFilePattern(name, files, error))
-        return fail(error);
-    report(LoadPhase::Counting, 0);
-    resetDataMaxima();
-    dataMaxFieldVector = 0.0f;
-    streams_.store(false, std::memory_order_release);
-    pointsDueAbove(0);
-    DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
-    if (!store.continueRun())
-        return fail("Only a run read from a dump can take more frames from a dump");
-    bool fresh;
-    {
-        std::lock_guard<DataLock> hold(dataLock);
-        if (system.particleCount() > 0 && system.frameStore()->streaming())
-            return fail("Frames cannot be added to a run streamed from disk");
-        fresh = system.particleCount() <= 0;
-    }
-    // Outside the lock: a pattern may name thousands of files to look at.
-    startIndex(fresh ? files : std::vector<std::string>());
-    store.streamFrom(index_);
     Pipe pipe([](DumpFrame&) { return true; });
-    bool storeFailed = false;
     auto storeNext = [&] {
         DumpFrame* f = pipe.takeFull();
         bool go = false;
@@ -406,7 +389,7 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
             } catch (const std::bad_alloc&) {
                 go = false;
             }
-            storeFailed = storeFailed || !go;
+            storeFailed_ = storeFailed_ || !go;
             if (go) {
                 // This thread is the one that makes the store: it may look at it unlocked.
                 streams_.store(system.frameStore()->streaming() != nullptr, std::memory_order_release);
@@ -431,7 +414,7 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
         pipe.publish(frame);
         return storer.joinable() || storeNext();
     };
-    std::vector<std::string> skipped;
+    bool whole = true;
     for (const std::string& file : files) {
         fileNumber_ = static_cast<std::uint32_t>(&file - files.data());
         if (!filePoints_.empty()) {
@@ -440,28 +423,73 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
         }
         FileResult r = readFile(file, pipe, publish);
         if (r == FileResult::NotDump && files.size() > 1)
-            skipped.push_back(shortName(file));
+            skipped_[fileNumber_] = true;
         else if (r == FileResult::NotDump)
             parseFailure(inQuotes(file) + " is not a dump file (it does not start with \"ITEM:\")");
-        if (r == FileResult::Failed || r == FileResult::Stopped || (r == FileResult::NotDump && files.size() == 1))
+        if (r == FileResult::Failed || r == FileResult::Stopped || (r == FileResult::NotDump && files.size() == 1)) {
+            whole = false;
             break;
+        }
     }
     pipe.close();
     if (storer.joinable())
         storer.join();
+    return whole && !storeFailed_;
+}
+
+void DumpReader::noteSkipped(const std::vector<std::string>& files)
+{
+    std::string list;
+    for (std::size_t f = 0; f < files.size(); ++f)
+        if (skipped_[f])
+            list += (list.empty() ? "" : ", ") + shortName(files[f]);
+    if (!list.empty())
+        addNotice("Skipped files that are no dumps: " + list + ".");
+}
+
+bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
+{
+    clearFailure();
+    parseError_.clear();
+    storeFailed_ = false;
+    std::vector<std::string> files{name};
+    std::string error;
+    if (isFilePattern(name) && !expandFilePattern(name, files, error))
+        return fail(error);
+    skipped_.assign(files.size(), false);
+    report(LoadPhase::Counting, 0);
+    resetDataMaxima();
+    dataMaxFieldVector = 0.0f;
+    streams_.store(false, std::memory_order_release);
+    pointsDueAbove(0);
+    DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
+    if (!store.continueRun())
+        return fail("Only a run read from a dump can take more frames from a dump");
+    bool fresh;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        if (system.particleCount() > 0 && system.frameStore()->streaming())
+            return fail("Frames cannot be added to a run streamed from disk");
+        fresh = system.particleCount() <= 0;
+    }
+    // Outside the lock: a pattern may name thousands of files to look at.
+    startIndex(fresh ? files : std::vector<std::string>());
+    decideKeeping(fresh);
+    switch (openFromKeptDump(system, name, files, store)) {
+    case KeptOutcome::Opened: noteSkipped(files); return true;
+    case KeptOutcome::Failed: return false;
+    case KeptOutcome::NotUsed: break;
+    }
+    store.streamFrom(index_);
+    const bool whole = readFiles(system, files, store);
     store.finish();
-    if (storeFailed)
+    if (storeFailed_)
         return fail(store.error().empty() ? "Not enough memory for the frames" : store.error());
     if (!parseError_.empty())
         return fail(parseError_);
-    if (!skipped.empty()) {
-        std::string list;
-        for (const std::string& s : skipped)
-            list += (list.empty() ? "" : ", ") + s;
-        setNotice("Skipped files that are no dumps: " + list + ".");
-    }
-    if (fresh && KeptIndex::wanted())
-        addNotice("Its index is not kept: dump runs keep no index yet.");
+    noteSkipped(files);
     close();
+    if (whole)
+        keepDumpIndex(system, name);
     return true;
 }

@@ -36,6 +36,8 @@ public:
 protected:
     std::size_t lineLimit() const override { return kDumpLineLimit; }
     bool runStreams() const override { return streams_.load(std::memory_order_acquire); }
+    bool canKeepIndex() const override { return index_ != nullptr; }
+    std::string whyNoIndexKept() const override { return noIndexWhy_; }
 
 private:
     using Pipe = FramePipeOf<DumpFrame>;
@@ -49,7 +51,14 @@ private:
         DumpBox box;
     };
 
+    bool readFiles(ParticleSystem& system, const std::vector<std::string>& files, DumpStore& store);
+    void noteSkipped(const std::vector<std::string>& files);
+    double frameTime(std::int64_t timestep) const;
     void startIndex(const std::vector<std::string>& files);
+    // The kept index (DumpKeptIndex.cpp), as a load of our own format uses it.
+    KeptOutcome openFromKeptDump(ParticleSystem& system, const std::string& name, const std::vector<std::string>& files,
+                                 DumpStore& store);
+    void keepDumpIndex(ParticleSystem& system, const std::string& name);
     void indexGzipFiles(DumpIndex& index);
     void projectPoints(int atoms);
     bool indexFrame(std::string_view names, const DumpColumns& columns, const Header& header, int atoms);
@@ -70,9 +79,11 @@ private:
     FileResult failedWith(std::string text);
     std::string where(const Header& header) const;
 
-    std::string file_;         // the file being read, for messages
-    std::string parseError_;   // why reading stopped, when it did
-    bool afterAtoms_ = false;  // the last section read was an atoms block
+    std::string file_;           // the file being read, for messages
+    std::string parseError_;     // why reading stopped, when it did
+    bool storeFailed_ = false;   // the storing thread could not store a frame
+    std::vector<bool> skipped_;  // per file of the run: not a dump
+    bool afterAtoms_ = false;    // the last section read was an atoms block
     // The atom lines of the frame being read, end to end, and where each starts.
     std::vector<char> atomText_;
     std::vector<std::size_t> atomStarts_;
@@ -85,6 +96,7 @@ private:
     std::shared_ptr<const DumpColumns> columns_;
     // A gzip run's access points, one index per file, and its compressed size.
     std::vector<std::shared_ptr<FrameIndex>> filePoints_;
+    std::string noIndexWhy_;  // when a fresh load has no index
     std::uint64_t runBytes_ = 0;
     std::atomic<bool> streams_{false};  // the store streams
 };

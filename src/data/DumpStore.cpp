@@ -3,6 +3,7 @@
 #include "data/DataMaxima.h"
 #include "data/DumpFormat.h"
 #include "data/DumpFrameSource.h"
+#include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
 #include "data/ParticleDataReader.h"
 #include "data/ParticleSpacing.h"
@@ -214,6 +215,46 @@ bool DumpStore::store(const DumpFrame& frame)
     system_.setRadiiGiven(system_.radiiGiven() || frame.radii);
     system_.setFrameCount(frameIndex + 1);
     ++stored_;
+    return true;
+}
+
+bool DumpStore::openKept(const KeptDump& kept, const std::vector<double>& times)
+{
+    const int n = static_cast<int>(kept.ids.size());
+    const int frames = static_cast<int>(times.size());
+    {
+        std::unique_lock<std::shared_mutex> writing(ids_->mutex);
+        for (int i = 0; i < n; ++i)
+            ids_->add(kept.ids[static_cast<std::size_t>(i)], i);
+    }
+    particles_ = n;
+    std::lock_guard<DataLock> hold(lock_);
+    error_ = streamingBudgetRefusal(n, true);
+    if (!error_.empty())
+        return false;
+    error_ = "Not enough memory for the frames of " + std::to_string(n) + " particles";
+    if (!createStore(n) || !system_.frameStore()->streamAll(frames))
+        return false;
+    for (double time : times)
+        if (!system_.appendFrameTime(time))
+            return false;
+    for (int i = 0; i < n; ++i) {
+        ParticleRecord& r = system_.record(i);
+        r.id = kept.ids[static_cast<std::size_t>(i)];
+        r.type = kept.types[static_cast<std::size_t>(i)];
+        r.radius = kept.radii[static_cast<std::size_t>(i)];
+        r.frameCount.store(frames, std::memory_order_release);
+    }
+    for (int f = 0; f < frames; ++f) {
+        const DumpFrameEntry& entry = index_->entries[static_cast<std::size_t>(f)];
+        system_.notePresentCount(entry.count);
+        system_.setRadiiGiven(system_.radiiGiven() || entry.columns->radii);
+    }
+    system_.setMissingQuantities(missingDumpQuantities(*index_->entries[0].columns));
+    system_.setFrameTimeUnit(unit_);
+    system_.setFrameCount(frames);
+    error_.clear();
+    stored_ = frames;
     return true;
 }
 

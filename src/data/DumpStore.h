@@ -46,6 +46,7 @@ private:
 };
 
 struct DumpIndex;
+struct KeptDump;
 
 // Writes one parsed atom row (see DumpFormat.h) into a frame's column and
 // marks the particle present.
@@ -71,6 +72,10 @@ public:
     // exceed the memory budget, they are read back by their entries in
     // `index` (filled by the parse) and this load's ids.
     void streamFrom(std::shared_ptr<const DumpIndex> index) { index_ = std::move(index); }
+    // A fresh run as the whole parse of its kept index left it, streamed
+    // from the index given to streamFrom(); false (see error()) when it
+    // cannot be.
+    bool openKept(const KeptDump& kept, const std::vector<double>& times);
 
 private:
     bool assignColumns(const DumpFrame& frame);

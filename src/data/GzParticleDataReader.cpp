@@ -117,10 +117,10 @@ bool GzParticleDataReader::open(const std::string& name)
     }
     unsigned char magic[2] = {0, 0};
     bool gzip = ::pread(fd, magic, 2, 0) == 2 && gzipMagic(magic);
-    // A long stream of a run that already streams records its points from
-    // the start, with zlib alone.
-    const bool pointsAtOnce =
-        gzip && nextPoints_ && static_cast<std::uint64_t>(st.st_size) > accessSpacing_ && runStreams();
+    // A long stream of a run that already streams, or whose index is kept,
+    // records its points from the start, with zlib alone.
+    const bool pointsAtOnce = gzip && nextPoints_ && static_cast<std::uint64_t>(st.st_size) > accessSpacing_ &&
+        (runStreams() || keepsIndex());
     {
         std::lock_guard<std::mutex> hold(mutex_);
         used_.clear();
@@ -129,7 +129,7 @@ bool GzParticleDataReader::open(const std::string& name)
         consumed_ = 0;
         pointsIndex_ = gzip ? std::move(nextPoints_) : nullptr;
         otherBytes_ = nextOtherBytes_;
-        indexWanted_ = pointsAtOnce;
+        indexWanted_ = pointsAtOnce || (gzip && pointsIndex_ && keepsIndex());
         indexing_ = indexDone_ = false;
     }
     nextPoints_.reset();

@@ -7,6 +7,18 @@
 #include <string_view>
 #include <vector>
 
+struct DumpIndex;
+
+// What a dump run's load learns besides: its files and frame entries (with
+// their access points, for gzip files) and its particles in column order.
+struct KeptDump {
+    std::shared_ptr<DumpIndex> index;
+    std::vector<bool> skipped;  // per file: not a dump, passed over
+    std::vector<std::int64_t> ids;
+    std::vector<int> types;
+    std::vector<float> radii;
+};
+
 // What a load learns from a run's file that a later load of the same file
 // can take instead of parsing it again: where every frame lies, the frame
 // times, the data maxima and the spacing of the first frame's particles.
@@ -21,6 +33,8 @@ struct KeptRun {
     // and the index has its access points.
     bool gzip = false;
     std::uint64_t textLength = 0;
+    // A dump run's; its index then holds only the header's name and identity.
+    std::shared_ptr<KeptDump> dump;
 };
 
 // A run's index kept in the cache folder between loads, when the user asks
@@ -38,6 +52,19 @@ struct KeptRun {
 //          of access points (u32), then for each its offset in the text
 //          (u64), in the file (u64), bits (u8), check (u32), the window's
 //          length (u32, at most 32 KB) and the window
+// A dump run's index has, instead of RUN, SPAN, TIME and GZAP:
+//   "DUMP" particles (u32), frames (u32), files (u32), gzip (u8), spacing (f64)
+//   "FILE" per file: size (u64), modification time (i64), skipped (u8), the
+//          name's length (u32) and the absolute name
+//   "COLS" the number of atom column layouts (u32), then each as the names
+//          after "ITEM: ATOMS": length (u32) and text
+//   "ENTR" per frame: file (u32), start and end of its atom lines (2 x u64),
+//          atoms (u32), timestep (i64), layout (u32), box (9 x f64: low,
+//          high, xy, xz, yz)
+//   "PART" per particle: id (i64), type (i32), radius (f32)
+//   "GZPF" gzip runs only: per file, its access points as in GZAP
+// and its header names the run as loaded (a pattern, for several files),
+// with their total size and latest modification time.
 //   "END " empty, the last section: a file cut short anywhere is damaged.
 // A reader skips tags it does not know, so a section can be added without a
 // new version.

@@ -9,6 +9,61 @@
 #include <filesystem>
 #include <mutex>
 
+void ParticleDataReader::decideKeeping(bool fresh)
+{
+    keepWanted_ = KeptIndex::wanted() && fresh && canKeepIndex();
+    if (KeptIndex::wanted() && fresh && !canKeepIndex())
+        addNotice("Its index is not kept: " + whyNoIndexKept() + ".");
+}
+
+bool ParticleDataReader::findKeptRun(const std::string& absoluteName, const FileIdentity& now, bool dump, KeptRun& run)
+{
+    std::string why;
+    switch (KeptIndex::read(absoluteName, now, run, why)) {
+    case KeptIndex::Found::Usable:
+        if ((run.dump != nullptr) != dump)
+            why = run.dump ? "it is of a dump" : "it is not of a dump";
+        else if (run.gzip != inflates() && !dump)
+            why = run.gzip ? "it is of a gzip file" : "it has no access points";
+        else
+            return true;
+        [[fallthrough]];
+    case KeptIndex::Found::Damaged:
+        addNotice("Its kept index was damaged (" + why + "): the file was read again and its index rebuilt.");
+        return false;
+    case KeptIndex::Found::Absent: return false;
+    case KeptIndex::Found::OtherFile:
+        addNotice("Its kept index was out of date (" + why + "): the file was read again and its index rebuilt.");
+        return false;
+    }
+    return false;
+}
+
+void ParticleDataReader::takeKeptMaxima(const KeptRun& run)
+{
+    resetDataMaxima();
+    dataMaxFieldVector = 0.0f;
+    raiseDataMaxima(DataMaximaTally{run.maxPosition, run.maxVelocity, run.maxRotVelocity});
+}
+
+void ParticleDataReader::noteOpenedFromKeptIndex(ParticleSystem& system)
+{
+    addNotice("Opened from its kept index: frames are read from the file as they are shown.");
+    report(LoadPhase::FrameCommitted, system.frameCount());
+}
+
+void ParticleDataReader::keepRun(KeptRun& run)
+{
+    run.maxPosition = dataMaxPosition.load();
+    run.maxVelocity = dataMaxVelocity.load();
+    run.maxRotVelocity = dataMaxRotVelocity.load();
+    std::string error;
+    if (KeptIndex::write(run, error))
+        addNotice("Its index is kept for the next load.");
+    else
+        addNotice("Its index could not be kept: " + error + ".");
+}
+
 ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSystem& system, const std::string& name)
 {
     bool fresh;
@@ -16,36 +71,16 @@ ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSy
         std::lock_guard<DataLock> hold(dataLock);
         fresh = system.particleCount() <= 0;
     }
-    keepWanted_ = KeptIndex::wanted() && fresh && canKeepIndex();
-    if (KeptIndex::wanted() && fresh && !canKeepIndex())
-        addNotice("Its index is not kept: only runs read from a file are indexed.");
+    decideKeeping(fresh);
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(name, error).string();
     FileIdentity now;
-    if (!keepWanted_ || error || !fileIdentity(absolute, now))
-        return KeptOutcome::NotUsed;
     KeptRun run;
-    std::string why;
-    switch (KeptIndex::read(absolute, now, run, why)) {
-    case KeptIndex::Found::Usable:
-        if (run.gzip == inflates())
-            break;
-        addNotice(std::string("Its kept index was damaged (") +
-                  (run.gzip ? "it is of a gzip file" : "it has no access points") +
-                  "): the file was read again and its index rebuilt.");
+    if (!keepWanted_ || error || !fileIdentity(absolute, now) || !findKeptRun(absolute, now, false, run))
         return KeptOutcome::NotUsed;
-    case KeptIndex::Found::Absent: return KeptOutcome::NotUsed;
-    case KeptIndex::Found::Damaged:
-        addNotice("Its kept index was damaged (" + why + "): the file was read again and its index rebuilt.");
-        return KeptOutcome::NotUsed;
-    case KeptIndex::Found::OtherFile:
-        addNotice("Its kept index was out of date (" + why + "): the file was read again and its index rebuilt.");
-        return KeptOutcome::NotUsed;
-    }
     if (!openKeptRun(system, run))
         return KeptOutcome::Failed;
-    addNotice("Opened from its kept index: frames are read from the file as they are shown.");
-    report(LoadPhase::FrameCommitted, system.frameCount());
+    noteOpenedFromKeptIndex(system);
     return KeptOutcome::Opened;
 }
 
@@ -72,9 +107,7 @@ bool ParticleDataReader::openKeptRun(ParticleSystem& system, const KeptRun& run)
     for (int i = 0; i < n; ++i)
         system.record(i).frameCount.store(frames, std::memory_order_release);
     system.setParticleSpacing(run.particleSpacing);
-    resetDataMaxima();
-    dataMaxFieldVector = 0.0f;
-    raiseDataMaxima(DataMaximaTally{run.maxPosition, run.maxVelocity, run.maxRotVelocity});
+    takeKeptMaxima(run);
     system.setFrameCount(frames);
     return true;
 }
@@ -96,16 +129,8 @@ void ParticleDataReader::keepIndex(ParticleSystem& system)
             run.times.push_back(system.frameTime(f));
         run.particleSpacing = system.particleSpacing();
     }
-    run.maxPosition = dataMaxPosition.load();
-    run.maxVelocity = dataMaxVelocity.load();
-    run.maxRotVelocity = dataMaxRotVelocity.load();
     run.gzip = inflates();
     run.textLength = textLength();
-    std::string error;
-    if (run.times.size() != static_cast<std::size_t>(index_->frames()))
-        return;
-    if (KeptIndex::write(run, error))
-        addNotice("Its index is kept for the next load.");
-    else
-        addNotice("Its index could not be kept: " + error + ".");
+    if (run.times.size() == static_cast<std::size_t>(index_->frames()))
+        keepRun(run);
 }

@@ -143,8 +143,22 @@ protected:
     // text once read whole; the kept index of a gzip run has its access points.
     virtual bool inflates() const { return false; }
     virtual std::uint64_t textLength() const { return 0; }
+    // Why a run this reader loads keeps no index, when canKeepIndex() is false.
+    virtual std::string whyNoIndexKept() const { return "only runs read from a file are indexed"; }
     // This load keeps its index, or opens the run from a kept one.
     bool keepsIndex() const { return keepWanted_; }
+    // Before a load: it keeps its index when the user asks for that, the run
+    // is fresh and can keep one (when it cannot, the notice says why).
+    void decideKeeping(bool fresh);
+    // The run's kept index, when there is one sound for the files as they are
+    // `now` and of this kind of run; otherwise the notice says why none is used.
+    enum class KeptOutcome { NotUsed, Opened, Failed };
+    bool findKeptRun(const std::string& absoluteName, const FileIdentity& now, bool dump, KeptRun& run);
+    // A run opened from its kept index takes its maxima and says so.
+    void takeKeptMaxima(const KeptRun& run);
+    void noteOpenedFromKeptIndex(ParticleSystem& system);
+    // Writes the index of a whole parse with the data maxima, and says so.
+    void keepRun(KeptRun& run);
     bool openingKeptRun() const { return openingKept_; }
     // What reads a streamed run's frames back by the index, which the load
     // goes on filling; `framesFit` frames fit the budget. The plain file's
@@ -208,7 +222,6 @@ private:
     // The kept index (KeptIndex.h), when the user asks for it: a fresh load
     // of a run that can stream opens from it when it is sound for the file
     // as it is now, and otherwise keeps the index of its whole parse.
-    enum class KeptOutcome { NotUsed, Opened, Failed };
     KeptOutcome openFromKeptIndex(ParticleSystem& system, const std::string& name);
     bool openKeptRun(ParticleSystem& system, const KeptRun& run);
     void keepIndex(ParticleSystem& system);

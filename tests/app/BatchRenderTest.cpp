@@ -14,6 +14,7 @@
 #include "viewer/SceneViewSupport.h"
 #include "viewer/Settings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -498,13 +499,31 @@ TEST_F(BatchRenderTest, PartsOfARunGiveTheWholeRunsImages)
     EXPECT_EQ(segment.comment, "granulux frames 1-2 of 1-2");
 }
 
+// A dump of n atoms circling in a box, every atom in every frame.
+std::string dumpRun(int frames, int n)
+{
+    std::ostringstream text;
+    for (int f = 0; f < frames; ++f) {
+        text << "ITEM: TIMESTEP\n"
+             << 100 * f << "\nITEM: NUMBER OF ATOMS\n"
+             << n << "\nITEM: BOX BOUNDS pp pp pp\n-1 1\n-1 1\n-1 1\nITEM: ATOMS id type x y z radius\n";
+        for (int i = 1; i <= n; ++i)
+            text << i << ' ' << i % 3 + 1 << ' ' << 0.8 * std::cos(0.3 * i + 0.05 * f) << ' '
+                 << 0.8 * std::sin(0.3 * i + 0.05 * f) << ' ' << 0.02 * i - 0.3 << " 0.05\n";
+    }
+    return text.str();
+}
+
 // With a kept index a part opens the run from it and reads only its own
-// frames (a gzip run's from its access points), drawing the whole run's images.
+// frames (a gzip run's from its access points), drawing the whole run's
+// images; so does a dump.
 TEST_F(BatchRenderTest, APartOpensFromTheKeptIndexAndReadsOnlyItsFrames)
 {
     setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
     const std::string text = particleRun(40, 30);
-    for (const std::string& data : {dir.write("run.dat", text), dir.write("run.dat.gz", gzipBytes(text, 6))}) {
+    const std::string dump = dumpRun(40, 30);
+    for (const std::string& data : {dir.write("run.dat", text), dir.write("run.dat.gz", gzipBytes(text, 6)),
+                                    dir.write("run.dump", dump), dir.write("run.dump.gz", gzipBytes(dump, 6))}) {
         SCOPED_TRACE(data);
         auto render = [&](const std::string& folder, std::vector<std::string> extra, BatchTiming* timing) {
             fs::remove_all(dir.file(folder));

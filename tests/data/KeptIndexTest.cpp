@@ -3,6 +3,7 @@
 
 #include "data/KeptIndex.h"
 #include "GzipBytes.h"
+#include "KeptIndexFixtures.h"
 #include "StreamingFixtures.h"
 #include "data/DataMaxima.h"
 #include "data/FrameCache.h"
@@ -15,68 +16,6 @@
 #include <zlib.h>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Loads keep their index, in a cache folder of the test's own.
-class KeptIndexTest : public ::testing::Test {
-protected:
-    KeptIndexTest()
-    {
-        const char* old = std::getenv("XDG_CACHE_HOME");
-        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-        KeptIndex::setWanted(true);
-    }
-    ~KeptIndexTest() override
-    {
-        KeptIndex::setWanted(false);
-        if (saved_)
-            setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
-    }
-
-    TempDir dir;
-
-private:
-    std::optional<std::string> saved_;
-};
-
-// A load to its end with the reader's notice.
-struct LoadedRun {
-    Loaded loaded;
-    std::string notice;
-};
-
-void loadRun(LoadedRun& run, const std::string& name, std::function<void(ParticleDataReader&)> configure = {})
-{
-    auto reader = makeDataReader(run.loaded.lock, name);
-    if (configure)
-        configure(*reader);
-    ASSERT_TRUE(reader->startFreshLoad(run.loaded.system, name));
-    while (!reader->finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    run.loaded.failure = reader->failure();
-    run.loaded.index = reader->frameIndex();
-    run.notice = reader->notice();
-}
-
-std::string indexOf(const std::string& name)
-{
-    return KeptIndex::pathFor(fs::absolute(name).string());
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 TEST_F(KeptIndexTest, TheNextLoadOpensFromItWithTheDataOfAWholeParse)
 {
@@ -123,50 +62,6 @@ TEST_F(KeptIndexTest, TheNextLoadOpensFromItWithTheDataOfAWholeParse)
     EXPECT_EQ(files.size(), 2u);
     for (const std::string& f : files)
         EXPECT_EQ(f.size(), 20u) << f;
-}
-
-// Little-endian numbers in the index's bytes, and the checksums over them.
-std::uint64_t number(const std::string& b, std::size_t at, int bytes)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= std::uint64_t(static_cast<unsigned char>(b[at + i])) << (8 * i);
-    return v;
-}
-
-void setNumber(std::string& b, std::size_t at, std::uint64_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-void fixChecksum(std::string& b, std::size_t from, std::size_t to)
-{
-    setNumber(b, to, crc32_z(0, reinterpret_cast<const Bytef*>(b.data() + from), to - from), 4);
-}
-
-// Where the header's checksum lies: after the magic, version, size, time,
-// name length and name.
-std::size_t headerEnd(const std::string& b)
-{
-    return 32 + number(b, 28, 4);
-}
-
-// Where the section with this tag starts (its tag), and its payload's length.
-std::size_t sectionAt(const std::string& b, const std::string& tag)
-{
-    std::size_t at = headerEnd(b) + 4;
-    while (b.compare(at, 4, tag) != 0)
-        at += 16 + number(b, at + 4, 8);
-    return at;
-}
-
-// Changes `bytes` bytes of a section's payload and makes its checksum fit.
-void patchSection(std::string& b, const std::string& tag, std::size_t offset, std::uint64_t v, int bytes)
-{
-    const std::size_t at = sectionAt(b, tag);
-    setNumber(b, at + 12 + offset, v, bytes);
-    fixChecksum(b, at, at + 12 + number(b, at + 4, 8));
 }
 
 // The index a load of a small run kept, and the run's file.
@@ -340,17 +235,6 @@ TEST_F(KeptIndexTest, OnlyAWholeFreshParseIsKept)
     ASSERT_TRUE(runLoad(appended, more, false)) << appended.failure;
     EXPECT_EQ(appended.system.frameCount(), 60);
     EXPECT_FALSE(fs::exists(indexOf(more)));
-
-    // A dump keeps none yet, and says so.
-    const std::string dump = dir.write("run.dump",
-                                       "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n2\n"
-                                       "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n"
-                                       "ITEM: ATOMS id x y z\n1 0.1 0.2 0.3\n2 0.4 0.5 0.6\n");
-    LoadedRun dumpRun;
-    loadRun(dumpRun, dump);
-    EXPECT_EQ(dumpRun.loaded.failure, "");
-    EXPECT_EQ(dumpRun.notice, "Its index is not kept: dump runs keep no index yet.");
-    EXPECT_FALSE(fs::exists(indexOf(dump)));
 }
 
 bool samePoints(const FrameIndex& a, const FrameIndex& b)

@@ -59,6 +59,7 @@ struct Loaded {
     DataLock lock;
     ParticleSystem system{lock};
     std::string failure;
+    std::string notice;                       // the reader's, once it finished
     std::string inflaters;                    // what the gzip reader went through
     std::shared_ptr<const FrameIndex> index;  // the load's, when it could stream
     // A dump load's index, when it could stream.
@@ -90,6 +91,7 @@ inline bool runLoad(Loaded& l, const std::string& name, bool fresh = true,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     l.failure = reader->failure();
+    l.notice = reader->notice();
     l.index = reader->frameIndex();
     if (auto* gz = dynamic_cast<GzParticleDataReader*>(reader.get()))
         l.inflaters = gz->inflatersUsed();

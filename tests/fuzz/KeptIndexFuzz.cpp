@@ -1,10 +1,12 @@
 // A kept index: decoded; when sound, made the index of a small run of ours
-// (gzip when it has access points; its name and identity put in) and the
-// run opened from it by a fresh load, its frames then read back by the spans
-// and points the input gave.
+// or a small dump (gzip when it has access points; its name and identity put
+// in, for a dump as its only file) and the run opened from it by a fresh
+// load, its frames then read back by the spans, entries and points the
+// input gave.
 
 #include "FuzzSupport.h"
 
+#include "data/DumpFrameSource.h"
 #include "data/KeptIndex.h"
 
 #include <cstdlib>
@@ -31,6 +33,41 @@ void keepIndexes()
     KeptIndex::setWanted(true);
 }
 
+std::string dumpText()
+{
+    std::string text;
+    for (int f = 0; f < 4; ++f) {
+        text += "ITEM: TIMESTEP\n" + std::to_string(100 * f) + "\nITEM: NUMBER OF ATOMS\n3\n";
+        text += "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z radius\n";
+        for (int i = 1; i <= 3; ++i)
+            text += std::to_string(i) + " 1 0." + std::to_string(i) + " 0." + std::to_string(f) + " 0 0.01\n";
+    }
+    return text;
+}
+
+void writeGzip(const std::string& path, const std::string& text)
+{
+    gzFile out = gzopen(path.c_str(), "wb");
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+}
+
+// The small dump, plain or gzip.
+const std::string& dumpFile(bool gzip)
+{
+    static const std::string plain = [] {
+        keepIndexes();
+        return writeInput("run.dump", dumpText());
+    }();
+    static const std::string packed = [] {
+        keepIndexes();
+        const std::string path = inputFolder() + "/run.dump.gz";
+        writeGzip(path, dumpText());
+        return path;
+    }();
+    return gzip ? packed : plain;
+}
+
 // The small run as plain text, or gzip for an index with access points.
 const std::string& runFile(bool gzip)
 {
@@ -41,10 +78,7 @@ const std::string& runFile(bool gzip)
     static const std::string packed = [] {
         keepIndexes();
         const std::string path = inputFolder() + "/run.dat.gz";
-        gzFile out = gzopen(path.c_str(), "wb");
-        const std::string text = runText();
-        gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
-        gzclose(out);
+        writeGzip(path, runText());
         return path;
     }();
     return gzip ? packed : plain;
@@ -58,10 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     if (!KeptIndex::decode(inputText(data, size), kept, why))
         return 0;
-    const std::string& run = runFile(kept.gzip);
+    const std::string& run = kept.dump ? dumpFile(kept.gzip) : runFile(kept.gzip);
     kept.index->fileName = run;
     if (!fileIdentity(run, kept.index->identity))
         return 0;
+    if (kept.dump) {
+        if (kept.dump->index->files->size() != 1)
+            return 0;
+        kept.dump->index->files = std::make_shared<std::vector<IndexedFile>>(1, IndexedFile{run, kept.index->identity});
+        if (kept.gzip)
+            std::const_pointer_cast<FrameIndex>((*kept.dump->index->gzipFiles)[0])->identity = kept.index->identity;
+    }
     const std::string bytes = KeptIndex::encode(kept);
     if (!KeptIndex::decode(bytes, kept, why))
         return 0;
