@@ -1,7 +1,7 @@
 #!/bin/bash
 # A run rendered whole and as 2 shards side by side (one per core), and the
 # reading time of a 1/4 shard against a quarter of a whole load, plain and
-# gzip, without and with a kept index (-keepindex, built once first, in a
+# gzip, in our format and as a LAMMPS dump, without and with a kept index (-keepindex, built once first, in a
 # cache folder of its own). Every figure comes from granulux-bench-shard (one
 # batch run each).
 #     bench/shards.sh [-n PARTICLES] [-f FRAMES] [--size WxH] [--reading-only]
@@ -24,6 +24,9 @@ mkdir -p "$data"
 plain=$data/shards-$particles-$frames.dat
 [ -f "$plain" ] || "$bin/granulux-gen" --seed 7 -n "$particles" -f "$frames" "$plain"
 [ -f "$plain.gz" ] || "$bin/granulux-gen" --seed 7 -n "$particles" -f "$frames" "$plain.gz"
+dump=$data/shards-$particles-$frames.dump
+[ -f "$dump" ] || "$bin/granulux-gen" --dump --seed 7 -n "$particles" -f "$frames" "$dump"
+[ -f "$dump.gz" ] || "$bin/granulux-gen" --dump --seed 7 -n "$particles" -f "$frames" "$dump.gz"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export XDG_CONFIG_HOME=$out/config MESA_SHADER_CACHE_DISABLE=true
@@ -57,9 +60,13 @@ if [ -z "$reading_only" ]; then
 fi
 
 export XDG_CACHE_HOME=$out/cache
-for kind in plain gzip; do
-  file=$plain
-  [ $kind = gzip ] && file=$plain.gz
+for kind in plain gzip dump dump-gzip; do
+  case $kind in
+    plain) file=$plain ;;
+    gzip) file=$plain.gz ;;
+    dump) file=$dump ;;
+    dump-gzip) file=$dump.gz ;;
+  esac
   # The whole load's time is the same whatever is drawn after it.
   load=$(figure "$(batch "whole-$kind" "$file" -maxframes 1 -nopng)" loading)
   quarter=$(figure "$(batch "quarter-$kind" "$file" -shard 1/4 -nopng)" reading)

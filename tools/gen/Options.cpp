@@ -16,6 +16,7 @@ const char* const kUsage = "Usage: granulux-gen [options] OUTPUT\n"
                            "  --scene random|drum  random: particles oscillating and spinning in a 1 m box (default)\n"
                            "                       drum: soft spheres tumbling in a rotating drum\n"
                            "  --no-preamble        start with the first frame, without comment lines\n"
+                           "  --dump               write a LAMMPS/LIGGGHTS text dump (ids, quaternions, world spins)\n"
                            "  --gzip               compress with gzip; implied by an OUTPUT ending in .gz\n"
                            "  --level L            gzip level, 0 to 9 (default 1)\n"
                            "  -h, --help           show this help\n";
@@ -100,6 +101,8 @@ CommandLine parseCommandLine(int argc, char** argv)
             c.help = true;
         } else if (arg == "--no-preamble") {
             c.options.preamble = false;
+        } else if (arg == "--dump") {
+            c.options.dump = true;
         } else if (arg == "--gzip") {
             c.options.gzip = true;
         } else if (const ValueOption* option = findValueOption(arg)) {

@@ -12,6 +12,7 @@ struct Options {
     std::uint64_t seed = 1;
     double frameStep = 0.01;
     bool preamble = true;
+    bool dump = false;
     bool gzip = false;
     int level = 1;
     SceneKind scene = SceneKind::kRandom;

@@ -43,7 +43,7 @@ bool writeFrames(const Options& o, Scene& scene, FrameWriter& writer)
     for (long long k = 0; k < o.frames; ++k) {
         double time = static_cast<double>(k) * o.frameStep;
         scene.advanceTo(time);
-        if (!writer.writeFrame(time, scene.particles()))
+        if (!writer.writeFrame(k, time, scene.particles()))
             return false;
     }
     return writer.flush();
@@ -62,8 +62,9 @@ int run(const Options& o)
     if (!sink->open(o.output))
         return fail(o, sink->error());
     std::unique_ptr<Scene> scene = makeScene(o);
-    FrameWriter writer(*sink, o.columns);
-    bool written = (!o.preamble || writePreamble(o, *scene, writer)) && writeFrames(o, *scene, writer);
+    FrameWriter writer(*sink, o.columns, o.dump);
+    // A dump has no comment lines.
+    bool written = (!o.preamble || o.dump || writePreamble(o, *scene, writer)) && writeFrames(o, *scene, writer);
     if (!written || !sink->close())
         return fail(o, sink->error());
     return 0;
