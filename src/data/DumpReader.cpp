@@ -16,8 +16,11 @@
 #include <thread>
 
 namespace {
-// Frames with at least this many atoms are parsed on two threads.
+// Batches of at least this many atoms are parsed on two threads.
 constexpr int kParallelAtoms = 8192;
+// Atom lines gathered and parsed at a time: enough to share between two
+// threads, little memory for a copy of their text.
+constexpr int kAtomBatch = 65536;
 
 bool startsWith(std::string_view text, std::string_view start)
 {
@@ -108,31 +111,30 @@ bool DumpReader::parseAtom(std::string_view text, const DumpColumns& columns, co
     return true;
 }
 
-// Copies the frame's atom lines, up to the first that cannot be one (the
-// input ends, a line is too long, an item starts early: `problem` says
-// which), so that they can be parsed on two threads. Returns how many.
-int DumpReader::gatherAtomLines(const Header& header, std::string& problem)
+// Copies up to `count` atom lines, the frame's from `first` on, up to the
+// first that cannot be one (the input ends, a line is too long, an item
+// starts early: `problem` says which), so that they can be parsed on two
+// threads. Returns how many.
+int DumpReader::gatherAtomLines(const Header& header, int first, int count, std::string& problem)
 {
     const int atoms = static_cast<int>(header.atoms);
-    atomSpan_ = FrameSpan{0, 0, fileNumber_};
     atomText_.clear();
     atomStarts_.assign(1, 0);
-    readLine();
-    for (int k = 0; k < atoms; ++k) {
+    for (int k = first; k < first + count; ++k) {
         if (atEnd()) {
             problem = inQuotes(file_) + " ends inside timestep " + std::to_string(header.timestep) + " (" +
                 std::to_string(k) + " of " + std::to_string(atoms) + " atoms)";
-            return k;
+            return k - first;
         }
         if (lineCut()) {
             problem =
                 "A line of " + where(header) + " is longer than " + std::to_string(kDumpLineLimit) + " characters";
-            return k;
+            return k - first;
         }
         if (isDumpItem(line)) {
             problem = where(header) + " has " + std::to_string(k) + " atom lines, not the " + std::to_string(atoms) +
                 " that NUMBER OF ATOMS says";
-            return k;
+            return k - first;
         }
         if (k == 0)
             atomSpan_.start = lineOffset();
@@ -141,54 +143,72 @@ int DumpReader::gatherAtomLines(const Header& header, std::string& problem)
         atomStarts_.push_back(atomText_.size());
         readLine();
     }
-    return atoms;
+    return count;
 }
 
-// Parses gathered lines [first, last); the index of the first that fails
-// (with `error`), or `last`.
-int DumpReader::parseAtomRange(const DumpColumns& columns, const Header& header, int first, int last, DumpFrame& frame,
-                               std::string& error) const
+// Parses the frame's atoms [first, last), gathered from atom `base` on; the
+// index of the first that fails (with `error`), or `last`.
+int DumpReader::parseAtomRange(const DumpColumns& columns, const Header& header, int base, int first, int last,
+                               DumpFrame& frame, std::string& error) const
 {
     for (int k = first; k < last; ++k) {
-        const std::size_t from = atomStarts_[static_cast<std::size_t>(k)];
-        const std::string_view text(atomText_.data() + from, atomStarts_[static_cast<std::size_t>(k) + 1] - from);
+        const std::size_t at = static_cast<std::size_t>(k - base);
+        const std::string_view text(atomText_.data() + atomStarts_[at], atomStarts_[at + 1] - atomStarts_[at]);
         if (!parseAtom(text, columns, header, k, frame, error))
             return k;
     }
     return last;
 }
 
-bool DumpReader::readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame)
+// Parses the frame's gathered atoms [first, last): a large batch half on a
+// helper thread. The first failing line in the file's order is the one
+// reported, as a serial parse would.
+bool DumpReader::parseGathered(const DumpColumns& columns, const Header& header, int first, int last, DumpFrame& frame)
 {
-    std::string problem;
-    const int lines = gatherAtomLines(header, problem);
-    frame.ids.resize(static_cast<std::size_t>(lines));
-    frame.rows.resize(static_cast<std::size_t>(lines) * kDumpRowWidth);
-    // A large frame is parsed half on a helper thread; the first failing
-    // line in the file's order is the one reported, as a serial parse would.
-    const int middle = lines >= kParallelAtoms ? lines / 2 : lines;
+    const int middle = last - first >= kParallelAtoms ? first + (last - first) / 2 : last;
     std::string lowError, highError;
-    int highBad = lines;
+    int highBad = last;
     std::thread helper;
-    if (middle < lines) {
+    if (middle < last) {
         try {
-            helper = std::thread([&] { highBad = parseAtomRange(columns, header, middle, lines, frame, highError); });
+            helper =
+                std::thread([&] { highBad = parseAtomRange(columns, header, first, middle, last, frame, highError); });
         } catch (const std::system_error&) {
             // No helper to be had: this thread parses both halves.
         }
     }
-    const int lowBad = parseAtomRange(columns, header, 0, middle, frame, lowError);
+    const int lowBad = parseAtomRange(columns, header, first, first, middle, frame, lowError);
     if (helper.joinable())
         helper.join();
-    else if (middle < lines && lowBad == middle)
-        highBad = parseAtomRange(columns, header, middle, lines, frame, highError);
+    else if (middle < last && lowBad == middle)
+        highBad = parseAtomRange(columns, header, first, middle, last, frame, highError);
     if (lowBad < middle)
         return parseFailure(lowError);
-    if (highBad < lines)
+    if (highBad < last)
         return parseFailure(highError);
+    return true;
+}
+
+// The frame's atom lines, gathered and parsed a batch at a time, so that
+// a frame of millions of atoms holds no copy of its text.
+bool DumpReader::readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame)
+{
+    const int atoms = static_cast<int>(header.atoms);
+    atomSpan_ = FrameSpan{0, 0, fileNumber_};
+    std::string problem;
+    int done = 0;
+    readLine();
+    while (done < atoms && problem.empty()) {
+        const int lines = gatherAtomLines(header, done, std::min(atoms - done, kAtomBatch), problem);
+        frame.ids.resize(static_cast<std::size_t>(done + lines));
+        frame.rows.resize(static_cast<std::size_t>(done + lines) * kDumpRowWidth);
+        if (!parseGathered(columns, header, done, done + lines, frame))
+            return false;
+        done += lines;
+    }
     if (!problem.empty())
         return parseFailure(problem);
-    frame.count = lines;
+    frame.count = atoms;
     return true;
 }
 

@@ -70,9 +70,10 @@ private:
     FileResult readAtoms(std::string_view names, const Header& header, Pipe& pipe,
                          const std::function<bool(DumpFrame*)>& publish);
     bool readAtomLines(const DumpColumns& columns, const Header& header, DumpFrame& frame);
-    int gatherAtomLines(const Header& header, std::string& problem);
-    int parseAtomRange(const DumpColumns& columns, const Header& header, int first, int last, DumpFrame& frame,
-                       std::string& error) const;
+    int gatherAtomLines(const Header& header, int first, int count, std::string& problem);
+    int parseAtomRange(const DumpColumns& columns, const Header& header, int base, int first, int last,
+                       DumpFrame& frame, std::string& error) const;
+    bool parseGathered(const DumpColumns& columns, const Header& header, int first, int last, DumpFrame& frame);
     bool parseAtom(std::string_view text, const DumpColumns& columns, const Header& header, int k, DumpFrame& frame,
                    std::string& error) const;
     bool parseFailure(std::string text);
@@ -84,7 +85,7 @@ private:
     bool storeFailed_ = false;   // the storing thread could not store a frame
     std::vector<bool> skipped_;  // per file of the run: not a dump
     bool afterAtoms_ = false;    // the last section read was an atoms block
-    // The atom lines of the frame being read, end to end, and where each starts.
+    // A batch of the frame's atom lines, end to end, and where each starts.
     std::vector<char> atomText_;
     std::vector<std::size_t> atomStarts_;
     // A fresh load's frames, while it can stream; the file being read and

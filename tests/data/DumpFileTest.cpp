@@ -244,11 +244,13 @@ TEST_F(Dump, FramesOfOurFormatAddedToADumpRunHoldEveryParticle)
     EXPECT_FALSE(data.system.present(0, 1));
 }
 
-// A large frame is parsed in two halves at once: the values land where a
-// serial parse puts them, and of several faults the first in the file is told.
+// A large frame is parsed in batches, each in two halves at once: the values
+// land where a serial parse puts them, and of several faults the first in
+// the file is told.
 TEST(DumpLargeFrame, HalvesParseInPlaceAndTheFirstFaultIsTold)
 {
-    constexpr int kAtoms = 10000;
+    // Three batches, the last a short one.
+    constexpr int kAtoms = 140000;
     auto frame = [](int badId, int negativeRadius, int claimed) {
         std::vector<std::string> atoms;
         for (int k = 1; k <= kAtoms; ++k) {
@@ -264,10 +266,11 @@ TEST(DumpLargeFrame, HalvesParseInPlaceAndTheFirstFaultIsTold)
         const char* message;  // empty: loads
     } cases[] = {
         {"whole", frame(0, 0, kAtoms), ""},
-        {"bad id in the second half", frame(9001, 0, kAtoms), "Atom line 9001 of timestep 2000"},
-        {"faults in both halves", frame(9001, 10, kAtoms), "Atom id 9991 has a negative radius"},
-        {"bad id before the lines run out", frame(9001, 0, kAtoms + 1), "Atom line 9001 of timestep 2000"},
-        {"lines run out", frame(0, 0, kAtoms + 1), "ends inside timestep 2000 (10000 of 10001 atoms)"},
+        {"bad id in the second half of a batch", frame(120001, 0, kAtoms), "Atom line 120001 of timestep 2000"},
+        {"faults in both halves", frame(120001, 70000, kAtoms), "Atom id 70001 has a negative radius"},
+        {"faults in two batches", frame(139000, 30000, kAtoms), "Atom id 110001 has a negative radius"},
+        {"bad id before the lines run out", frame(139001, 0, kAtoms + 1), "Atom line 139001 of timestep 2000"},
+        {"lines run out", frame(0, 0, kAtoms + 1), "ends inside timestep 2000 (140000 of 140001 atoms)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
