@@ -19,8 +19,8 @@ namespace {
 // Batches of at least this many atoms are parsed on two threads.
 constexpr int kParallelAtoms = 8192;
 // Atom lines gathered and parsed at a time: enough to share between two
-// threads, little memory for a copy of their text.
-constexpr int kAtomBatch = 65536;
+// threads, little memory for a copy of their text (a few MB).
+constexpr int kAtomBatch = 16384;
 
 bool startsWith(std::string_view text, std::string_view start)
 {

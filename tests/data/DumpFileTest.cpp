@@ -249,8 +249,8 @@ TEST_F(Dump, FramesOfOurFormatAddedToADumpRunHoldEveryParticle)
 // the file is told.
 TEST(DumpLargeFrame, HalvesParseInPlaceAndTheFirstFaultIsTold)
 {
-    // Three batches, the last a short one.
-    constexpr int kAtoms = 140000;
+    // Batches of 16,384 atoms: three, the last too short to be shared.
+    constexpr int kAtoms = 40000;
     auto frame = [](int badId, int negativeRadius, int claimed) {
         std::vector<std::string> atoms;
         for (int k = 1; k <= kAtoms; ++k) {
@@ -266,11 +266,11 @@ TEST(DumpLargeFrame, HalvesParseInPlaceAndTheFirstFaultIsTold)
         const char* message;  // empty: loads
     } cases[] = {
         {"whole", frame(0, 0, kAtoms), ""},
-        {"bad id in the second half of a batch", frame(120001, 0, kAtoms), "Atom line 120001 of timestep 2000"},
-        {"faults in both halves", frame(120001, 70000, kAtoms), "Atom id 70001 has a negative radius"},
-        {"faults in two batches", frame(139000, 30000, kAtoms), "Atom id 110001 has a negative radius"},
-        {"bad id before the lines run out", frame(139001, 0, kAtoms + 1), "Atom line 139001 of timestep 2000"},
-        {"lines run out", frame(0, 0, kAtoms + 1), "ends inside timestep 2000 (140000 of 140001 atoms)"},
+        {"bad id in the second half of a batch", frame(30001, 0, kAtoms), "Atom line 30001 of timestep 2000"},
+        {"faults in both halves", frame(30001, 20000, kAtoms), "Atom id 20001 has a negative radius"},
+        {"faults in two batches", frame(39000, 10000, kAtoms), "Atom id 30001 has a negative radius"},
+        {"bad id before the lines run out", frame(39001, 0, kAtoms + 1), "Atom line 39001 of timestep 2000"},
+        {"lines run out", frame(0, 0, kAtoms + 1), "ends inside timestep 2000 (40000 of 40001 atoms)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
