@@ -442,6 +442,8 @@ bool DumpReader::readFiles(ParticleSystem& system, const std::vector<std::string
             pointsOfNextStream(filePoints_[fileNumber_], runBytes_ - own);
         }
         FileResult r = readFile(file, pipe, publish);
+        if (r == FileResult::Done && !pointsOfEarlierFiles())
+            r = FileResult::Stopped;
         if (r == FileResult::NotDump && files.size() > 1)
             skipped_[fileNumber_] = true;
         else if (r == FileResult::NotDump)
@@ -455,6 +457,22 @@ bool DumpReader::readFiles(ParticleSystem& system, const std::vector<std::string
     if (storer.joinable())
         storer.join();
     return whole && !storeFailed_;
+}
+
+// The gzip files read before the run turned out to stream (it outgrew what
+// its first frames foretold) have no access points: they get them now,
+// once, so that a far frame of theirs is not inflated from their start.
+bool DumpReader::pointsOfEarlierFiles()
+{
+    if (filePoints_.empty() || pointsBackfilled_ || !runStreams())
+        return true;
+    pointsBackfilled_ = true;
+    for (std::uint32_t f = 0; f < fileNumber_; ++f) {
+        const IndexedFile& file = (*index_->files)[f];
+        if (!skipped_[f] && filePoints_[f]->accessPoints.size() == 0 && !recordPointsOf(file.name, *filePoints_[f]))
+            return false;
+    }
+    return true;
 }
 
 void DumpReader::noteSkipped(const std::vector<std::string>& files)
@@ -472,6 +490,7 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     clearFailure();
     parseError_.clear();
     storeFailed_ = false;
+    pointsBackfilled_ = false;
     std::vector<std::string> files{name};
     std::string error;
     if (isFilePattern(name) && !expandFilePattern(name, files, error))

@@ -53,6 +53,7 @@ private:
 
     bool readFiles(ParticleSystem& system, const std::vector<std::string>& files, DumpStore& store);
     void noteSkipped(const std::vector<std::string>& files);
+    bool pointsOfEarlierFiles();
     double frameTime(std::int64_t timestep) const;
     void startIndex(const std::vector<std::string>& files);
     // The kept index (DumpKeptIndex.cpp), as a load of our own format uses it.
@@ -97,7 +98,8 @@ private:
     std::shared_ptr<const DumpColumns> columns_;
     // A gzip run's access points, one index per file, and its compressed size.
     std::vector<std::shared_ptr<FrameIndex>> filePoints_;
-    std::string noIndexWhy_;  // when a fresh load has no index
+    std::string noIndexWhy_;         // when a fresh load has no index
+    bool pointsBackfilled_ = false;  // the files read before the run streamed have theirs
     std::uint64_t runBytes_ = 0;
     std::atomic<bool> streams_{false};  // the store streams
 };

@@ -394,6 +394,26 @@ bool GzParticleDataReader::finishPoints()
     return true;
 }
 
+bool GzParticleDataReader::recordPointsOf(const std::string& name, FrameIndex& points)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= accessSpacing_) {
+        if (fd >= 0)
+            ::close(fd);
+        return true;
+    }
+    GzipInflate inflate(fd);
+    inflate.recordPoints(&points.accessPoints, accessSpacing_);
+    bool ok = inflate.start();
+    while (ok && !inflate.ended() && inflate.error().empty()) {
+        if (stopWanted())
+            return false;
+        ok = inflate.read(nullptr, kInflateBlock) > 0 || inflate.ended();
+    }
+    return true;
+}
+
 std::size_t GzParticleDataReader::readBytes(char* destination, std::size_t capacity)
 {
     if (!streamOpen_)

@@ -81,6 +81,11 @@ protected:
     // Waits until the stream read to its end has the access points due;
     // false when the load was cancelled meanwhile.
     bool finishPoints();
+    // Inflates a gzip file of the run again with zlib to record its access
+    // points into `points`, as a stream would have once they were due;
+    // false when the load was cancelled meanwhile. A file too short for a
+    // point, or that cannot be read, is left without.
+    bool recordPointsOf(const std::string& name, FrameIndex& points);
 
 private:
     struct Block {

@@ -302,3 +302,43 @@ TEST(DumpStreaming, GzipPatternPointThatFailsToResumeFallsBackToTheStartOfItsFil
 }
 
 }  // namespace
+
+// A pattern whose first files foretell a run that fits (their text
+// compresses poorly, the later files' very well) streams only once the
+// later files are read: the files read before then get their access points.
+TEST(DumpStreaming, GzipFilesReadBeforeTheRunStreamedGetTheirPoints)
+{
+    TempDir dir;
+    const int first = 600, last = 3000;
+    std::vector<std::string> texts;
+    for (int f = 0; f < 16; ++f) {
+        std::string text;
+        if (f < 8) {
+            text = dumpFrame(f, first, Columns::Full);
+        } else {
+            std::ostringstream atoms;
+            atoms << "ITEM: TIMESTEP\n"
+                  << 1000 * f << "\nITEM: NUMBER OF ATOMS\n"
+                  << last << "\nITEM: BOX BOUNDS pp pp pp\n0 2\n-1 1\n0 4\nITEM: ATOMS id x y z\n";
+            for (int id = 1; id <= last; ++id)
+                atoms << id << " 0.5 0.5 0.5\n";
+            text = atoms.str();
+        }
+        if (f % 4 == 0)
+            texts.emplace_back();
+        texts.back() += text;
+    }
+    for (std::size_t file = 0; file < texts.size(); ++file)
+        dir.write(patternFile(4 * static_cast<int>(file), 9), gzipBytes(texts[file], 9));
+    const std::string name = dir.file("dump*.txt.gz");
+    const Expected e = loadInMemory(name);
+    DumpBudget budget(last, 6);
+    Loaded l;
+    ASSERT_TRUE(runLoad(l, name, true, {}, closePoints)) << l.failure;
+    ASSERT_NE(l.system.frameStore()->streaming(), nullptr);
+    for (int file : {0, 1})
+        EXPECT_GT((*l.dumpIndex->gzipFiles)[static_cast<std::size_t>(file)]->accessPoints.size(), 0u) << file;
+    EXPECT_EQ(l.system.buildDataReport(), e.report);
+    for (int f : {15, 7, 3, 0, 12, 6})
+        expectFrame(l, e, f);
+}
