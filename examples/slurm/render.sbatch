@@ -22,7 +22,7 @@
 
 set -euo pipefail
 
-run=${GRANULUX_RUN:-run.dat.gz}                  # EDIT: the run to render
+run=${GRANULUX_RUN:-run.dat.gz}                  # EDIT: the run to render (or a dump, or 'post/dump*.gz')
 descriptor=${GRANULUX_DESCRIPTOR:-}             # EDIT: its descriptor (.xml), or empty
 tasks=${GRANULUX_TASKS:-50}                     # EDIT: how many tasks share the frames
 out=${GRANULUX_OUT:-frames}                     # EDIT: the folder for images and film
