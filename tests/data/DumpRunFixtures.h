@@ -5,7 +5,6 @@
 
 #include "GzipBytes.h"
 #include "TestFiles.h"
-#include "data/GzParticleDataReader.h"
 #include "data/MemoryBudget.h"
 #include "data/ParticleDataReader.h"
 
@@ -81,12 +80,6 @@ inline std::string writeDump(const TempDir& dir, int frames, int first, Columns 
     if (perFile > 0)
         return dir.file(gzip ? "dump*.txt.gz" : "dump*.txt");
     return write(gzip ? "run.dump.gz" : "run.dump", text);
-}
-
-// Access points every 16 KB of text, so that small runs have many.
-inline void closePoints(ParticleDataReader& r)
-{
-    dynamic_cast<GzParticleDataReader&>(r).setAccessSpacing(16384);
 }
 
 inline int particlesAt(int frame, int first)

@@ -64,9 +64,7 @@ TEST_F(KeptDumpIndex, TheNextLoadStreamsFromItWithTheDataOfAWholeParse)
         SCOPED_TRACE(c.what);
         TempDir run;
         const std::string name = c.write(run);
-        KeptIndex::setWanted(false);
-        const Expected e = loadInMemory(name);
-        KeptIndex::setWanted(true);
+        const Expected e = loadKeepingNothing(name);
         LoadedRun first;
         loadRun(first, name, closePoints);
         ASSERT_EQ(first.loaded.failure, "");
@@ -223,14 +221,7 @@ TEST_F(KeptDumpIndex, APatternWhoseFilesChangedIsReadAgain)
     loadRun(failed, cut);
     EXPECT_NE(failed.loaded.failure, "");
     EXPECT_FALSE(fs::exists(indexOf(cut)));
-    const std::string whole = writeDump(dir, 40, 20, Columns::Full, 0);
-    Loaded cancelled;
-    runLoad(cancelled, whole, true, [](ParticleDataReader& r, LoadPhase phase, int frames) {
-        if (phase == LoadPhase::FrameCommitted && frames >= 3)
-            r.requestCancel();
-    });
-    ASSERT_LT(cancelled.system.frameCount(), 40);
-    EXPECT_FALSE(fs::exists(indexOf(whole)));
+    expectCancelledLoadKeepsNoIndex(writeDump(dir, 40, 20, Columns::Full, 0), 40);
     TempDir mixed;
     mixed.write("m0.txt", dumpFrame(0, 20, Columns::Full));
     mixed.write("m1.txt", gzipBytes(dumpFrame(1, 20, Columns::Full), 6));

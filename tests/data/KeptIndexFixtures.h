@@ -112,3 +112,24 @@ inline void patchSection(std::string& b, const std::string& tag, std::size_t off
     setNumber(b, at + 12 + offset, v, bytes);
     fixChecksum(b, at, at + 12 + number(b, at + 4, 8));
 }
+
+// A fresh load of the run cancelled at its third frame keeps no index.
+inline void expectCancelledLoadKeepsNoIndex(const std::string& name, int frames)
+{
+    Loaded cancelled;
+    runLoad(cancelled, name, true, [](ParticleDataReader& r, LoadPhase phase, int stored) {
+        if (phase == LoadPhase::FrameCommitted && stored >= 3)
+            r.requestCancel();
+    });
+    EXPECT_LT(cancelled.system.frameCount(), frames);
+    EXPECT_FALSE(fs::exists(indexOf(name)));
+}
+
+// The run loaded in memory by a load that keeps no index, to compare with.
+inline Expected loadKeepingNothing(const std::string& name)
+{
+    KeptIndex::setWanted(false);
+    Expected e = loadInMemory(name);
+    KeptIndex::setWanted(true);
+    return e;
+}

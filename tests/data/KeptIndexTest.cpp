@@ -23,9 +23,7 @@ TEST_F(KeptIndexTest, TheNextLoadOpensFromItWithTheDataOfAWholeParse)
         SCOPED_TRACE(quaternions ? "13 columns" : "12 columns");
         const int n = 40, frames = 17;
         const std::string name = dir.write(quaternions ? "q.dat" : "e.dat", variedRun(frames, n, quaternions));
-        KeptIndex::setWanted(false);
-        const Expected e = loadInMemory(name);
-        KeptIndex::setWanted(true);
+        const Expected e = loadKeepingNothing(name);
         double spacing = 0;
         {
             LoadedRun first;
@@ -221,13 +219,7 @@ TEST_F(KeptIndexTest, OnlyAWholeFreshParseIsKept)
     EXPECT_FALSE(fs::exists(indexOf(cut)));
 
     const std::string name = dir.write("run.dat", whole);
-    Loaded cancelled;
-    runLoad(cancelled, name, true, [](ParticleDataReader& r, LoadPhase phase, int frames) {
-        if (phase == LoadPhase::FrameCommitted && frames >= 3)
-            r.requestCancel();
-    });
-    ASSERT_LT(cancelled.system.frameCount(), 30);
-    EXPECT_FALSE(fs::exists(indexOf(name)));
+    expectCancelledLoadKeepsNoIndex(name, 30);
 
     const std::string more = dir.write("more.dat", whole);
     Loaded appended;
@@ -255,12 +247,7 @@ TEST_F(KeptIndexTest, AGzipRunKeepsItsAccessPoints)
 {
     const int n = 400, frames = 30;
     const std::string name = dir.write("run.dat.gz", gzipBytes(variedRun(frames, n, true), 6));
-    const auto closePoints = [](ParticleDataReader& r) {
-        dynamic_cast<GzParticleDataReader&>(r).setAccessSpacing(16384);
-    };
-    KeptIndex::setWanted(false);
-    const Expected e = loadInMemory(name);
-    KeptIndex::setWanted(true);
+    const Expected e = loadKeepingNothing(name);
     LoadedRun first;
     loadRun(first, name, closePoints);
     ASSERT_EQ(first.loaded.failure, "");

@@ -59,6 +59,12 @@ inline std::vector<float> frameValues(const ParticleSystem& system, int frame)
     return values;
 }
 
+// Access points every 16 KB of text, so that small runs have many.
+inline void closePoints(ParticleDataReader& r)
+{
+    dynamic_cast<GzParticleDataReader&>(r).setAccessSpacing(16384);
+}
+
 // A load that keeps every frame, taken apart before the streamed load
 // replaces the process's frame store.
 struct Expected {

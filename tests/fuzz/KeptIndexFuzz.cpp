@@ -52,36 +52,23 @@ void writeGzip(const std::string& path, const std::string& text)
     gzclose(out);
 }
 
-// The small dump, plain or gzip.
-const std::string& dumpFile(bool gzip)
+// The small run of our format or dump, plain or gzip, written once.
+const std::string& inputFile(bool dump, bool gzip)
 {
-    static const std::string plain = [] {
+    static std::string paths[2][2];
+    std::string& path = paths[dump ? 1 : 0][gzip ? 1 : 0];
+    if (path.empty()) {
         keepIndexes();
-        return writeInput("run.dump", dumpText());
-    }();
-    static const std::string packed = [] {
-        keepIndexes();
-        const std::string path = inputFolder() + "/run.dump.gz";
-        writeGzip(path, dumpText());
-        return path;
-    }();
-    return gzip ? packed : plain;
-}
-
-// The small run as plain text, or gzip for an index with access points.
-const std::string& runFile(bool gzip)
-{
-    static const std::string plain = [] {
-        keepIndexes();
-        return writeInput("run.dat", runText());
-    }();
-    static const std::string packed = [] {
-        keepIndexes();
-        const std::string path = inputFolder() + "/run.dat.gz";
-        writeGzip(path, runText());
-        return path;
-    }();
-    return gzip ? packed : plain;
+        const std::string name = dump ? "run.dump" : "run.dat";
+        const std::string text = dump ? dumpText() : runText();
+        if (gzip) {
+            path = inputFolder() + "/" + name + ".gz";
+            writeGzip(path, text);
+        } else {
+            path = writeInput(name, text);
+        }
+    }
+    return path;
 }
 
 }  // namespace
@@ -92,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     if (!KeptIndex::decode(inputText(data, size), kept, why))
         return 0;
-    const std::string& run = kept.dump ? dumpFile(kept.gzip) : runFile(kept.gzip);
+    const std::string& run = inputFile(kept.dump != nullptr, kept.gzip);
     kept.index->fileName = run;
     if (!fileIdentity(run, kept.index->identity))
         return 0;
