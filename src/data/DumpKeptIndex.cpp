@@ -92,6 +92,10 @@ void DumpReader::keepDumpIndex(ParticleSystem& system, const std::string& name)
     }
     KeptRun run;
     run.index->fileName = absoluteName(name);
+    if (run.index->fileName.empty()) {
+        addNotice("Its index could not be kept: the run's absolute name cannot be told.");
+        return;
+    }
     run.index->identity = runIdentity(*index_->files);
     run.gzip = index_->gzipFiles != nullptr;
     run.dump = std::make_shared<KeptDump>();
@@ -100,8 +104,10 @@ void DumpReader::keepDumpIndex(ParticleSystem& system, const std::string& name)
     dump.skipped = skipped_;
     {
         std::lock_guard<DataLock> hold(dataLock);
-        if (system.frameCount() != index_->frames() || system.particleCount() <= 0)
+        if (system.particleCount() <= 0) {
+            addNotice("Its index is not kept: the run holds no particles.");
             return;
+        }
         for (int i = 0; i < system.particleCount(); ++i) {
             const ParticleRecord& r = system.record(i);
             dump.ids.push_back(r.id);
@@ -110,6 +116,5 @@ void DumpReader::keepDumpIndex(ParticleSystem& system, const std::string& name)
         }
         run.particleSpacing = system.particleSpacing();
     }
-    if (!run.index->fileName.empty())
-        keepRun(run);
+    keepRun(run);
 }

@@ -4,18 +4,14 @@
 #include "data/WriteAll.h"
 
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
-#include <type_traits>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 

@@ -214,14 +214,21 @@ TEST_F(KeptDumpIndex, APatternWhoseFilesChangedIsReadAgain)
                       "): the file was read again and its index rebuilt.  Its index is kept for the next load.");
     }
 
-    // A load cancelled or failing keeps nothing; files that mix plain and
-    // gzip text keep no index, and say why.
+    // A load cancelled or failing keeps nothing; a run without atoms and
+    // files that mix plain and gzip text keep no index, and say why.
     const std::string cut = dir.write("cut.dump", dumpFrame(0, 20, Columns::Full) + "ITEM: TIMESTEP\n");
     LoadedRun failed;
     loadRun(failed, cut);
     EXPECT_NE(failed.loaded.failure, "");
     EXPECT_FALSE(fs::exists(indexOf(cut)));
     expectCancelledLoadKeepsNoIndex(writeDump(dir, 40, 20, Columns::Full, 0), 40);
+    const std::string empty = dir.write("empty.dump",
+                                        "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n0\n"
+                                        "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n");
+    LoadedRun atomless;
+    loadRun(atomless, empty);
+    EXPECT_EQ(atomless.notice, "Its index is not kept: the run holds no particles.");
+    EXPECT_FALSE(fs::exists(indexOf(empty)));
     TempDir mixed;
     mixed.write("m0.txt", dumpFrame(0, 20, Columns::Full));
     mixed.write("m1.txt", gzipBytes(dumpFrame(1, 20, Columns::Full), 6));
