@@ -4,8 +4,10 @@
 #include <utility>
 
 // Zero-filled memory for the large arrays of a load. Large blocks are mapped
-// directly on a huge-page boundary: fresh pages cost nothing to zero, and
-// huge pages spare one page fault per 4 KiB touched.
+// directly: fresh pages cost nothing to zero, and a freed block goes back to
+// the system at once. No huge pages: on a virtual machine that hands free
+// memory back to its host, each fresh 2 MiB page costs the host's faults for
+// all of it, ten times what small pages cost (0.9 s against 0.07 s for 128 MB).
 void* allocateZeroed(std::size_t bytes);  // null when memory is exhausted
 void freeZeroed(void* block, std::size_t bytes);
 
