@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
-// The rotation by `angle` radians about the unit axis (x, y, z), as glRotate
-// makes it; row-major, so a vector v turns into r * v.
-inline void axisRotation(double angle, double x, double y, double z, double (&r)[3][3])
+// The rotation with the given cosine and sine about the unit axis (x, y, z),
+// as glRotate makes it; row-major, so a vector v turns into r * v.
+inline void rotationFromCosSin(double c, double s, double x, double y, double z, double (&r)[3][3])
 {
-    double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
+    double k = 1.0 - c;
     r[0][0] = x * x * k + c;
     r[0][1] = x * y * k - z * s;
     r[0][2] = x * z * k + y * s;
@@ -16,4 +17,60 @@ inline void axisRotation(double angle, double x, double y, double z, double (&r)
     r[2][0] = x * z * k - y * s;
     r[2][1] = y * z * k + x * s;
     r[2][2] = z * z * k + c;
+}
+
+// The rotation by `angle` radians about the unit axis (x, y, z).
+inline void axisRotation(double angle, double x, double y, double z, double (&r)[3][3])
+{
+    rotationFromCosSin(std::cos(angle), std::sin(angle), x, y, z, r);
+}
+
+// Sine and cosine of an angle in degrees, to double precision, inline: a load
+// turns every particle of every frame, and the library's pair costs a fifth
+// of a row's parse. The angle is brought exactly into [-45, 45] degrees;
+// there the Taylor series to the 17th power is short of a double's last bit.
+inline void sinCosDegrees(double degrees, double& s, double& c)
+{
+    if (!(std::abs(degrees) < 1e9)) {
+        double radians = degrees * (std::numbers::pi / 180.0);
+        s = std::sin(radians);
+        c = std::cos(radians);
+        return;
+    }
+    // The nearest whole number of right angles, rounded by the addition.
+    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+    const double k = (degrees * (1.0 / 90.0) + kRound) - kRound;
+    const double x = (degrees - 90.0 * k) * (std::numbers::pi / 180.0);
+    const double x2 = x * x;
+    const double sine =
+        x + x * x2 *
+                (-1.0 / 6 +
+                 x2 * (1.0 / 120 +
+                       x2 * (-1.0 / 5040 +
+                             x2 * (1.0 / 362880 +
+                                   x2 * (-1.0 / 39916800 +
+                                         x2 * (1.0 / 6227020800 +
+                                               x2 * (-1.0 / 1307674368000 + x2 * (1.0 / 355687428096000))))))));
+    const double cosine =
+        1.0 + x2 * (-1.0 / 2 +
+                    x2 * (1.0 / 24 +
+                          x2 * (-1.0 / 720 +
+                                x2 * (1.0 / 40320 +
+                                      x2 * (-1.0 / 3628800 +
+                                            x2 * (1.0 / 479001600 +
+                                                  x2 * (-1.0 / 87178291200 + x2 * (1.0 / 20922789888000))))))));
+    switch (static_cast<long long>(k) & 3) {
+    case 0: s = sine, c = cosine; break;
+    case 1: s = cosine, c = -sine; break;
+    case 2: s = -sine, c = -cosine; break;
+    default: s = -cosine, c = sine; break;
+    }
+}
+
+// The rotation by `degrees` about the unit axis (x, y, z).
+inline void degreeRotation(double degrees, double x, double y, double z, double (&r)[3][3])
+{
+    double s, c;
+    sinCosDegrees(degrees, s, c);
+    rotationFromCosSin(c, s, x, y, z, r);
 }

@@ -21,12 +21,8 @@ constexpr std::int64_t kDenseIds = 1 << 20;
 
 Orientation orientationOfRow(const float* row)
 {
-    const float* q = row + kDumpQuat;
-    double norm = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] + double(q[3]) * q[3]);
-    float unit[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a zero quaternion reads as no rotation
-    if (norm > 0)
-        for (int c = 0; c < 4; ++c)
-            unit[c] = static_cast<float>(q[c] / norm);
+    float unit[4];
+    unitQuaternion(row + kDumpQuat, unit);
     return orientationFromQuaternion(unit);
 }
 

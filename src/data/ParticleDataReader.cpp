@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
-#include <numbers>
 #include <semaphore>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -141,13 +140,10 @@ std::size_t blockCut(const char* text, std::size_t size, std::size_t limit)
 // as ParticleRecord::appendFrame takes.
 void storedRow(const float* r, bool quaternions, float* out)
 {
-    float q[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a zero quaternion reads as no rotation
+    float q[4];
     const float* rates;
     if (quaternions) {
-        double norm = std::sqrt(double(r[3]) * r[3] + double(r[4]) * r[4] + double(r[5]) * r[5] + double(r[6]) * r[6]);
-        if (norm > 0)
-            for (int c = 0; c < 4; ++c)
-                q[c] = static_cast<float>(r[3 + c] / norm);
+        unitQuaternion(r + 3, q);
         rates = r + 7;
     } else {
         quaternionFromEuler({r[3], r[4], r[5]}, q);
@@ -166,7 +162,7 @@ void orientRow(const float* orientation, Vec3& spin, Vec3& normal, bool turnSpin
 {
     const float* o = orientation;
     double r[3][3];
-    axisRotation(o[0] * std::numbers::pi / 180.0, o[1], o[2], o[3], r);
+    degreeRotation(o[0], o[1], o[2], o[3], r);
     normal = {static_cast<float>(r[0][1]), static_cast<float>(r[1][1]), static_cast<float>(r[2][1])};
     if (!turnSpin)
         return;
@@ -601,12 +597,8 @@ bool ParticleDataReader::commitFrame(ParticleSystem& system, int n, bool quatern
         Vec3 position{r[0], r[1], r[2]};
         int written;
         if (quaternions) {
-            double norm =
-                std::sqrt(double(r[3]) * r[3] + double(r[4]) * r[4] + double(r[5]) * r[5] + double(r[6]) * r[6]);
-            float q[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // a zero quaternion reads as no rotation
-            if (norm > 0)
-                for (int c = 0; c < 4; ++c)
-                    q[c] = static_cast<float>(r[3 + c] / norm);
+            float q[4];
+            unitQuaternion(r + 3, q);
             written = record.appendFrame(position, q, {r[7], r[8], r[9]}, {r[10], r[11], r[12]});
         } else {
             written = record.appendFrameEuler(position, {r[3], r[4], r[5]}, {r[6], r[7], r[8]}, {r[9], r[10], r[11]});
@@ -727,6 +719,15 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
     const int columns = quaternions ? 13 : 12;
     const std::size_t limit = lineLimit();
     StoreState state{system.frameCount()};
+    // Each row's column, read once: the records are too large to visit per row.
+    std::vector<int> columnOf;
+    try {
+        columnOf.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
+    }
+    for (int i = 0; i < n; ++i)
+        columnOf[static_cast<std::size_t>(i)] = system.record(i).index;
     // Frame by frame positions: a header line, then n particle lines.
     int assembling = state.stored + 1;  // the frame whose rows come next
     bool expectHeader = atEnd();
@@ -900,7 +901,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
                 arrays = store->arrays(assembling);
                 tally = DataMaximaTally();
             }
-            const int column = system.record(row).index;
+            const int column = columnOf[static_cast<std::size_t>(row)];
             putRow(arrays, column, r);
             arrays.angularVelocities[column] = {r[16], r[17], r[18]};  // as turned by the parse
             arrays.normals[column] = {r[13], r[14], r[15]};

@@ -23,9 +23,10 @@ Orientation orientationFromQuaternion(const float q[4])
         double x = q[1], y = q[2], z = q[3];
         double s = std::sqrt(x * x + y * y + z * z);
         if (s > 0.0) {
-            o.x = static_cast<float>(x / s);
-            o.y = static_cast<float>(y / s);
-            o.z = static_cast<float>(z / s);
+            const double inverse = 1.0 / s;
+            o.x = static_cast<float>(x * inverse);
+            o.y = static_cast<float>(y * inverse);
+            o.z = static_cast<float>(z * inverse);
             return o;
         }
     }
@@ -33,6 +34,18 @@ Orientation orientationFromQuaternion(const float q[4])
     o.y = 1.0f;
     o.z = 0.0f;
     return o;
+}
+
+void unitQuaternion(const float w[4], float unit[4])
+{
+    double norm = std::sqrt(double(w[0]) * w[0] + double(w[1]) * w[1] + double(w[2]) * w[2] + double(w[3]) * w[3]);
+    if (!(norm > 0)) {
+        unit[0] = 1.0f, unit[1] = unit[2] = unit[3] = 0.0f;
+        return;
+    }
+    const double inverse = 1.0 / norm;
+    for (int c = 0; c < 4; ++c)
+        unit[c] = static_cast<float>(w[c] * inverse);
 }
 
 void quaternionFromEuler(const Vec3& angles, float q[4])

@@ -77,5 +77,8 @@ void copyRecordState(const ParticleRecord& from, ParticleRecord& to);
 
 // Quaternion (w, x, y, z) to angle in degrees and unit axis.
 Orientation orientationFromQuaternion(const float quaternion[4]);
+// A quaternion as a file writes it, scaled to unit length; a zero one reads
+// as no rotation.
+void unitQuaternion(const float written[4], float unit[4]);
 // Rotation about x by a, then y by b, then z by c (radians) as (w, x, y, z).
 void quaternionFromEuler(const Vec3& angles, float quaternion[4]);

@@ -1,8 +1,10 @@
+#include "data/AxisRotation.h"
 #include "data/DataMaxima.h"
 #include "data/FrameStore.h"
 #include "data/ParticleRecord.h"
 #include "data/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -53,6 +55,32 @@ TEST(Orientation, FromEulerAnglesTurnsAboutXThenTheTurnedYThenZ)
     quaternionFromEuler({kPi / 2, kPi / 2, 0}, q);
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(q[c], 0.5f, 1e-6) << c;
+}
+
+// The inline sine and cosine of a load agree with the library to the last
+// bits of a double over every quadrant, negative and large angles included;
+// an angle beyond its exact reduction, or no number, goes to the library.
+TEST(Orientation, SinCosDegreesMatchesTheLibrary)
+{
+    const double angles[] = {0,    30,   45,    45.0000001, 89.99999, 90,   135,   180,   225.5,
+                             270,  315,  359.9, 360,        -90,      -135, -0.01, 720.25, 1e6 + 0.3,
+                             1e10, -1e12};
+    for (double degrees : angles) {
+        SCOPED_TRACE(degrees);
+        double s, c;
+        sinCosDegrees(degrees, s, c);
+        // The library's own reduction of a rounded radian value is the looser of the two.
+        const double radians = degrees * (std::numbers::pi / 180.0);
+        const double tolerance = 4e-16 * std::max(1.0, std::abs(radians));
+        EXPECT_NEAR(s, std::sin(radians), tolerance);
+        EXPECT_NEAR(c, std::cos(radians), tolerance);
+    }
+    double s, c;
+    sinCosDegrees(std::nan(""), s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+    sinCosDegrees(90, s, c);
+    EXPECT_EQ(s, 1.0);
+    EXPECT_EQ(c, 0.0);
 }
 
 TEST(FrameStore, ReservesFrameZeroAndGrowsOnWrite)
