@@ -25,6 +25,21 @@ inline void axisRotation(double angle, double x, double y, double z, double (&r)
     rotationFromCosSin(std::cos(angle), std::sin(angle), x, y, z, r);
 }
 
+// Taylor terms, by powers of x^2, of (sin(x) / x - 1) / x^2 and (cos(x) - 1) / x^2.
+inline constexpr double kSineTerms[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                                        -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+inline constexpr double kCosineTerms[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
+                                          -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+
+// t[0] + t[1] x2 + t[2] x2^2 + ..., by Horner's rule.
+inline double seriesIn(const double (&t)[8], double x2)
+{
+    double sum = t[7];
+    for (int i = 6; i >= 0; --i)
+        sum = t[i] + x2 * sum;
+    return sum;
+}
+
 // Sine and cosine of an angle in degrees, to double precision, inline: a load
 // turns every particle of every frame, and the library's pair costs a fifth
 // of a row's parse. The angle is brought exactly into [-45, 45] degrees;
@@ -42,23 +57,8 @@ inline void sinCosDegrees(double degrees, double& s, double& c)
     const double k = (degrees * (1.0 / 90.0) + kRound) - kRound;
     const double x = (degrees - 90.0 * k) * (std::numbers::pi / 180.0);
     const double x2 = x * x;
-    const double sine =
-        x + x * x2 *
-                (-1.0 / 6 +
-                 x2 * (1.0 / 120 +
-                       x2 * (-1.0 / 5040 +
-                             x2 * (1.0 / 362880 +
-                                   x2 * (-1.0 / 39916800 +
-                                         x2 * (1.0 / 6227020800 +
-                                               x2 * (-1.0 / 1307674368000 + x2 * (1.0 / 355687428096000))))))));
-    const double cosine =
-        1.0 + x2 * (-1.0 / 2 +
-                    x2 * (1.0 / 24 +
-                          x2 * (-1.0 / 720 +
-                                x2 * (1.0 / 40320 +
-                                      x2 * (-1.0 / 3628800 +
-                                            x2 * (1.0 / 479001600 +
-                                                  x2 * (-1.0 / 87178291200 + x2 * (1.0 / 20922789888000))))))));
+    const double sine = x + x * x2 * seriesIn(kSineTerms, x2);
+    const double cosine = 1.0 + x2 * seriesIn(kCosineTerms, x2);
     switch (static_cast<long long>(k) & 3) {
     case 0: s = sine, c = cosine; break;
     case 1: s = cosine, c = -sine; break;

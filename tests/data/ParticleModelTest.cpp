@@ -62,9 +62,8 @@ TEST(Orientation, FromEulerAnglesTurnsAboutXThenTheTurnedYThenZ)
 // an angle beyond its exact reduction, or no number, goes to the library.
 TEST(Orientation, SinCosDegreesMatchesTheLibrary)
 {
-    const double angles[] = {0,    30,   45,    45.0000001, 89.99999, 90,   135,   180,   225.5,
-                             270,  315,  359.9, 360,        -90,      -135, -0.01, 720.25, 1e6 + 0.3,
-                             1e10, -1e12};
+    const double angles[] = {0,   30,    45,  45.0000001, 89.99999, 90,    135,    180,       225.5, 270,
+                             315, 359.9, 360, -90,        -135,     -0.01, 720.25, 1e6 + 0.3, 1e10,  -1e12};
     for (double degrees : angles) {
         SCOPED_TRACE(degrees);
         double s, c;
