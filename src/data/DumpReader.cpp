@@ -7,7 +7,6 @@
 #include "data/MemoryBudget.h"
 #include "data/NumberParse.h"
 #include "data/ParticleSystem.h"
-#include "data/TwoHalves.h"
 
 #include <algorithm>
 #include <climits>
@@ -166,18 +165,27 @@ int DumpReader::parseAtomRange(const DumpColumns& columns, const Header& header,
 // reported, as a serial parse would.
 bool DumpReader::parseGathered(const DumpColumns& columns, const Header& header, int first, int last, DumpFrame& frame)
 {
-    struct Half {
-        bool failed = false;
-        std::string error;
-    } low, high;
-    inTwoHalves(first, last, kParallelAtoms, [&](int from, int to) {
-        Half& half = from == first ? low : high;
-        half.failed = parseAtomRange(columns, header, first, from, to, frame, half.error) < to;
-    });
-    if (low.failed)
-        return parseFailure(low.error);
-    if (high.failed)
-        return parseFailure(high.error);
+    const int middle = last - first >= kParallelAtoms ? first + (last - first) / 2 : last;
+    std::string lowError, highError;
+    int highBad = last;
+    std::thread helper;
+    if (middle < last) {
+        try {
+            helper =
+                std::thread([&] { highBad = parseAtomRange(columns, header, first, middle, last, frame, highError); });
+        } catch (const std::system_error&) {
+            // No helper to be had: this thread parses both halves.
+        }
+    }
+    const int lowBad = parseAtomRange(columns, header, first, first, middle, frame, lowError);
+    if (helper.joinable())
+        helper.join();
+    else if (middle < last && lowBad == middle)
+        highBad = parseAtomRange(columns, header, first, middle, last, frame, highError);
+    if (lowBad < middle)
+        return parseFailure(lowError);
+    if (highBad < last)
+        return parseFailure(highError);
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include "data/ParticleSpacing.h"
 #include "data/ParticleSystem.h"
 #include "data/TextFrameSource.h"
-#include "data/TwoHalves.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,9 +40,6 @@ void lowerThreadPriority()
 }
 
 constexpr std::size_t kBlockSize = 1 << 20;
-// Lines of the first frame gathered at a time, and the least parsed in two halves.
-constexpr std::size_t kFirstFrameBatch = 65536;
-constexpr int kParallelFirstRows = 4096;
 // Particles turned by one thread between two looks at the cancel flag.
 constexpr int kOrientTile = 1024;
 constexpr float kDefaultRadius = 0.005591f;
@@ -442,8 +438,14 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     // The first particle line's token count chooses the layout of the file.
     bool quaternions = countTokens(line) == 13;
     FirstFrame first;
-    if (!readFirstFrame(first, quaternions ? 13 : 12, firstSpan))
-        return fail("Not enough memory for the first frame");
+    while (!startsWithStar(line) && !atEnd()) {
+        float* row = first.nextRow();
+        if (!row)
+            return fail("Not enough memory for the first frame");
+        parseRow(line, quaternions ? 13 : 12, row);
+        firstSpan.end = lineOffset() + line.size();
+        readLine();
+    }
     if (inputDamaged_)
         return fail("\"" + name + "\" is damaged inside its first frame");
     int n = first.rows();
@@ -471,41 +473,6 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     finishInput();
     close();
     keepIndex(system);
-    return true;
-}
-
-// The first frame's rows, up to the next header. Lines are gathered a batch
-// at a time and each batch parsed in two halves at once: the first frame is
-// counted before anything else can run beside it. False when memory runs out.
-bool ParticleDataReader::readFirstFrame(FirstFrame& first, int columns, FrameSpan& span)
-{
-    std::vector<char> text;
-    std::vector<std::size_t> starts;
-    std::vector<float*> rows;
-    try {
-        while (!startsWithStar(line) && !atEnd()) {
-            text.clear();
-            starts.assign(1, 0);
-            rows.clear();
-            while (rows.size() < kFirstFrameBatch && !startsWithStar(line) && !atEnd()) {
-                float* row = first.nextRow();
-                if (!row)
-                    return false;
-                rows.push_back(row);
-                text.insert(text.end(), line.begin(), line.end());
-                starts.push_back(text.size());
-                span.end = lineOffset() + line.size();
-                readLine();
-            }
-            const int least = parallelParse_ ? kParallelFirstRows : INT_MAX;
-            inTwoHalves(0, static_cast<int>(rows.size()), least, [&](int from, int to) {
-                for (auto k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k)
-                    parseRow(std::string_view(text.data() + starts[k], starts[k + 1] - starts[k]), columns, rows[k]);
-            });
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     return true;
 }
 

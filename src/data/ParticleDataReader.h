@@ -230,7 +230,6 @@ private:
         bool failed = false;
         bool cancelled = false;
     };
-    bool readFirstFrame(FirstFrame& first, int columns, FrameSpan& span);
     bool readFrames(ParticleSystem& system, int n, bool quaternions, FirstFrame& first, double firstTime);
     bool readFramesParallel(ParticleSystem& system, int n, bool quaternions, FirstFrame& first, double firstTime);
     bool storeFrame(ParticleSystem& system, int n, bool quaternions, FramePipe::Frame& frame, StoreState& state);

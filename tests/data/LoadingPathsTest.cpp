@@ -322,9 +322,6 @@ TEST_F(LoadingPaths, ParallelParseGivesTheFramesOfTheSerialOne)
     expectSameAsBefore(dir.write("twelve.dat", twelve.substr(4)));
     expectSameAsBefore(dir.write("varied.dat.gz", gzipBytes(text, 1)));
     expectSameAsBefore(dir.write("crlf.dat.gz", gzipBytes(crlf, 9)));
-    // A first frame of more than one batch, and one of every kind of line.
-    expectSameAsBefore(dir.write("wide.dat", variedRun(2, 70000, 9)));
-    expectSameAsBefore(dir.write("kinds.dat", everyKindOfLine(2, 6000, 1)));
 }
 
 // A frame split across blocks at every kind of edge: the file shifted by one
