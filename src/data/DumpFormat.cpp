@@ -1,6 +1,7 @@
 #include "data/DumpFormat.h"
 
 #include "data/NumberParse.h"
+#include "data/ParticleRecord.h"
 
 #include <algorithm>
 #include <array>
@@ -183,6 +184,11 @@ DumpAtomFault parseDumpAtom(std::string_view text, const DumpColumns& columns, c
     }
     if (columns.diameters)
         row[kDumpRadius] *= 0.5f;
+    // Turned into the stored angle and axis here, on the parsing threads.
+    float unit[4];
+    unitQuaternion(row + kDumpQuat, unit);
+    const Orientation o = orientationFromQuaternion(unit);
+    row[kDumpQuat] = o.angle, row[kDumpQuat + 1] = o.x, row[kDumpQuat + 2] = o.y, row[kDumpQuat + 3] = o.z;
     return row[kDumpRadius] < 0 ? DumpAtomFault::NegativeRadius : DumpAtomFault::None;
 }
 

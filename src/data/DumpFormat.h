@@ -13,7 +13,7 @@
 // Where a column's number goes in a parsed atom row.
 enum DumpSlot : int {
     kDumpX = 0,         // x y z
-    kDumpQuat = 3,      // w, i, j, k
+    kDumpQuat = 3,      // w, i, j, k as read; angle (degrees) and unit axis once parsed
     kDumpVelocity = 7,  // vx vy vz
     kDumpOmega = 10,    // omegax omegay omegaz
     kDumpRadius = 13,

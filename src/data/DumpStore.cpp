@@ -12,19 +12,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
 constexpr float kDefaultRadius = 0.005591f;
 // Ids below this, or below a few times the particle count, use the table.
 constexpr std::int64_t kDenseIds = 1 << 20;
-
-Orientation orientationOfRow(const float* row)
-{
-    float unit[4];
-    unitQuaternion(row + kDumpQuat, unit);
-    return orientationFromQuaternion(unit);
-}
 
 // A type column read as a float may hold any finite value; beyond the int
 // range the conversion itself would be undefined.
@@ -161,13 +155,8 @@ void DumpStore::nameNewParticles(const DumpFrame& frame)
 
 void storeDumpRow(const FrameArrays& a, int column, const float* row)
 {
-    const Orientation o = orientationOfRow(row);
     a.positions[column] = Vec3{row[kDumpX], row[kDumpX + 1], row[kDumpX + 2]};
-    float* stored = a.orientations + 4 * column;
-    stored[0] = o.angle;
-    stored[1] = o.x;
-    stored[2] = o.y;
-    stored[3] = o.z;
+    std::memcpy(a.orientations + 4 * column, row + kDumpQuat, 4 * sizeof(float));
     a.velocities[column] = Vec3{row[kDumpVelocity], row[kDumpVelocity + 1], row[kDumpVelocity + 2]};
     a.angularVelocities[column] = Vec3{row[kDumpOmega], row[kDumpOmega + 1], row[kDumpOmega + 2]};
     a.present[column] = 1;
@@ -176,11 +165,13 @@ void storeDumpRow(const FrameArrays& a, int column, const float* row)
 void DumpStore::commit(const DumpFrame& frame, int frameIndex)
 {
     FrameArrays a = system_.frameStore()->arrays(frameIndex);
+    DataMaximaTally tally;
     for (int k = 0; k < frame.count; ++k) {
         const int c = columns_[static_cast<std::size_t>(k)];
         storeDumpRow(a, c, frame.rows.data() + static_cast<std::size_t>(k) * kDumpRowWidth);
-        raiseDataMaxima(a.positions[c], a.velocities[c], a.angularVelocities[c]);
+        tally.raise(a.positions[c], a.velocities[c], a.angularVelocities[c]);
     }
+    raiseDataMaxima(tally);
 }
 
 bool DumpStore::store(const DumpFrame& frame)
