@@ -41,9 +41,9 @@ inline double seriesIn(const double (&t)[8], double x2)
 }
 
 // Sine and cosine of an angle in degrees, to double precision, inline: a load
-// turns every particle of every frame, and the library's pair costs a fifth
-// of a row's parse. The angle is brought exactly into [-45, 45] degrees;
-// there the Taylor series to the 17th power is short of a double's last bit.
+// turns every particle of every frame, and the library's pair costs twice
+// this. The angle is brought exactly into [-45, 45] degrees; there the
+// Taylor series to the 17th power is short of a double's last bit.
 inline void sinCosDegrees(double degrees, double& s, double& c)
 {
     if (!(std::abs(degrees) < 1e9)) {
