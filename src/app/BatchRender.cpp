@@ -143,9 +143,18 @@ private:
             if (!pass.failure().empty())
                 passFailure_ = what + " stopped: " + pass.failure();
         };
-        // The stored settings apply, but a batch run never changes them.
-        FileSettingsStore settings(FileSettingsStore::defaultFolder());
-        view_->settingsStore = &settings;
+        // A batch picture depends on its command line alone, unless it
+        // names a settings file to start from; it never changes one.
+        std::optional<FileSettingsStore> settings;
+        if (request_.settingsFile) {
+            std::error_code failed;
+            if (!std::filesystem::is_regular_file(*request_.settingsFile, failed)) {
+                log_ << "granulux: -settings: \"" << *request_.settingsFile << "\" is not a settings file.\n";
+                return false;
+            }
+            settings.emplace(FileSettingsStore::ofFile(*request_.settingsFile));
+            view_->settingsStore = &*settings;
+        }
         view_->InitGL(*window_, *surface_);
         view_->settingsStore = nullptr;
         log_ << unusableSettingsMessage(view_->unusableSettings);
@@ -154,7 +163,8 @@ private:
         return true;
     }
 
-    // A white background, two fixed lights and the finest shapes.
+    // A white background, two fixed lights and the finest shapes unless
+    // the command line says otherwise.
     void setUpBatchGL()
     {
         renderSettings.backgroundColor = {1, 1, 1};
@@ -163,7 +173,7 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-        geometryQuality = 4;
+        geometryQuality = request_.quality.value_or(4);
     }
 
     // False when the file could not be read to its end; the frames read
@@ -217,26 +227,29 @@ private:
         return false;
     }
 
-    // Velocity colours and vectors; textures only for films of several
-    // frames. The camera frames the run unless the command line placed it:
-    // a stored camera belongs to whatever run was viewed last.
+    // Velocity colours and vectors unless the command line chose others;
+    // textures only for films of several frames. The camera frames the run
+    // unless the command line placed it; the maxima and the depth range
+    // come from the run either way.
     void chooseOptions()
     {
         SceneView& view = *view_;
         ParticleSystem& system = view.particleSystem;
-        if (!request_.camera)
-            view.OnCommand(kAutoSetSceneOptions);
+        view.OnCommand(kAutoSetSceneOptions);
+        if (request_.camera)
+            view.camera.SetFree(request_.camera->eye, request_.camera->target);
         view.showOverlay = false;
         system.setOption(kUseTextures, 0);
-        system.setOption(kUseLighting, 1);
-        system.setOption(kDrawTransVectors, 1);
-        system.setColorScheme(2);
+        system.setOption(kUseLighting, request_.lightsOff ? 0 : 1);
+        chooseVectors(system);
+        if (request_.color == ColorRequest::None)
+            system.setColorScheme(2);
         int maximum = batch_.maxFrames > 0 ? batch_.maxFrames : system.frameCount();
         chooseFrames(std::min(maximum, system.frameCount()));
         // Decided by the whole run, so that every shard draws alike.
-        if (maximum > 1)
+        if (maximum > 1 && !request_.noTextures)
             system.setOption(kUseTextures, 1);
-        if (request_.textureFile && view.LoadTextureMap(*request_.textureFile))
+        if (request_.textureFile && view.LoadTextureMap(*request_.textureFile) && !request_.noTextures)
             system.setOption(kUseTextures, 1);
         // As the menu entry would, after lighting is settled.
         if (batch_.shader)
@@ -249,6 +262,15 @@ private:
         // pictures; a film starts where the flight ends.
         while (view.camera.stepsLeft > 0)
             view.camera.Prepare();
+    }
+
+    // Velocity arrows, or exactly the kinds the command line asked for.
+    void chooseVectors(ParticleSystem& system)
+    {
+        const VectorToggles& v = request_.vectors;
+        system.setOption(kDrawTransVectors, v.given ? v.translational : 1);
+        system.setOption(kDrawRotVectors, v.given && v.rotational);
+        renderSettings.drawNormals = v.given && v.normals;
     }
 
     // The part of the run's `total` frames this run renders; the images keep

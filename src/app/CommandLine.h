@@ -36,6 +36,10 @@ struct VectorToggles {
     bool translational = false;
     bool rotational = false;
     bool normals = false;
+    // "-vector 0": every kind off before the toggles; any "-vector" at all
+    // makes a batch run draw exactly the kinds asked for.
+    bool noneFirst = false;
+    bool given = false;
     bool operator==(const VectorToggles&) const = default;
 };
 
@@ -127,6 +131,17 @@ struct CommandLineRequest {
     std::optional<std::uint64_t> memoryBudget;
     // Keep the run's index in the cache folder and open from it (one run).
     bool keepIndex = false;
+    // The world axis shown upwards (0, 1, 2), for this run.
+    std::optional<int> upAxis;
+    // A settings file a batch run starts from; without it a batch run
+    // depends on nothing but its command line, run and descriptor.
+    std::optional<std::string> settingsFile;
+    // Textures off ("-notex"); the shapes' quality 0..4 ("-quality").
+    bool noTextures = false;
+    std::optional<int> quality;
+    // The colour bar and the time in the picture.
+    bool legend = false;
+    bool timeLabel = false;
 
     // Applied to the view at once, so they hold even when processing stops
     // early ("-noascii" also turns the view's write-ASCII switch off).

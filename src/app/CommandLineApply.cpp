@@ -31,6 +31,11 @@ void placeCone(SceneView& view, const SprayConeRequest& cone)
 
 void applyVectors(SceneView& view, const VectorToggles& vectors)
 {
+    if (vectors.noneFirst) {
+        view.particleSystem.setOption(kDrawTransVectors, 0);
+        view.particleSystem.setOption(kDrawRotVectors, 0);
+        renderSettings.drawNormals = false;
+    }
     if (vectors.translational)
         toggleOption(view, kDrawTransVectors);
     if (vectors.rotational)
@@ -59,6 +64,10 @@ void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
         MemoryBudget::setBytes(*request.memoryBudget);
     if (request.keepIndex)
         KeptIndex::setWanted(true);
+    if (request.upAxis) {
+        view.upAxisForRun = *request.upAxis;
+        view.camera.SetUpAxis(*request.upAxis);
+    }
     if (request.camera)
         view.camera.SetFree(request.camera->eye, request.camera->target);
     if (request.cone)
@@ -74,6 +83,12 @@ void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
         chooseSphereShader(view.particleSystem, *request.shader);
     if (request.points)
         view.particleSystem.setOption(kUsePoints, 1);
+    if (request.noTextures)
+        view.particleSystem.setOption(kUseTextures, 0);
+    if (request.quality)
+        geometryQuality = *request.quality;
+    renderSettings.drawLegend = renderSettings.drawLegend || request.legend;
+    renderSettings.drawTimeLabel = renderSettings.drawTimeLabel || request.timeLabel;
     if (request.showHelp)
         view.platform.messageBox("Command Line Parameters", commandLineHelp());
     if (!request.error.empty()) {

@@ -152,26 +152,69 @@ bool cone(CommandLineRequest& request, OptionValues values)
 bool color(CommandLineRequest& request, OptionValues values)
 {
     int n = 0;
-    if (!readInteger(values[0], n))
-        return notANumber(request, "-color", values[0], "a whole number");
-    if (n == 1)
-        request.color = ColorRequest::Velocity;
-    else if (n == 2)
-        request.color = ColorRequest::RotationalVelocity;
+    if (!integerIn(request, "-color", values[0], 1, 2, n))
+        return false;
+    request.color = n == 1 ? ColorRequest::Velocity : ColorRequest::RotationalVelocity;
     return true;
 }
 
 bool vector(CommandLineRequest& request, OptionValues values)
 {
     int n = 0;
-    if (!readInteger(values[0], n))
-        return notANumber(request, "-vector", values[0], "a whole number");
-    if (n == 1)
-        request.vectors.translational = !request.vectors.translational;
+    if (!integerIn(request, "-vector", values[0], 0, 3, n))
+        return false;
+    VectorToggles& v = request.vectors;
+    v.given = true;
+    if (n == 0)
+        v = {.noneFirst = true, .given = true};
+    else if (n == 1)
+        v.translational = !v.translational;
     else if (n == 2)
-        request.vectors.rotational = !request.vectors.rotational;
-    else if (n == 3)
-        request.vectors.normals = !request.vectors.normals;
+        v.rotational = !v.rotational;
+    else
+        v.normals = !v.normals;
+    return true;
+}
+
+bool upAxis(CommandLineRequest& request, OptionValues values)
+{
+    const std::string& a = values[0];
+    if (a.size() != 1 || (a[0] != 'x' && a[0] != 'y' && a[0] != 'z'))
+        return fail(request, "-up: \"" + a + "\" is not x, y or z");
+    request.upAxis = a[0] - 'x';
+    return true;
+}
+
+bool settingsFile(CommandLineRequest& request, OptionValues values)
+{
+    request.settingsFile = values[0];
+    return true;
+}
+
+bool noTextures(CommandLineRequest& request, OptionValues)
+{
+    request.noTextures = true;
+    return true;
+}
+
+bool quality(CommandLineRequest& request, OptionValues values)
+{
+    int q = 0;
+    if (!integerIn(request, "-quality", values[0], 0, 4, q))
+        return false;
+    request.quality = q;
+    return true;
+}
+
+bool legend(CommandLineRequest& request, OptionValues)
+{
+    request.legend = true;
+    return true;
+}
+
+bool timeLabel(CommandLineRequest& request, OptionValues)
+{
+    request.timeLabel = true;
     return true;
 }
 
@@ -311,6 +354,12 @@ constexpr CommandLineOption kOptions[] = {
     {"-frames", 1, frames},
     {"-shard", 1, shard},
     {"-dt", 1, timestepSize},
+    {"-up", 1, upAxis},
+    {"-settings", 1, settingsFile},
+    {"-notex", 0, noTextures},
+    {"-quality", 1, quality},
+    {"-legend", 0, legend},
+    {"-time", 0, timeLabel},
     {"--help", 0, printHelp},
     {"--version", 0, printVersion},
 };

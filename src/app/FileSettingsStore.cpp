@@ -281,6 +281,17 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path folder)
 {
 }
 
+FileSettingsStore::FileSettingsStore(std::filesystem::path folder, std::filesystem::path file)
+    : folder_(std::move(folder)), file_(std::move(file)), entries_(parseSettings(readWholeFile(file_)))
+{
+}
+
+FileSettingsStore FileSettingsStore::ofFile(const std::filesystem::path& file)
+{
+    std::filesystem::path folder = file.parent_path();
+    return FileSettingsStore(folder.empty() ? "." : folder, file);
+}
+
 std::filesystem::path FileSettingsStore::defaultFolder()
 {
     return configHome() / "granulux";

@@ -51,6 +51,8 @@ public:
 
     // $XDG_CONFIG_HOME/granulux, or ~/.config/granulux.
     static std::filesystem::path defaultFolder();
+    // The store of one named settings file (a batch run's -settings).
+    static FileSettingsStore ofFile(const std::filesystem::path& file);
 
     std::optional<Bytes> readBinary(const std::string& section, const std::string& key) const override;
     std::optional<std::string> readText(const std::string& section, const std::string& key) const override;
@@ -64,6 +66,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    FileSettingsStore(std::filesystem::path folder, std::filesystem::path file);
     bool write(SettingsEntry entry);
 
     std::filesystem::path folder_;

@@ -275,29 +275,23 @@ std::string ParticleSystem::buildDataReport() const
     return text;
 }
 
-void ParticleSystem::autoSetSceneOptions(SceneSettings& settings) const
+void ParticleSystem::autoSetVectors(VectorSettings& vectors, double size) const
 {
-    double p = dataMaxPosition.load();
     double v = dataMaxVelocity.load();
     double r = dataMaxRotVelocity.load();
     double f = dataMaxFieldVector.load();
-    if (p > 0) {
-        settings.camera.distance = 3 * p;
-        settings.camera.minZ = p / 100;
-        settings.camera.maxZ = 50 * p;
-        if (v > 0) {
-            settings.vectors.maxVelocity = v;
-            settings.vectors.transVelocityLength = static_cast<float>(p / 10 / v);
-        }
+    if (size > 0 && v > 0) {
+        vectors.maxVelocity = v;
+        vectors.transVelocityLength = static_cast<float>(size / 10 / v);
     }
     if (r > 0) {
-        settings.vectors.maxRVelocity = r;
-        settings.vectors.rotVelocityLength = static_cast<float>(p / 10 / r);
+        vectors.maxRVelocity = r;
+        vectors.rotVelocityLength = static_cast<float>(size / 10 / r);
     }
     frameCacheValid = false;
-    if (f > 0 && p > 0) {
-        settings.vectors.maxFieldVector = f;
-        settings.vectors.fieldVelocityLength = static_cast<float>(p / 10 / f);
+    if (f > 0 && size > 0) {
+        vectors.maxFieldVector = f;
+        vectors.fieldVelocityLength = static_cast<float>(size / 10 / f);
     }
 }
 

@@ -117,7 +117,9 @@ public:
 
     void classifyParticles(int frame);
     std::string buildDataReport() const;
-    void autoSetSceneOptions(SceneSettings& settings) const;
+    // The vector part of Auto-Set: the maxima from the data, and glyph
+    // lengths that make the largest a tenth of `size` (the run's extent).
+    void autoSetVectors(VectorSettings& vectors, double size) const;
     // One frame in the 13-column layout; nothing for a frame out of range.
     void writeFrameText(int frame, std::ostream& out) const;
 

@@ -35,6 +35,7 @@ std::vector<DialogControl> sceneControls()
         {.id = S::kUpX, .kind = K::Radio, .label = "X", .group = kCamera, .sameRow = true},
         {.id = S::kUpY, .kind = K::Radio, .label = "Y (default)", .group = kCamera, .sameRow = true},
         {.id = S::kUpZ, .kind = K::Radio, .label = "Z", .group = kCamera, .sameRow = true},
+        {.id = S::kUpByFormat, .kind = K::Radio, .label = "By file (Z for dumps)", .group = kCamera, .sameRow = true},
         {.id = S::kManualCamera, .kind = K::Check, .label = "Manual Camera Positioning:", .group = kCamera},
     };
     addCoordinateRow(c, S::kEyeX, "Position:", kCamera);
@@ -126,10 +127,13 @@ void SceneDialog::init()
     setNumber(kMaxZ, camera.maxZ);
     setNumber(kDistance, camera.distance);
     setChecked(kOrthographic, camera.projection == 1);
-    // Only an up vector along an axis shows; another leaves all three clear.
+    // The axis the user chose, or the run's own.
     const int upRadios[3] = {kUpX, kUpY, kUpZ};
-    for (std::size_t i = 0; i < 3; ++i)
-        setChecked(upRadios[i], camera.up[i] == 1.0);
+    const int shownUp = view_.upAxisForRun >= 0 ? view_.upAxisForRun : view_.chosenUpAxis;
+    for (int i = 0; i < 3; ++i)
+        setChecked(upRadios[i], shownUp == i);
+    setChecked(kUpByFormat, shownUp < 0);
+    openedUp_ = shownUp;
     setChecked(kManualCamera, !camera.orbit);
     const std::array<double, 6> points = camera.GetEyeAndTarget();
     for (int i = 0; i < 6; ++i)
@@ -152,6 +156,8 @@ void SceneDialog::init()
     setNumber(kLineWidth, renderSettings.lineWidth);
     setNumber(kPointSize, renderSettings.pointSize);
     setNumber(kAlpha, view_.particleSystem.transparencyAlpha);
+    for (int id : {kMinZ, kMaxZ, kMaxVelocity, kMaxRVelocity, kMaxFieldVector})
+        opened_[id] = text(id);
 }
 
 void SceneDialog::showLights()
@@ -207,10 +213,7 @@ void SceneDialog::apply()
     applyManualCamera();
     view_.options.showFrameInfo = checked(kTimestamp);
     view_.options.showFps = checked(kShowFps);
-    const std::pair<int, Vec3d> ups[] = {{kUpX, {1, 0, 0}}, {kUpY, {0, 1, 0}}, {kUpZ, {0, 0, 1}}};
-    for (const auto& [radio, up] : ups)
-        if (checked(radio))
-            view_.camera.up = up;
+    applyUpAxis();
     applyLights();
     take(*this, kAmbience, renderSettings.ambientLevel);
     if (std::optional<double> alpha = number(kAlpha); alpha && *alpha > 0)
@@ -222,15 +225,40 @@ void SceneDialog::apply()
     frameCacheValid = false;
 }
 
+bool SceneDialog::edited(int id) const
+{
+    auto it = opened_.find(id);
+    return it == opened_.end() || it->second != text(id);
+}
+
+// A chosen axis holds for every run; "By file" gives each run its format's.
+void SceneDialog::applyUpAxis()
+{
+    const int radios[3] = {kUpX, kUpY, kUpZ};
+    int up = -1;
+    for (int axis = 0; axis < 3; ++axis)
+        if (checked(radios[axis]))
+            up = axis;
+    if (up == openedUp_)
+        return;
+    view_.chosenUpAxis = up;
+    view_.upAxisForRun = -1;
+    openedUp_ = up;
+    if (up >= 0)
+        view_.camera.SetUpAxis(up);
+}
+
 void SceneDialog::applyCamera()
 {
     OrbitCamera& camera = view_.camera;
     if (std::optional<double> angle = number(kAngle); angle && *angle > 0)
         camera.angle = *angle;
     std::optional<double> minZ = number(kMinZ), maxZ = number(kMaxZ);
-    if (minZ && maxZ && *minZ > 0 && *maxZ > 0 && *minZ < *maxZ) {
+    // A depth range typed in holds; one left as shown stays automatic.
+    if ((edited(kMinZ) || edited(kMaxZ)) && minZ && maxZ && *minZ > 0 && *maxZ > 0 && *minZ < *maxZ) {
         camera.minZ = *minZ;
         camera.maxZ = *maxZ;
+        camera.autoDepth = false;
     }
     if (std::optional<double> distance = number(kDistance); distance && *distance != 0)
         camera.SetDistance(*distance);
@@ -239,6 +267,10 @@ void SceneDialog::applyCamera()
 void SceneDialog::applyVectors()
 {
     VectorSettings& vectors = renderSettings.vectors;
+    // A maximum typed in is kept over the next runs' own, until Auto-Set.
+    for (int id : {kMaxVelocity, kMaxRVelocity, kMaxFieldVector})
+        if (edited(id) && number(id))
+            view_.maximaFixed = true;
     take(*this, kMaxVelocity, vectors.maxVelocity);
     take(*this, kMaxRVelocity, vectors.maxRVelocity);
     take(*this, kMaxFieldVector, vectors.maxFieldVector);

@@ -2,6 +2,9 @@
 
 #include "dialogs/DialogModel.h"
 
+#include <map>
+#include <string>
+
 class SceneView;
 
 // "Scene Options": the camera, the vector scales, the two lights and
@@ -19,6 +22,7 @@ public:
         kUpX = 1130,
         kUpY = 1131,
         kUpZ = 1132,
+        kUpByFormat = 1134,
         kManualCamera = 1018,
         kEyeX = 1019,
         kEyeY = 1020,
@@ -70,6 +74,10 @@ public:
     bool onOk() override;
 
 private:
+    // The text a field was opened with: a field left as it was changes
+    // nothing that the program sets by itself (the automatic depth range,
+    // the run's maxima).
+    bool edited(int id) const;
     void apply();
     void showLights();
     void applyCamera();
@@ -78,6 +86,9 @@ private:
     void applyManualCamera();
     void applyLights();
     void applyProjection();
+    void applyUpAxis();
 
     SceneView& view_;
+    std::map<int, std::string> opened_;
+    int openedUp_ = -1;
 };

@@ -28,6 +28,10 @@ struct RenderSettings {
     Vec3 pathColor2{0, 1, 1};  // at the oldest point
     bool drawNormals = false;
     bool drawAxes = false;
+    // The colour bar of the colour quantity and the frame's time, drawn
+    // into the picture (and so into saved images and films).
+    bool drawLegend = false;
+    bool drawTimeLabel = false;
     // The spray cone: apex, target, and the radius of the drum it is cut by.
     bool drawCameraCone = false;
     Vec3 conePosition{0, 0, 0};

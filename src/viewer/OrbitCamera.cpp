@@ -57,6 +57,51 @@ void OrbitCamera::ClampPolar()
         polar = pi - epsilon;
 }
 
+int OrbitCamera::UpAxis() const
+{
+    if (up[0] == 1)
+        return 0;
+    return up[2] == 1 ? 2 : 1;
+}
+
+void OrbitCamera::SetUpAxis(int axis)
+{
+    up = {0, 0, 0};
+    up[std::clamp(axis, 0, 2)] = 1;
+}
+
+// Up z turns the world -90 degrees about x, up x +90 degrees about z.
+Vec3d OrbitCamera::ToUpFrame(const Vec3d& p) const
+{
+    switch (UpAxis()) {
+    case 0: return {-p[1], p[0], p[2]};
+    case 2: return {p[0], p[2], -p[1]};
+    default: return p;
+    }
+}
+
+Vec3d OrbitCamera::FromUpFrame(const Vec3d& p) const
+{
+    switch (UpAxis()) {
+    case 0: return {p[1], -p[0], p[2]};
+    case 2: return {p[0], -p[2], p[1]};
+    default: return p;
+    }
+}
+
+namespace {
+
+// Pans move the target in the frame whose y is the up axis.
+void moveTarget(OrbitCamera& c, const Vec3d& step)
+{
+    Vec3d t = c.ToUpFrame(c.target);
+    for (int k = 0; k < 3; ++k)
+        t[k] += step[k];
+    c.target = c.FromUpFrame(t);
+}
+
+}  // namespace
+
 void OrbitCamera::DragHorizontal(int x)
 {
     if (!orbit)
@@ -65,8 +110,7 @@ void OrbitCamera::DragHorizontal(int x)
     if (dragMode == 0) {
         azimuth -= dx / 100;
     } else if (dragMode == 1 || dragMode == 2) {
-        target[0] += std::cos(azimuth + pi / 2) * dx * panScale;
-        target[2] += std::sin(azimuth + pi / 2) * dx * panScale;
+        moveTarget(*this, {std::cos(azimuth + pi / 2) * dx * panScale, 0, std::sin(azimuth + pi / 2) * dx * panScale});
     }
     lastMouseX = x;
 }
@@ -81,11 +125,8 @@ void OrbitCamera::DragVertical(int y)
         polar += (flipAxis ? 1 : -1) * dy / 100;
         ClampPolar();
         break;
-    case 1: target[1] += dy * panScale; break;
-    case 2:
-        target[0] -= std::cos(azimuth) * dy * panScale;
-        target[2] -= std::sin(azimuth) * dy * panScale;
-        break;
+    case 1: moveTarget(*this, {0, dy * panScale, 0}); break;
+    case 2: moveTarget(*this, {-std::cos(azimuth) * dy * panScale, 0, -std::sin(azimuth) * dy * panScale}); break;
     case 3: SetDistance(std::abs((1 - 0.01 * dy) * distance)); break;
     }
     lastMouseY = y;
@@ -112,8 +153,13 @@ double goalAzimuth(int axis, double azimuth, double epsilon)
 
 }  // namespace
 
-void OrbitCamera::StartViewAlongAxis(int axis, int fps)
+void OrbitCamera::StartViewAlongAxis(int worldAxis, int fps)
 {
+    // The flight is planned in the frame whose y is the up axis.
+    Vec3d along{0, 0, 0};
+    along[std::clamp(worldAxis, 0, 2)] = 1;
+    along = ToUpFrame(along);
+    const int axis = along[0] != 0 ? 0 : along[1] != 0 ? 1 : 2;
     azimuth = std::fmod(azimuth, 2 * pi);
     if (azimuth < 0)
         azimuth += 2 * pi;

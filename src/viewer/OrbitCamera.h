@@ -16,6 +16,7 @@ public:
     int projection = 0;
     bool flipAxis = true;
     bool orbit = true;
+    // The point looked at, in world coordinates whatever the up axis.
     Vec3d target{0, 0, 0};
     // Around the vertical axis.
     double azimuth = 0.0;
@@ -23,6 +24,12 @@ public:
     double polar = 0.0;
     double minZ = 0.1;
     double maxZ = 10.0;
+    // When set, every picture takes minZ and maxZ from dataReach, so that
+    // nothing of the run is clipped at any distance.
+    bool autoDepth = false;
+    // The radius about the origin within which all of the run lies (its
+    // largest position magnitude plus its largest particle radius).
+    double dataReach = 0.0;
     // Also the half-height of the orthographic view.
     double distance = 1.0;
     double panScale = 1.0;
@@ -33,6 +40,7 @@ public:
     double focalFactor = 0.85;
     Vec3d eye{0, 0, 0};
     // The world axis shown upwards: exactly (0, 1, 0), (1, 0, 0) or (0, 0, 1).
+    // The angles are taken about it: polar from it, azimuth around it.
     Vec3d up{0, 1, 0};
     double epsilon = 1e-12;
     double azimuthStep = 0.0;
@@ -51,6 +59,20 @@ public:
     double ShownShare(const Vec3d& low, const Vec3d& high) const;
     // Keeps polar in [epsilon, pi - epsilon].
     void ClampPolar();
+
+    // 0, 1 or 2: the world axis shown upwards.
+    int UpAxis() const;
+    void SetUpAxis(int axis);
+    // World coordinates to the frame whose y is the up axis, and back.
+    Vec3d ToUpFrame(const Vec3d& world) const;
+    Vec3d FromUpFrame(const Vec3d& framed) const;
+    // Aims at the box low..high (widened by margin on every side) from the
+    // present angles, at the distance where it spans `share` of the
+    // picture's width or height, whichever it fills first; the depth range
+    // becomes automatic. Orbit mode.
+    void FrameBox(const Vec3d& low, const Vec3d& high, double margin, double share);
+    // minZ and maxZ from dataReach for the present eye (autoDepth).
+    void FitDepthRange();
 
     // The working values the view starts with.
     void SetViewDefaults();

@@ -22,13 +22,16 @@ void stepAnimation(OrbitCamera& c)
     c.SetDistance(d < c.epsilon ? c.epsilon : d);
 }
 
+// The angles are taken about the up axis; the eye is kept in world
+// coordinates like the target.
 void updateEye(OrbitCamera& c)
 {
     if (!c.orbit)
         return;
     double s = std::sin(c.polar);
-    c.eye = {c.target[0] + c.distance * s * std::cos(c.azimuth), c.target[1] + c.distance * std::cos(c.polar),
-             c.target[2] + c.distance * s * std::sin(c.azimuth)};
+    Vec3d offset =
+        c.FromUpFrame({c.distance * s * std::cos(c.azimuth), c.distance * std::cos(c.polar), c.distance * s * std::sin(c.azimuth)});
+    c.eye = {c.target[0] + offset[0], c.target[1] + offset[1], c.target[2] + offset[2]};
 }
 
 // The stereo pair, in single precision: the eye offset to the right and the
@@ -39,11 +42,12 @@ struct Stereo {
     float shift = 0;
 };
 
+// In the frame whose y is the up axis, where the view is built.
 Stereo stereo(const OrbitCamera& c)
 {
-    Vec3 u = toFloats(c.up);
-    Vec3 e = toFloats(c.eye);
-    Vec3 t = toFloats(c.target);
+    Vec3 u{0, 1, 0};
+    Vec3 e = toFloats(c.ToUpFrame(c.eye));
+    Vec3 t = toFloats(c.ToUpFrame(c.target));
     Vec3 d{t.x - e.x, t.y - e.y, t.z - e.z};
     float half = static_cast<float>(c.angle) / 360 * std::numbers::pi_v<float>;
     float focal = static_cast<float>(length(d)) * static_cast<float>(c.focalFactor);
@@ -89,18 +93,20 @@ Projection projectionOf(const OrbitCamera& c)
 
 // Straight above or below the target a look-at has no sideways direction,
 // so the view is built from turns instead.
-GLMatrix viewFromAbove(const OrbitCamera& c)
+GLMatrix viewFromAbove(const Vec3d& e, const Vec3d& t)
 {
-    GLMatrix turns = multiply(quarterTurn(1, -1), quarterTurn(2, c.eye[1] - c.target[1] >= 0 ? -1 : 1));
-    return multiply(turns, translation(-c.target[0], -c.eye[1], -c.target[2]));
+    GLMatrix turns = multiply(quarterTurn(1, -1), quarterTurn(2, e[1] - t[1] >= 0 ? -1 : 1));
+    return multiply(turns, translation(-t[0], -e[1], -t[2]));
 }
 
+// The view is built in the frame whose y is the up axis, then the turn of
+// the world into that frame is added.
 GLMatrix modelView(const OrbitCamera& c, const Vec3& o)
 {
-    const Vec3d& e = c.eye;
-    const Vec3d& t = c.target;
+    const Vec3d e = c.ToUpFrame(c.eye);
+    const Vec3d t = c.ToUpFrame(c.target);
     GLMatrix view = e[0] == t[0] && e[2] == t[2]
-        ? viewFromAbove(c)
+        ? viewFromAbove(e, t)
         : lookAt({e[0] + o.x, e[1] + o.y, e[2] + o.z}, {t[0] + o.x, t[1] + o.y, t[2] + o.z}, {0, 1, 0});
     // The up axis turns the world before it is viewed.
     if (c.up[0] == 1)
@@ -186,6 +192,8 @@ CameraMatrices OrbitCamera::Prepare()
     // The eye comes before the stereo offset, which is taken across the view
     // direction of this picture.
     updateEye(*this);
+    if (autoDepth)
+        FitDepthRange();
     Projection p = projectionOf(*this);
     return {p.matrix, p.replaces, modelView(*this, p.offset)};
 }

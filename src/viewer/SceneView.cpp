@@ -17,37 +17,6 @@
 #include <iostream>
 #include <utility>
 
-namespace {
-
-const char* const kFramedRun = "Camera framed to the run; press A to do this again.";
-
-// The box around a frame's present particles with finite coordinates;
-// false when there are none.
-bool frameBounds(const ParticleSystem& system, int frame, Vec3d& low, Vec3d& high)
-{
-    if (!system.frameStore() || system.particleCount() <= 0)
-        return false;
-    const Vec3* positions = system.frameStore()->arrays(frame).positions;
-    low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    bool any = false;
-    for (int i = 0; i < system.particleCount(); ++i) {
-        const Vec3& p = positions[i];
-        if (!system.present(i, frame))
-            continue;
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            continue;
-        any = true;
-        const float c[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) {
-            low[k] = std::min(low[k], double(c[k]));
-            high[k] = std::max(high[k], double(c[k]));
-        }
-    }
-    return any;
-}
-
-}  // namespace
 
 SceneView::SceneView(PlatformServices& platformServices) : platform(platformServices)
 {
@@ -109,6 +78,8 @@ void SceneView::StartLoad(const std::string& path, bool append)
     if (auto* dump = dynamic_cast<DumpReader*>(jobs.dataLoader.get()))
         dump->timestepSize = jobs.dumpTimestepSize;
     jobs.framingDue = !append;
+    if (!append)
+        chooseUpAxis(dynamic_cast<DumpReader*>(jobs.dataLoader.get()) != nullptr);
     jobs.firstFrameStored = false;
     jobs.streamingSaid = false;
     jobs.readBackFailure.clear();
@@ -184,6 +155,9 @@ void SceneView::pollLoad(Clock::time_point now)
     // A file that could not be read at all left the old particles in place.
     bool particlesAreThisRuns = failure.empty() || jobs.dataLoader->bytesRead() > 0;
     jobs.dataLoader.reset();
+    // The maxima grew while the frames came in.
+    if (particlesAreThisRuns && !maximaFixed)
+        takeRunMaxima();
     if (!failure.empty()) {
         std::string text = "File loading failed: ";
         text += failure;
@@ -202,34 +176,6 @@ void SceneView::pollLoad(Clock::time_point now)
     std::string descriptor = std::exchange(jobs.descriptorAfterLoad, {});
     if (!descriptor.empty() && particlesAreThisRuns && particleSystem.particleCount() > 0)
         StartDescriptor(descriptor);
-}
-
-// The camera comes from the settings of whatever run was viewed last. When
-// it would show the new run's first frame smaller than a tenth of the
-// picture, or not at all, the run is framed as key A frames it; a camera
-// that shows the run, or one placed explicitly (free mode), stays.
-void SceneView::frameFreshRun()
-{
-    if (!jobs.framingDue || !jobs.firstFrameStored.load(std::memory_order_acquire))
-        return;
-    Vec3d low, high;
-    bool found = false;
-    {
-        // A dump may start empty (particles inserted later): the first
-        // frame that holds any is framed, as soon as one is in.
-        std::lock_guard<DataLock> hold(dataLock);
-        for (int f = 0; f < particleSystem.frameCount() && !found; ++f)
-            found = frameBounds(particleSystem, f, low, high);
-    }
-    if (!found)
-        return;
-    jobs.framingDue = false;
-    // Auto-set moves the camera only for data away from the origin.
-    if (!camera.orbit || dataMaxPosition.load() <= 0 || camera.ShownShare(low, high) >= 0.1)
-        return;
-    AutoSetSceneOptions();
-    ShowMessage(kFramedRun);
-    RequestRedraw();
 }
 
 void SceneView::pollDescriptor()
@@ -251,14 +197,6 @@ void SceneView::TerminateFileProcesses()
         jobs.descriptorParser->requestCancel();
         ShowMessage("Parser file processes terminated.");
     }
-}
-
-void SceneView::AutoSetSceneOptions()
-{
-    SceneSettings settings{camera.Reach(), renderSettings.vectors};
-    particleSystem.autoSetSceneOptions(settings);
-    camera.UseSettings(settings.camera);
-    renderSettings.vectors = settings.vectors;
 }
 
 bool SceneView::OnCommand(int id)

@@ -138,9 +138,14 @@ public:
     // frames they read are replaced (a load, a random frame).
     void DropPasses();
 
-    // Fits the camera's reach and the vector scales to the loaded data
+    static constexpr const char* kFramedRun = "Camera framed to the run; press A to do this again.";
+    // Frames the run and fits the vector scales to the loaded data
     // (Auto-Set Scene Options, key A); what the data does not decide stays.
     void AutoSetSceneOptions();
+    // Aims the camera at the centre of the first frame that has particles,
+    // from where that frame's box fills most of the picture, with a depth
+    // range that clips none of the run; false while no frame has any.
+    bool FrameRun();
 
     // Runs a command of the table; false when it has none or is not available.
     bool OnCommand(int id);
@@ -269,6 +274,16 @@ public:
     // The positions the paths of a run streamed from disk run through.
     PathFrames pathFrames;
     PathGathering pathGathering;
+    // The up axis the user chose in Scene Options (kept in the settings):
+    // 0, 1 or 2; -1 lets each run's format decide (z for dumps, y for our
+    // own files). -up chooses one for this run alone.
+    int chosenUpAxis = -1;
+    int upAxisForRun = -1;
+    // The user typed a maximum in Scene Options: fresh loads keep the
+    // maxima until Auto-Set.
+    bool maximaFixed = false;
+    // The room a particle of the run takes about its centre.
+    double runMargin = 0;
     // Held while a mouse button drags; the window captures the mouse.
     bool dragging = false;
     // The picture's size, as of the last prepared picture.
@@ -305,6 +320,8 @@ private:
     bool gatherShownFrame(int frame);
     void gatherPaths(int frame, int length);
     void frameFreshRun();
+    void chooseUpAxis(bool dumpRun);
+    void takeRunMaxima();
     void pollDescriptor();
     void followParticle();
     void refreshPanel();

@@ -196,7 +196,7 @@ void SceneView::LoadSettings()
     if (!settingsStore)
         return;
     unusableSettings = loadSettings(
-        *settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
+        *settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed});
     MemoryBudget::setBytes(MemoryBudget::fromMegabytes(memoryBudgetMB));
     KeptIndex::setWanted(keepIndex);
 }
@@ -206,7 +206,7 @@ bool SceneView::SaveSettings()
     if (!settingsStore)
         return false;
     saveSettings(*settingsStore,
-                 {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex});
+                 {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed});
     return settingsStore->flush();
 }
 

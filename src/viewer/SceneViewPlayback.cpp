@@ -1,5 +1,6 @@
 #include "viewer/SceneView.h"
 
+#include "data/DataMaxima.h"
 #include "viewer/PlaybackPanel.h"
 
 #include <cstdio>
@@ -59,6 +60,7 @@ bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
     if (width > 0 && height > 0)
         camera.aspect = static_cast<double>(width) / height;
     PollJobs(now);
+    camera.dataReach = dataMaxPosition.load() + runMargin;
     if (!AdvanceFrame())
         return false;
     followStreaming();

@@ -126,6 +126,11 @@ bool projectionMode(int v)
     return v >= 0 && v <= 4;
 }
 
+bool upAxis(int v)
+{
+    return v >= -1 && v <= 2;
+}
+
 // Far longer than any run; more is a typing slip or a damaged file.
 constexpr int kLongestPath = 1000000;
 
@@ -228,6 +233,13 @@ void loadView(Loader& in, const SettingsOwners& owners)
     in.takeFloat("pointSize", owners.render.pointSize, positiveSize);
     in.take(readDouble, "memoryBudgetMB", owners.memoryBudgetMB, positiveSize);
     in.take(readBool, "keepIndex", owners.keepIndex, anyTruth);
+    in.take(readInt, "upAxis", owners.chosenUpAxis, upAxis);
+    if (owners.chosenUpAxis >= 0)
+        owners.camera.SetUpAxis(owners.chosenUpAxis);
+    in.take(readBool, "autoDepth", owners.camera.autoDepth, anyTruth);
+    in.take(readBool, "maximaFixed", owners.maximaFixed, anyTruth);
+    in.take(readBool, "drawLegend", owners.render.drawLegend, anyTruth);
+    in.take(readBool, "drawTimeLabel", owners.render.drawTimeLabel, anyTruth);
 }
 
 // The light changes as a whole, and only when its enabled flag is stored.
@@ -326,6 +338,11 @@ void saveSettings(SettingsStore& store, const SettingsOwners& owners)
     if (owners.memoryBudgetMB > 0)
         writeDouble(store, "memoryBudgetMB", owners.memoryBudgetMB);
     writeBool(store, "keepIndex", owners.keepIndex);
+    writeInt(store, "upAxis", owners.chosenUpAxis);
+    writeBool(store, "autoDepth", owners.camera.autoDepth);
+    writeBool(store, "maximaFixed", owners.maximaFixed);
+    writeBool(store, "drawLegend", owners.render.drawLegend);
+    writeBool(store, "drawTimeLabel", owners.render.drawTimeLabel);
 }
 
 namespace {

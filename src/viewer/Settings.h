@@ -38,6 +38,10 @@ struct SettingsOwners {
     double& memoryBudgetMB;
     // Loads keep a run's index in the cache folder and open from it.
     bool& keepIndex;
+    // The up axis chosen in Scene Options (0, 1, 2; -1: by the run's format).
+    int& chosenUpAxis;
+    // Maxima typed in Scene Options hold over the next runs' own.
+    bool& maximaFixed;
 };
 
 // Applies every stored value that is present with its right size and

@@ -90,7 +90,9 @@ struct TestOwners {
     bool showFps = false;
     double memoryBudgetMB = 0;
     bool keepIndex = false;
-    SettingsOwners owners{camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex};
+    int chosenUpAxis = -1;
+    bool maximaFixed = false;
+    SettingsOwners owners{camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed};
 
     TestOwners() { camera.SetViewDefaults(); }
     TestOwners(const TestOwners&) = delete;

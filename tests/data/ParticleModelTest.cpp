@@ -282,33 +282,30 @@ TEST(ParticleSystem, ReportAfterResetAndWithVectorData)
     EXPECT_EQ(r.system.buildDataReport().rfind("-1 particles\n0 frames\n", 0), 0u);
 }
 
-TEST(ParticleSystem, AutoSetSceneOptions)
+// The glyph lengths make the largest vector a tenth of the run's size.
+TEST(ParticleSystem, AutoSetVectors)
 {
     DataLock lock;
     ParticleSystem s(lock);
     resetDataMaxima();
     dataMaxFieldVector = 0;
-    SceneSettings settings, defaults;
+    VectorSettings vectors, defaults;
     frameCacheValid = true;
-    s.autoSetSceneOptions(settings);  // nothing loaded: only the cache flag changes
+    s.autoSetVectors(vectors, 2);  // nothing loaded: only the cache flag changes
     EXPECT_FALSE(frameCacheValid);
-    EXPECT_EQ(settings.camera.distance, defaults.camera.distance);
-    EXPECT_EQ(settings.vectors.transVelocityLength, defaults.vectors.transVelocityLength);
+    EXPECT_EQ(vectors.transVelocityLength, defaults.transVelocityLength);
+    EXPECT_EQ(vectors.maxVelocity, defaults.maxVelocity);
 
-    dataMaxPosition = 2;
     dataMaxVelocity = 4;
     dataMaxRotVelocity = 10;
     dataMaxFieldVector = 0.5f;
-    s.autoSetSceneOptions(settings);
-    EXPECT_DOUBLE_EQ(settings.camera.distance, 6);
-    EXPECT_DOUBLE_EQ(settings.camera.minZ, 0.02);
-    EXPECT_DOUBLE_EQ(settings.camera.maxZ, 100);
-    EXPECT_DOUBLE_EQ(settings.vectors.maxVelocity, 4);
-    EXPECT_FLOAT_EQ(settings.vectors.transVelocityLength, 0.05f);
-    EXPECT_DOUBLE_EQ(settings.vectors.maxRVelocity, 10);
-    EXPECT_FLOAT_EQ(settings.vectors.rotVelocityLength, 0.02f);
-    EXPECT_DOUBLE_EQ(settings.vectors.maxFieldVector, 0.5);
-    EXPECT_FLOAT_EQ(settings.vectors.fieldVelocityLength, 0.4f);
+    s.autoSetVectors(vectors, 2);
+    EXPECT_DOUBLE_EQ(vectors.maxVelocity, 4);
+    EXPECT_FLOAT_EQ(vectors.transVelocityLength, 0.05f);
+    EXPECT_DOUBLE_EQ(vectors.maxRVelocity, 10);
+    EXPECT_FLOAT_EQ(vectors.rotVelocityLength, 0.02f);
+    EXPECT_DOUBLE_EQ(vectors.maxFieldVector, 0.5);
+    EXPECT_FLOAT_EQ(vectors.fieldVelocityLength, 0.4f);
     dataMaxFieldVector = 0;
     resetDataMaxima();
 }

@@ -2,6 +2,7 @@
 // on a headless GL surface and writes it as a PNG, without any window.
 
 #include "analysis/VolumeData.h"
+#include "data/DataMaxima.h"
 #include "data/GzParticleDataReader.h"
 #include "data/ParticleSystem.h"
 #include "output/PngFile.h"
@@ -19,6 +20,7 @@
 #include "scene/DescriptorReader.h"
 #include "scene/SceneControls.h"
 #include "viewer/OrbitCamera.h"
+#include "viewer/RunBox.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -223,11 +225,12 @@ int main(int argc, char** argv)
 
     OrbitCamera camera;
     camera.SetViewDefaults();
-    SceneSettings settings{camera.Reach(), renderSettings.vectors};
-    system.autoSetSceneOptions(settings);
-    camera.UseSettings(settings.camera);
-    renderSettings.vectors = settings.vectors;
     camera.aspect = static_cast<double>(o.width) / o.height;
+    if (std::optional<RunBox> box = firstRunBox(system)) {
+        system.autoSetVectors(renderSettings.vectors, box->extent());
+        camera.dataReach = dataMaxPosition.load() + box->margin;
+        camera.FrameBox(box->low, box->high, box->margin, 0.85);
+    }
     if (!o.descriptor.empty()) {
         CameraControls controls(camera);
         DescriptorReader reader(lock);

@@ -1,0 +1,62 @@
+#include "viewer/RunBox.h"
+
+#include "data/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool finite(const Vec3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// False when the frame has no present particle with finite coordinates.
+bool frameBox(const ParticleSystem& system, int frame, RunBox& box)
+{
+    const Vec3* positions = system.frameStore()->arrays(frame).positions;
+    box.low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    box.high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    float radius = 0;
+    bool any = false;
+    for (int i = 0; i < system.particleCount(); ++i) {
+        const Vec3& p = positions[i];
+        if (!system.present(i, frame) || !finite(p))
+            continue;
+        any = true;
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            box.low[k] = std::min(box.low[k], double(c[k]));
+            box.high[k] = std::max(box.high[k], double(c[k]));
+        }
+        if (std::isfinite(system.record(i).radius))
+            radius = std::max(radius, system.record(i).radius);
+    }
+    box.frame = frame;
+    box.margin = system.radiiGiven() ? radius : system.particleSpacing() / 2;
+    return any;
+}
+
+}  // namespace
+
+double RunBox::extent() const
+{
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        double half = (high[k] - low[k]) / 2 + margin;
+        sum += half * half;
+    }
+    return std::sqrt(sum);
+}
+
+std::optional<RunBox> firstRunBox(const ParticleSystem& system)
+{
+    if (!system.frameStore() || system.particleCount() <= 0)
+        return std::nullopt;
+    RunBox box;
+    for (int f = 0; f < system.frameCount(); ++f)
+        if (frameBox(system, f, box))
+            return box;
+    return std::nullopt;
+}

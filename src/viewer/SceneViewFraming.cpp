@@ -1,0 +1,92 @@
+#include "viewer/SceneView.h"
+
+#include "data/DataMaxima.h"
+#include "render/RenderSettings.h"
+#include "viewer/RunBox.h"
+
+namespace {
+
+// The share of the picture's width or height that a framed run spans.
+constexpr double kFramedShare = 0.85;
+
+}  // namespace
+
+void SceneView::chooseUpAxis(bool dumpRun)
+{
+    // LAMMPS and LIGGGHTS put gravity along -z; our own runs along -y.
+    int axis = upAxisForRun >= 0 ? upAxisForRun : chosenUpAxis;
+    camera.SetUpAxis(axis >= 0 ? axis : dumpRun ? 2 : 1);
+}
+
+bool SceneView::FrameRun()
+{
+    std::optional<RunBox> box;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        box = firstRunBox(particleSystem);
+    }
+    if (!box)
+        return false;
+    runMargin = box->margin;
+    camera.dataReach = dataMaxPosition.load() + runMargin;
+    camera.FrameBox(box->low, box->high, box->margin, kFramedShare);
+    return true;
+}
+
+void SceneView::takeRunMaxima()
+{
+    std::optional<RunBox> box;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        box = firstRunBox(particleSystem);
+    }
+    particleSystem.autoSetVectors(renderSettings.vectors, box ? box->extent() : dataMaxPosition.load());
+}
+
+void SceneView::AutoSetSceneOptions()
+{
+    maximaFixed = false;
+    takeRunMaxima();
+    FrameRun();
+}
+
+// The camera comes from whatever run was viewed last. When it would show
+// the new run's first frame smaller than a tenth of the picture, not at all,
+// or from inside it, the run is framed as key A frames it; a camera that
+// shows the run, or one placed explicitly (free mode), stays. A run whose
+// first frames are empty (particles inserted later) opens on the first
+// frame that has particles.
+void SceneView::frameFreshRun()
+{
+    if (!jobs.framingDue || !jobs.firstFrameStored.load(std::memory_order_acquire))
+        return;
+    std::optional<RunBox> box;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        box = firstRunBox(particleSystem);
+    }
+    if (!box)
+        return;
+    jobs.framingDue = false;
+    if (playback.currentFrame < box->frame)
+        playback.currentFrame = box->frame;
+    if (!maximaFixed)
+        takeRunMaxima();
+    runMargin = box->margin;
+    Vec3d low = box->low, high = box->high;
+    for (int k = 0; k < 3; ++k) {
+        low[k] -= box->margin;
+        high[k] += box->margin;
+    }
+    OrbitCamera next = camera;
+    next.Prepare();
+    bool eyeInside = true;
+    for (int k = 0; k < 3; ++k)
+        eyeInside = eyeInside && next.eye[k] >= low[k] && next.eye[k] <= high[k];
+    camera.dataReach = dataMaxPosition.load() + runMargin;
+    if (!camera.orbit || (!eyeInside && camera.ShownShare(low, high) >= 0.1))
+        return;
+    camera.FrameBox(box->low, box->high, box->margin, kFramedShare);
+    ShowMessage(kFramedRun);
+    RequestRedraw();
+}
