@@ -169,13 +169,15 @@ TEST_F(BatchRenderTest, StreamedRunDrawsWholePathsFromItsFirstPicture)
     std::string data = dir.write("run.dat", particleRun(frames, n));
     const std::vector<std::string> marked = {
         "-d", dir.write("marks.xml", "<scene><mark>3</mark><mark>20</mark></scene>"), "-frames", "8:10"};
-    FileSettingsStore stored(FileSettingsStore::defaultFolder());
+    FileSettingsStore stored(dir.file("config"));
+    std::vector<std::string> withSettings = marked;
+    withSettings.insert(withSettings.end(), {"-settings", stored.file().string()});
     for (int length : {0, 6}) {
         ASSERT_TRUE(writeInt(stored, "pathLength", length));
         ASSERT_TRUE(stored.save());
-        renderSmall(length == 0 ? "none" : "memory", data, marked);
+        renderSmall(length == 0 ? "none" : "memory", data, withSettings);
     }
-    std::vector<std::string> streamed = marked;
+    std::vector<std::string> streamed = withSettings;
     streamed.insert(streamed.end(), {"-membudget", threeFrameBudget(n)});
     renderSmall("streamed", data, streamed);
     EXPECT_EQ(expectSameImages("streamed", "memory").size(), 3u);
@@ -252,11 +254,12 @@ TEST_F(BatchRenderTest, FailuresSayWhyAndEndWithAnErrorCode)
 // The run still draws, with the value the program starts with.
 TEST_F(BatchRenderTest, UnusableStoredSettingsAreNamedOnce)
 {
-    FileSettingsStore stored(FileSettingsStore::defaultFolder());
+    FileSettingsStore stored(dir.file("config"));
     writeDouble(stored, "lineWidth", -3);
     ASSERT_TRUE(stored.save());
     std::string data = dir.write("run.dat", particleRun(2, 5));
-    EXPECT_EQ(run({"-bf", data, "-o", dir.file("run"), "-noascii"}), 0) << log.str();
+    EXPECT_EQ(run({"-bf", data, "-o", dir.file("run"), "-noascii", "-settings", stored.file().string()}), 0)
+        << log.str();
     const std::string line = "granulux: settings: ignored unusable values for lineWidth\n";
     EXPECT_EQ(log.str().find(line), log.str().rfind(line)) << log.str();
     EXPECT_NE(log.str().find(line), std::string::npos) << log.str();
@@ -358,11 +361,11 @@ TEST_F(BatchRenderTest, ADescriptorsViewAlongAnAxisHoldsFromTheFirstFrame)
 }
 
 // The run is framed as Auto-Set Scene Options frames it; what that leaves
-// alone keeps its stored value: with nothing spinning and no vector file,
-// the rotation and field-vector settings.
+// alone keeps the value of the settings file it starts from: with nothing
+// spinning and no vector file, the rotation and field-vector settings.
 TEST_F(BatchRenderTest, FramingKeepsTheStoredSettingsTheDataDoesNotDecide)
 {
-    FileSettingsStore stored(FileSettingsStore::defaultFolder());
+    FileSettingsStore stored(dir.file("config"));
     const std::pair<const char*, double> values[] = {
         {"maxVelocity", 7},           {"maxRVelocity", 8},        {"maxFieldVector", 9},
         {"transVelocityLength", 0.7}, {"rotVelocityLength", 0.8}, {"fieldVelocityLength", 0.9},
@@ -373,10 +376,15 @@ TEST_F(BatchRenderTest, FramingKeepsTheStoredSettingsTheDataDoesNotDecide)
     // At (4, 0, 3) and (0, 0, 0), moving at (0, 2, 0), not spinning.
     std::string data = dir.write("still.dat", "* 0\n4 0 3 1 0 0 0 0 2 0 0 0 0\n0 0 0 1 0 0 0 0 2 0 0 0 0\n");
     fs::create_directories(dir.file("out"));
-    ASSERT_EQ(run({"-bf", data, "-o", dir.file("out/s"), "-noascii", "-x", "32", "-y", "32"}), 0) << log.str();
+    ASSERT_EQ(run({"-bf", data, "-o", dir.file("out/s"), "-noascii", "-x", "32", "-y", "32", "-settings",
+                   stored.file().string()}),
+              0)
+        << log.str();
     const VectorSettings& v = renderSettings.vectors;
     EXPECT_DOUBLE_EQ(v.maxVelocity, 2);
-    EXPECT_FLOAT_EQ(v.transVelocityLength, 0.25f);
+    // The fastest arrow a tenth of the run's half-diagonal, its particles'
+    // room (about half their spacing) included: about 6.5.
+    EXPECT_NEAR(v.transVelocityLength, 0.325f, 0.005f);
     EXPECT_DOUBLE_EQ(v.maxRVelocity, 8);
     EXPECT_FLOAT_EQ(v.rotVelocityLength, 0.8f);
     EXPECT_DOUBLE_EQ(v.maxFieldVector, 9);
@@ -539,7 +547,8 @@ TEST_F(BatchRenderTest, APartOpensFromTheKeptIndexAndReadsOnlyItsFrames)
         BatchTiming timing;
         render("part", {"-keepindex", "-shard", "2/4"}, &timing);
         EXPECT_NE(log.str().find("Opened from its kept index"), std::string::npos) << log.str();
-        EXPECT_EQ(timing.framesRead, 10u);
+        // Its ten, and the first, which frames the run.
+        EXPECT_EQ(timing.framesRead, 11u);
         std::vector<std::string> names = images("part");
         ASSERT_EQ(names.size(), 10u);
         EXPECT_EQ(names.front(), "run000011.png");

@@ -28,6 +28,8 @@ std::string effects(const CommandLineRequest& r)
             << " d=" << r.cone->drumRadius << ';';
     if (r.color != ColorRequest::None)
         out << (r.color == ColorRequest::Velocity ? " color velocity;" : " color rotational;");
+    if (r.vectors.noneFirst)
+        out << " no vectors;";
     if (r.vectors.translational || r.vectors.rotational || r.vectors.normals)
         out << " vectors" << (r.vectors.translational ? " t" : "") << (r.vectors.rotational ? " r" : "")
             << (r.vectors.normals ? " n" : "") << ';';
@@ -41,6 +43,18 @@ std::string effects(const CommandLineRequest& r)
         out << " budget " << *r.memoryBudget << ';';
     if (r.keepIndex)
         out << " keep index;";
+    if (r.upAxis)
+        out << " up " << char('x' + *r.upAxis) << ';';
+    if (r.settingsFile)
+        out << " settings " << *r.settingsFile << ';';
+    if (r.noTextures)
+        out << " no textures;";
+    if (r.quality)
+        out << " quality " << *r.quality << ';';
+    if (r.legend)
+        out << " legend;";
+    if (r.timeLabel)
+        out << " time;";
     return out.str();
 }
 
@@ -185,10 +199,17 @@ const Case kCases[] = {
     {"-cone 0 0 1 0 0 0 30 0.5", "done cone 0,0,1>0,0,0 a=30 d=0.5;"},
     {"-color 1", "done color velocity;"},
     {"-color 2", "done color rotational;"},
-    {"-color 1 -color 7", "done color velocity;"},
+    {"-color 1 -color 7", "stopped: -color: 7 is out of range (1 to 2) color velocity;"},
+    {"-color 0", "stopped: -color: 0 is out of range (1 to 2)"},
     {"-vector 1", "done vectors t;"},
     {"-vector 1 -vector 1", "done"},
-    {"-vector 1 -vector 2 -vector 3 -vector 2 -vector 0", "done vectors t n;"},
+    {"-vector 1 -vector 2 -vector 3 -vector 2", "done vectors t n;"},
+    {"-vector 1 -vector 0 -vector 2", "done no vectors; vectors r;"},
+    {"-vector 9", "stopped: -vector: 9 is out of range (0 to 3)"},
+    {"-up z -settings s.ini -notex -quality 2 -legend -time",
+     "done up z; settings s.ini; no textures; quality 2; legend; time;"},
+    {"-up Z", "stopped: -up: \"Z\" is not x, y or z"},
+    {"-quality 5", "stopped: -quality: 5 is out of range (0 to 4)"},
     {"-nolights -stereo -?", "done lights off; stereo; help box;"},
     // A missing value stops processing: earlier options hold, no final action
     {"-f", "stopped: -f: missing value"},

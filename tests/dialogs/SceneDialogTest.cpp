@@ -27,7 +27,7 @@ protected:
 TEST_F(SceneDialogTest, OpensWithTheCurrentValues)
 {
     view.camera.angle = 42.5;
-    view.camera.up = {0, 0, 1};
+    view.chosenUpAxis = 2;
     view.camera.projection = 1;
     renderSettings.pathLength = 17;
     view.lights[1] = {false, {1, 2, 3}, 0.25, true};
@@ -222,18 +222,54 @@ TEST_F(SceneDialogTest, DefaultLightsActAtOnce)
     EXPECT_EQ(platform.redraws, 1);
 }
 
+// The up axis chosen holds for every run and is what the dialog shows; "By
+// file" gives each run its own. A depth range or maximum left as shown
+// keeps the program's own; one typed in holds.
+TEST_F(SceneDialogTest, ChoicesTypedInHoldAndFieldsLeftAsShownDoNot)
+{
+    struct Case {
+        const char* what;
+        int radio, field;
+        const char* text;
+        int chosenUp;
+        bool autoDepth, maximaFixed;
+    } cases[] = {
+        {"as opened", S::kUpByFormat, 0, "", -1, true, false},
+        {"z up", S::kUpZ, 0, "", 2, true, false},
+        {"x up, a near plane", S::kUpX, S::kMinZ, "0.001", 0, false, false},
+        {"by file, a maximum", S::kUpByFormat, S::kMaxVelocity, "3", -1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.chosenUpAxis = -1;
+        view.maximaFixed = false;
+        view.camera.autoDepth = true;
+        view.camera.SetUpAxis(1);
+        dialog.init();
+        for (int radio : {S::kUpX, S::kUpY, S::kUpZ, S::kUpByFormat})
+            dialog.setChecked(radio, radio == c.radio);
+        if (c.field)
+            dialog.setText(c.field, c.text);
+        dialog.onOk();
+        EXPECT_EQ(view.chosenUpAxis, c.chosenUp);
+        if (c.chosenUp >= 0) {
+            EXPECT_EQ(view.camera.UpAxis(), c.chosenUp);
+        }
+        EXPECT_EQ(view.camera.autoDepth, c.autoDepth);
+        EXPECT_EQ(view.maximaFixed, c.maximaFixed);
+    }
+}
+
 TEST_F(SceneDialogTest, AutoConfigureActsAtOnceAndReloadsTheFields)
 {
     loadToEnd(dir.write("run.dat", particleRun(2, 10)));
     dialog.init();
     dialog.setText(S::kDistance, "1234");
     dialog.onControl(S::kAutoConfigure);
-    // Three times the farthest particle's distance away.
-    const double far = dataMaxPosition.load();
-    ASSERT_GT(far, 8);
-    EXPECT_DOUBLE_EQ(view.camera.distance, 3 * far);
+    // The run framed, and the field shows the new distance.
+    EXPECT_LT(view.camera.distance, 100);
     char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", 3 * far);
+    std::snprintf(shown, sizeof shown, "%g", view.camera.distance);
     EXPECT_EQ(dialog.text(S::kDistance), shown);
 }
 

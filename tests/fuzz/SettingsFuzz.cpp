@@ -26,7 +26,10 @@ void readAsTheViewerDoes(const FileSettingsStore& store)
     bool showFps = false;
     double memoryBudgetMB = 0;
     bool keepIndex = false;
-    unusableSettingsMessage(loadSettings(store, {camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex}));
+    int chosenUpAxis = -1;
+    bool maximaFixed = false;
+    unusableSettingsMessage(loadSettings(
+        store, {camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed}));
     readRecentFiles(store, 8);
     readLastLoad(store);
     readLastSave(store);

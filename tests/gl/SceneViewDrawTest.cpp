@@ -60,6 +60,9 @@ protected:
         double pixels = 0;
         double width = 0;
         double height = 0;
+        // The middle of that box, as shares of the picture (y down).
+        double middleX = 0;
+        double middleY = 0;
     };
     static Coverage coverage(const std::vector<unsigned char>& rgb)
     {
@@ -77,14 +80,15 @@ protected:
             }
         if (n == 0)
             return {};
-        return {double(n) / (kW * kH), double(right - left + 1) / kW, double(bottom - top + 1) / kH};
+        return {double(n) / (kW * kH), double(right - left + 1) / kW, double(bottom - top + 1) / kH,
+                (left + right + 1) / 2.0 / kW, (top + bottom + 1) / 2.0 / kH};
     }
 
     // Loads a run to its end and draws it without the overlay.
-    Coverage loadAndDraw(const std::string& run)
+    Coverage loadAndDraw(const std::string& run, const std::string& name = "run.dat")
     {
         view.showOverlay = false;
-        view.StartLoad(dir.write("run.dat", run), false);
+        view.StartLoad(dir.write(name, run), false);
         drawUntilLoaded();
         view.RequestRedraw();
         EXPECT_TRUE(view.DrawScene());
@@ -301,7 +305,8 @@ TEST_F(SceneViewDrawTest, PositionerModesShowTheirHandle)
 
 // The first contact with a run whose size the stored camera does not suit:
 // a run of a few millimetres after a camera at distance 600, and one of
-// about a kilometre after a camera framed for a metre.
+// about a kilometre, off the origin, after a camera framed for a metre. The
+// run fills most of the picture, in its middle.
 TEST_F(SceneViewDrawTest, AFreshRunTheStoredCameraHardlyShowsIsFramed)
 {
     struct Case {
@@ -316,12 +321,54 @@ TEST_F(SceneViewDrawTest, AFreshRunTheStoredCameraHardlyShowsIsFramed)
         SCOPED_TRACE(c.what);
         view.camera.UseSettings(c.stored);
         Coverage seen = loadAndDraw(c.run);
-        EXPECT_DOUBLE_EQ(view.camera.distance, 3 * dataMaxPosition.load());
-        EXPECT_GT(seen.pixels, 0.01);
-        EXPECT_GT(seen.height, 0.25);
-        EXPECT_GT(seen.width, 0.1);
+        // The markers stop short of the box with the particles' room.
+        EXPECT_GT(seen.pixels, 0.05);
+        EXPECT_GT(std::max(seen.height, seen.width), 0.6);
+        EXPECT_LT(std::max(seen.height, seen.width), 0.95);
+        EXPECT_NEAR(seen.middleX, 0.5, 0.05);
+        EXPECT_NEAR(seen.middleY, 0.5, 0.05);
         view.OnTimer(StatusLine::kMessageTimer);
         EXPECT_EQ(view.status.text, "Camera framed to the run; press A to do this again.");
+    }
+}
+
+// A column 5 mm tall, off the origin, standing along z as LIGGGHTS runs
+// stand: a dump opens z-up, so it stands upright in the middle of the
+// picture; our own format keeps y up unless the run is told otherwise.
+TEST_F(SceneViewDrawTest, AZUpColumnOffTheOriginStandsUpright)
+{
+    std::string dump = "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n26\nITEM: BOX BOUNDS pp pp pp\n"
+                       "0 1\n0 1\n0 1\nITEM: ATOMS id type x y z radius\n";
+    std::string ours = "* 0\n";
+    char line[160];
+    for (int i = 0; i < 26; ++i) {
+        double z = 0.3 + 0.0002 * i;
+        std::snprintf(line, sizeof line, "%d 1 0.5 0.6 %.9g 0.0001\n", 58 + i, z);
+        dump += line;
+        std::snprintf(line, sizeof line, "0.5 0.6 %.9g 1 0 0 0 0 0 0 0 0 0\n", z);
+        ours += line;
+    }
+    struct Case {
+        const char* what;
+        std::string name, text;
+        int upForRun;
+        bool upright;
+    } cases[] = {
+        {"a dump", "column.dump", dump, -1, true},
+        {"our format", "column.dat", ours, -1, false},
+        {"our format, -up z", "column.dat", ours, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.camera.SetViewDefaults();
+        view.upAxisForRun = c.upForRun;
+        Coverage seen = loadAndDraw(c.text, c.name);
+        EXPECT_EQ(seen.height > 3 * seen.width, c.upright) << seen.width << " x " << seen.height;
+        // The target is the column's middle; seen from above, its near top
+        // looks larger than its far foot.
+        EXPECT_NEAR(seen.middleX, 0.5, 0.05);
+        EXPECT_NEAR(seen.middleY, 0.5, 0.1);
+        EXPECT_GT(std::max(seen.height, seen.width), 0.5);
     }
 }
 

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Option dialogs in the real program under a virtual X server, driven by the
-# keyboard: Edit > Scene Options (a modal dialog) takes a narrower
+# keyboard: Edit > Scene Options (a modal dialog) takes a wider
 # projection angle typed into its first field and Enter, which the picture
 # shows at once and File > Exit stores; Edit > Position Camera/Lights (a
 # tool window that stays open) chooses Light 1 Vector with the arrow keys,
@@ -45,14 +45,14 @@ grab_middle before.png
 menu_from_end e 0
 focus_on "Scene Options"
 xdotool key ctrl+a
-xdotool type 30
+xdotool type 120
 xdotool key Return
 wait_for hidden "Scene Options" || fail "Enter did not close the scene dialog"
-wait_for view_changed before.png 1000 || fail "the narrower angle did not change the picture"
+wait_for view_changed before.png 1000 || fail "the wider angle did not change the picture"
 sleep 0.5
 grab_middle narrow.png
-bigger_share "$(drawn_share before.png)" "$(drawn_share narrow.png)" ||
-  fail "the particles did not grow: $(drawn_share before.png) -> $(drawn_share narrow.png)"
+bigger_share "$(drawn_share narrow.png)" "$(drawn_share before.png)" ||
+  fail "the particles did not shrink: $(drawn_share before.png) -> $(drawn_share narrow.png)"
 
 # Edit > Position Camera/Lights, five above the last item, moved off the
 # middle of the view. Back from its first field to the radios, which the
@@ -74,8 +74,8 @@ xdotool windowfocus --sync "$window"
 menu_from_end f 1
 wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
 wait "$pid" || fail "the program ended with status $?"
-# 30 as the stored double.
-grep -qx "angle=bin:AAAAAAAAPkA=" "$XDG_CONFIG_HOME/granulux/settings.ini" ||
+# 120 as the stored double.
+grep -qx "angle=bin:AAAAAAAAXkA=" "$XDG_CONFIG_HOME/granulux/settings.ini" ||
   fail "the settings hold $(grep '^angle=' "$XDG_CONFIG_HOME/granulux/settings.ini")"
 keep
 echo "PASS"

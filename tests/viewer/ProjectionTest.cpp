@@ -172,15 +172,15 @@ TEST(OrbitCamera, OrbitAtDistanceZeroStaysDefined)
 
 TEST(OrbitCamera, UpAxisTurnsTheWorldBeforeViewing)
 {
-    // The target and the eye are given in the turned frame, so the world point
-    // at the centre is the target turned back.
+    // The target stays a world point whatever the up axis, and the up
+    // axis points up the picture.
     struct Case {
         const char* what;
         Vec3d up, centre, shownUp;
     } cases[] = {
         {"y up", {0, 1, 0}, {1, 2, 3}, {0, 1, 0}},
-        {"x up", {1, 0, 0}, {2, -1, 3}, {1, 0, 0}},
-        {"z up", {0, 0, 1}, {1, -3, 2}, {0, 0, 1}},
+        {"x up", {1, 0, 0}, {1, 2, 3}, {1, 0, 0}},
+        {"z up", {0, 0, 1}, {1, 2, 3}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

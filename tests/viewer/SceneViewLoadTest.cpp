@@ -141,11 +141,14 @@ TEST_F(SceneViewTest, AFreshRunTheCameraHardlyShowsIsFramed)
     view.StartLoad(dir.write("mm.dat", particleCube(4, 0.004, -0.002)), false);
     waitForLoad();
     view.PollJobs();
-    const double p = dataMaxPosition.load();
-    ASSERT_NEAR(p, 0.002 * std::sqrt(3.0), 1e-9);
-    EXPECT_DOUBLE_EQ(view.camera.distance, 3 * p);
-    EXPECT_DOUBLE_EQ(view.camera.minZ, p / 100);
-    EXPECT_DOUBLE_EQ(view.camera.maxZ, 50 * p);
+    // Aimed at the middle of the run, which spans most of the picture, with
+    // a depth range that follows the data.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(view.camera.target[k], 0, 1e-9);
+    const double shown = view.camera.ShownShare({-0.002, -0.002, -0.002}, {0.002, 0.002, 0.002});
+    EXPECT_GT(shown, 0.5);
+    EXPECT_LT(shown, 0.9);
+    EXPECT_TRUE(view.camera.autoDepth);
     // The load's report cuts the note short, so it follows the report.
     view.PollJobs();
     EXPECT_EQ(view.status.text.rfind("File load completed in ", 0), 0u) << view.status.text;
@@ -175,7 +178,7 @@ TEST_F(SceneViewTest, FramingHappensOnceAsTheFirstFrameArrives)
         view.PollJobs();
         EXPECT_EQ(view.status.text, kFramed);
         EXPECT_FALSE(view.jobs.dataLoader->finished);
-        EXPECT_DOUBLE_EQ(view.camera.distance, 3 * dataMaxPosition.load());
+        EXPECT_LT(view.camera.distance, 0.1);
         view.camera.SetDistance(600);
         feed << lines << "* 2\n" << lines;
     }

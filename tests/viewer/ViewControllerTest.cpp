@@ -6,6 +6,7 @@
 #include "render/SceneLight.h"
 #include "viewer/KeyCodes.h"
 #include "viewer/PlaybackPanel.h"
+#include "viewer/RunBox.h"
 
 #include <cmath>
 #include <functional>
@@ -270,25 +271,30 @@ TEST_F(ViewControllerTest, KeypadOneAutoSetsTheSceneLikeA)
 {
     // Up to (2, 1, 0), moving at (0, 1, 0) and spinning at (0, 0, 1); no
     // vector file, so the field-vector settings stay as they are.
+    // The first frame lies along x from 0 to 2.
     loadToEnd(dir.write("run.dat", particleRun(2, 3)));
-    const double p = dataMaxPosition.load();
-    ASSERT_NEAR(p, std::sqrt(5.0), 1e-6);
+    std::optional<RunBox> box = firstRunBox(view.particleSystem);
+    ASSERT_TRUE(box);
     for (int code : {int{'A'}, Key::Numpad0 + 1}) {
         SCOPED_TRACE(code);
         view.camera.SetDistance(12345);
+        view.camera.target = {5, 5, 5};
         view.camera.minZ = 3;
         view.camera.maxZ = 4;
+        view.camera.autoDepth = false;
         renderSettings.vectors = {7, 8, 9, 0.7f, 0.8f, 0.9f};
         controller.KeyDown(code);
-        EXPECT_DOUBLE_EQ(view.camera.distance, 3 * p);
-        EXPECT_DOUBLE_EQ(view.camera.panScale, 3 * p / 100);
-        EXPECT_DOUBLE_EQ(view.camera.minZ, p / 100);
-        EXPECT_DOUBLE_EQ(view.camera.maxZ, 50 * p);
+        EXPECT_EQ(view.camera.target, (Vec3d{1, 0, 0}));
+        EXPECT_LT(view.camera.distance, 10);
+        EXPECT_DOUBLE_EQ(view.camera.panScale, view.camera.distance / 100);
+        EXPECT_TRUE(view.camera.autoDepth);
+        EXPECT_LT(view.camera.minZ, view.camera.distance - box->extent());
+        EXPECT_GT(view.camera.maxZ, view.camera.distance + box->extent());
         const VectorSettings& v = renderSettings.vectors;
         EXPECT_DOUBLE_EQ(v.maxVelocity, 1);
-        EXPECT_FLOAT_EQ(v.transVelocityLength, static_cast<float>(p / 10));
+        EXPECT_FLOAT_EQ(v.transVelocityLength, static_cast<float>(box->extent() / 10));
         EXPECT_DOUBLE_EQ(v.maxRVelocity, 1);
-        EXPECT_FLOAT_EQ(v.rotVelocityLength, static_cast<float>(p / 10));
+        EXPECT_FLOAT_EQ(v.rotVelocityLength, static_cast<float>(box->extent() / 10));
         EXPECT_DOUBLE_EQ(v.maxFieldVector, 9);
         EXPECT_FLOAT_EQ(v.fieldVelocityLength, 0.9f);
     }
@@ -326,11 +332,11 @@ TEST_F(ViewControllerTest, AutoSetChangesOnlyWhatTheDataDecides)
     loadToEnd(dir.write("still.dat", "* 0\n4 0 3 1 0 0 0 0 2 0 0 0 0\n0 0 0 1 0 0 0 0 2 0 0 0 0\n"));
     setUp();
     controller.KeyDown('A');
-    EXPECT_DOUBLE_EQ(view.camera.distance, 15);
-    EXPECT_DOUBLE_EQ(view.camera.minZ, 0.05);
-    EXPECT_DOUBLE_EQ(view.camera.maxZ, 250);
+    EXPECT_EQ(view.camera.target, (Vec3d{2, 0, 1.5}));
+    std::optional<RunBox> box = firstRunBox(view.particleSystem);
+    ASSERT_TRUE(box);
     EXPECT_DOUBLE_EQ(renderSettings.vectors.maxVelocity, 2);
-    EXPECT_FLOAT_EQ(renderSettings.vectors.transVelocityLength, 0.25f);
+    EXPECT_FLOAT_EQ(renderSettings.vectors.transVelocityLength, static_cast<float>(box->extent() / 10 / 2));
     EXPECT_EQ(renderSettings.vectors.maxRVelocity, 8);
     EXPECT_EQ(renderSettings.vectors.rotVelocityLength, 0.8f);
     EXPECT_EQ(renderSettings.vectors.maxFieldVector, 9);
