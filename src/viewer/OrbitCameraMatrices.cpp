@@ -29,8 +29,8 @@ void updateEye(OrbitCamera& c)
     if (!c.orbit)
         return;
     double s = std::sin(c.polar);
-    Vec3d offset =
-        c.FromUpFrame({c.distance * s * std::cos(c.azimuth), c.distance * std::cos(c.polar), c.distance * s * std::sin(c.azimuth)});
+    Vec3d offset = c.FromUpFrame(
+        {c.distance * s * std::cos(c.azimuth), c.distance * std::cos(c.polar), c.distance * s * std::sin(c.azimuth)});
     c.eye = {c.target[0] + offset[0], c.target[1] + offset[1], c.target[2] + offset[2]};
 }
 

@@ -17,7 +17,6 @@
 #include <iostream>
 #include <utility>
 
-
 SceneView::SceneView(PlatformServices& platformServices) : platform(platformServices)
 {
     g_particleSystem = &particleSystem;

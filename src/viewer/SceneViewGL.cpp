@@ -195,8 +195,9 @@ void SceneView::LoadSettings()
 {
     if (!settingsStore)
         return;
-    unusableSettings = loadSettings(
-        *settingsStore, {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed});
+    unusableSettings = loadSettings(*settingsStore,
+                                    {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB,
+                                     keepIndex, chosenUpAxis, maximaFixed});
     MemoryBudget::setBytes(MemoryBudget::fromMegabytes(memoryBudgetMB));
     KeptIndex::setWanted(keepIndex);
 }
@@ -206,7 +207,8 @@ bool SceneView::SaveSettings()
     if (!settingsStore)
         return false;
     saveSettings(*settingsStore,
-                 {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed});
+                 {camera, renderSettings, lights[0], lights[1], options.showFps, memoryBudgetMB, keepIndex,
+                  chosenUpAxis, maximaFixed});
     return settingsStore->flush();
 }
 

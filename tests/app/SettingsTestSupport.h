@@ -92,7 +92,8 @@ struct TestOwners {
     bool keepIndex = false;
     int chosenUpAxis = -1;
     bool maximaFixed = false;
-    SettingsOwners owners{camera, render, light1, light2, showFps, memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed};
+    SettingsOwners owners{camera,         render,    light1,       light2,     showFps,
+                          memoryBudgetMB, keepIndex, chosenUpAxis, maximaFixed};
 
     TestOwners() { camera.SetViewDefaults(); }
     TestOwners(const TestOwners&) = delete;
