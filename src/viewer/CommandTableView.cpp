@@ -170,6 +170,8 @@ std::vector<Command> viewCommands()
         toggleOption(32787, "Use &Lighting\tl", kUseLighting),
         toggleOption(32795, "Use &Specular Highlights", kSpecular),
         toggleFlag(32785, "Draw &Axes", &RenderSettings::drawAxes),
+        toggleFlag(32930, "Draw Colour Le&gend", &RenderSettings::drawLegend),
+        toggleFlag(32931, "Draw Ti&me", &RenderSettings::drawTimeLabel),
         toggleOption(32784, "Draw &Particles\tCtrl-P", kDrawParticles, "Ctrl+P"),
         toggleFlag(32791, "Draw &Normal Vectors", &RenderSettings::drawNormals),
         toggleOption(32780, "Draw Translational &Velocity Vectors\tCtrl-V", kDrawTransVectors, "Ctrl+V"),

@@ -12,6 +12,7 @@
 #include "render/GLWindow.h"
 #include "render/MarkerCrossLists.h"
 #include "render/Overlay.h"
+#include "render/PictureLabels.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderer.h"
 #include "render/ShapeLibrary.h"
@@ -42,6 +43,7 @@ struct SceneView::GLParts {
     TextLines labels{font};
     Texture bandTexture = makeTexture();
     MarkerCrossLists crosses;
+    PictureLabels pictureLabels;
     // The camera of the picture last drawn: what a pick looks through.
     std::optional<CameraView> lastView;
 };
@@ -125,6 +127,11 @@ void SceneView::drawPicture()
         gl->renderer.positionerHandle = viewController->handleMarker;
     gl->lastView = camera.PrepareView();
     gl->renderer.drawFrame(playback.currentFrame, true, *gl->lastView);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl->pictureLabels.draw(
+        labelContent(particleSystem, playback.currentFrame, renderSettings.drawLegend, renderSettings.drawTimeLabel),
+        viewport[2], viewport[3]);
     // A volume this OpenGL cannot hold is switched off and said once.
     if (std::string failure = gl->renderer.volume().takeFailure(); !failure.empty())
         ShowMessage(failure);
