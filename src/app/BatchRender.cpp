@@ -257,6 +257,8 @@ private:
         if (batch_.points)
             system.setOption(kUsePoints, 1);
         renderSettings.drawAxes = false;
+        renderSettings.drawLegend = request_.legend;
+        renderSettings.drawTimeLabel = request_.timeLabel;
         frameCacheValid = false;
         // A descriptor's view along an axis is a flight over several
         // pictures; a film starts where the flight ends.

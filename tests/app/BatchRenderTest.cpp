@@ -14,6 +14,7 @@
 #include "viewer/SceneViewSupport.h"
 #include "viewer/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -358,6 +359,49 @@ TEST_F(BatchRenderTest, ADescriptorsViewAlongAnAxisHoldsFromTheFirstFrame)
     DecodedPng second = decodePng(dir.file("out/s000002.png"));
     ASSERT_FALSE(first.rgb.empty());
     EXPECT_EQ(first.rgb, second.rgb);
+}
+
+// A batch picture depends on its command line and run alone: another
+// account's settings change nothing, and each option shows in the picture.
+TEST_F(BatchRenderTest, PicturesFollowTheCommandLineNotTheStoredSettings)
+{
+    // Spinning and moving particles, a few millimetres off the origin.
+    std::string data = dir.write("run.dat",
+                                 "* 0\n0.101 0.2 0.3 1 0 0 0 0 0.5 0 4 0 0\n"
+                                 "0.104 0.2 0.3 1 0 0 0 0 1 0 1 0 0\n0.102 0.203 0.3 1 0 0 0 0 0 0 9 0 0\n");
+    auto render = [&](const std::string& folder, std::vector<std::string> more) {
+        renderSmall(folder, data, more);
+        return readBytes(dir.file(folder + "/run000001.png"));
+    };
+    const std::string plain = render("plain", {});
+    FileSettingsStore other(dir.file("config/granulux"));
+    for (const auto& [key, value] : {std::pair{"maxVelocity", 0.01}, {"distance", 1e4}, {"lineWidth", 9.0}})
+        ASSERT_TRUE(writeDouble(other, key, value));
+    ASSERT_TRUE(other.save());
+    EXPECT_EQ(render("other", {}), plain) << "another account's settings";
+    EXPECT_NE(render("rot", {"-color", "2"}), render("speed", {"-color", "1"}));
+    EXPECT_EQ(render("speed", {"-color", "1"}), plain);
+    EXPECT_NE(render("novec", {"-vector", "0"}), plain);
+    // Placed 6 mm from the run: the depth range still holds it.
+    const DecodedPng near = decodePng(dir.file("plain/run000001.png"));
+    render("cam", {"-cam", "0.102", "0.2", "0.306", "0.102", "0.201", "0.3"});
+    const DecodedPng placed = decodePng(dir.file("cam/run000001.png"));
+    ASSERT_FALSE(placed.rgb.empty());
+    EXPECT_TRUE(std::any_of(placed.rgb.begin(), placed.rgb.end(), [](unsigned char c) { return c < 200; }));
+    // The time at the top left, the bar at the right, dark on white.
+    render("labels", {"-legend", "-time"});
+    const DecodedPng labelled = decodePng(dir.file("labels/run000001.png"));
+    auto inked = [](const DecodedPng& png, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += png.rgb[(std::size_t(y) * png.width + x) * 3] < 128;
+        return n;
+    };
+    ASSERT_EQ(labelled.width, 96);
+    EXPECT_GT(inked(labelled, 0, 40, 0, 16), 5);
+    EXPECT_EQ(inked(near, 0, 40, 0, 16), 0);
+    EXPECT_GT(inked(labelled, 70, 96, 20, 44), inked(near, 70, 96, 20, 44));
 }
 
 // The run is framed as Auto-Set Scene Options frames it; what that leaves
