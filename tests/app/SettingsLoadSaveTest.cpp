@@ -43,6 +43,11 @@ const std::pair<const char*, std::size_t> savedKeys[] = {
     {"pathColor1", 12},
     {"pathColor2", 12},
     {"keepIndex", 1},
+    {"upAxis", 4},
+    {"autoDepth", 1},
+    {"maximaFixed", 1},
+    {"drawLegend", 1},
+    {"drawTimeLabel", 1},
 };
 
 void expectLight(const SceneLight& light, const SceneLight& expected)
@@ -88,6 +93,12 @@ void expectSame(const TestOwners& a, const TestOwners& b)
     EXPECT_EQ(a.showFps, b.showFps);
     EXPECT_EQ(a.memoryBudgetMB, b.memoryBudgetMB);
     EXPECT_EQ(a.keepIndex, b.keepIndex);
+    EXPECT_EQ(a.chosenUpAxis, b.chosenUpAxis);
+    EXPECT_EQ(a.camera.up, b.camera.up);
+    EXPECT_EQ(a.camera.autoDepth, b.camera.autoDepth);
+    EXPECT_EQ(a.maximaFixed, b.maximaFixed);
+    EXPECT_EQ(a.render.drawLegend, b.render.drawLegend);
+    EXPECT_EQ(a.render.drawTimeLabel, b.render.drawTimeLabel);
     expectLight(a.light1, b.light1);
     expectLight(a.light2, b.light2);
 }
@@ -112,6 +123,12 @@ void changeAll(TestOwners& o)
     o.showFps = true;
     o.memoryBudgetMB = 4096.5;
     o.keepIndex = true;
+    o.chosenUpAxis = 2;
+    o.camera.SetUpAxis(2);
+    o.camera.autoDepth = true;
+    o.maximaFixed = true;
+    o.render.drawLegend = true;
+    o.render.drawTimeLabel = true;
     o.light1 = {false, {1.1f, -2.2f, 3.3f}, 0.9, true};
     o.light2 = {true, {-4.4f, 5.5f, -6.6f}, 0.125, true};
 }
