@@ -59,6 +59,9 @@ public:
     double ShownShare(const Vec3d& low, const Vec3d& high) const;
     // Keeps polar in [epsilon, pi - epsilon].
     void ClampPolar();
+    // Where the eye stands for the present angles, distance and target (the
+    // stored eye in free mode).
+    Vec3d EyeNow() const;
 
     // 0, 1 or 2: the world axis shown upwards.
     int UpAxis() const;

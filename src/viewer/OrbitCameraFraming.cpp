@@ -66,14 +66,7 @@ void OrbitCamera::FrameBox(const Vec3d& low, const Vec3d& high, double margin, d
 void OrbitCamera::FitDepthRange()
 {
     const double reach = dataReach > 0 ? dataReach : std::sqrt(dot(target, target)) + distance;
-    Vec3d at = eye;
-    if (orbit) {
-        const double s = std::sin(polar);
-        Vec3d offset = FromUpFrame(
-            {distance * s * std::cos(azimuth), distance * std::cos(polar), distance * s * std::sin(azimuth)});
-        for (int k = 0; k < 3; ++k)
-            at[k] = target[k] + offset[k];
-    }
+    const Vec3d at = EyeNow();
     const double fromOrigin = std::sqrt(dot(at, at));
     double far = fromOrigin + reach;
     if (!(far > 0) || !std::isfinite(far))

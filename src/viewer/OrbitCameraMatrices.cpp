@@ -26,12 +26,7 @@ void stepAnimation(OrbitCamera& c)
 // coordinates like the target.
 void updateEye(OrbitCamera& c)
 {
-    if (!c.orbit)
-        return;
-    double s = std::sin(c.polar);
-    Vec3d offset = c.FromUpFrame(
-        {c.distance * s * std::cos(c.azimuth), c.distance * std::cos(c.polar), c.distance * s * std::sin(c.azimuth)});
-    c.eye = {c.target[0] + offset[0], c.target[1] + offset[1], c.target[2] + offset[2]};
+    c.eye = c.EyeNow();
 }
 
 // The stereo pair, in single precision: the eye offset to the right and the
@@ -150,6 +145,16 @@ std::vector<ClipPoint> clipPolygon(const std::vector<ClipPoint>& polygon, int ax
 }
 
 }  // namespace
+
+Vec3d OrbitCamera::EyeNow() const
+{
+    if (!orbit)
+        return eye;
+    double s = std::sin(polar);
+    Vec3d offset =
+        FromUpFrame({distance * s * std::cos(azimuth), distance * std::cos(polar), distance * s * std::sin(azimuth)});
+    return {target[0] + offset[0], target[1] + offset[1], target[2] + offset[2]};
+}
 
 double OrbitCamera::ShownShare(const Vec3d& low, const Vec3d& high) const
 {

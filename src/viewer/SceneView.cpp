@@ -156,7 +156,7 @@ void SceneView::pollLoad(Clock::time_point now)
     jobs.dataLoader.reset();
     // The maxima grew while the frames came in.
     if (particlesAreThisRuns && !maximaFixed)
-        takeRunMaxima();
+        takeRunMaxima(runBox());
     if (!failure.empty()) {
         std::string text = "File loading failed: ";
         text += failure;

@@ -17,6 +17,7 @@
 #include "viewer/OrbitCamera.h"
 #include "viewer/Playback.h"
 #include "viewer/RecentFiles.h"
+#include "viewer/RunBox.h"
 #include "viewer/StatusLine.h"
 #include "viewer/ViewOptions.h"
 
@@ -142,10 +143,6 @@ public:
     // Frames the run and fits the vector scales to the loaded data
     // (Auto-Set Scene Options, key A); what the data does not decide stays.
     void AutoSetSceneOptions();
-    // Aims the camera at the centre of the first frame that has particles,
-    // from where that frame's box fills most of the picture, with a depth
-    // range that clips none of the run; false while no frame has any.
-    bool FrameRun();
 
     // Runs a command of the table; false when it has none or is not available.
     bool OnCommand(int id);
@@ -321,7 +318,11 @@ private:
     void gatherPaths(int frame, int length);
     void frameFreshRun();
     void chooseUpAxis(bool dumpRun);
-    void takeRunMaxima();
+    std::optional<RunBox> runBox();
+    // Aims the camera at the box's centre, from where it fills most of the
+    // picture, with a depth range that clips none of the run.
+    void frameBox(const RunBox& box);
+    void takeRunMaxima(const std::optional<RunBox>& box);
     void pollDescriptor();
     void followParticle();
     void refreshPanel();

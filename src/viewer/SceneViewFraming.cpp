@@ -18,36 +18,31 @@ void SceneView::chooseUpAxis(bool dumpRun)
     camera.SetUpAxis(axis >= 0 ? axis : dumpRun ? 2 : 1);
 }
 
-bool SceneView::FrameRun()
+std::optional<RunBox> SceneView::runBox()
 {
-    std::optional<RunBox> box;
-    {
-        std::lock_guard<DataLock> hold(dataLock);
-        box = firstRunBox(particleSystem);
-    }
-    if (!box)
-        return false;
-    runMargin = box->margin;
-    camera.dataReach = dataMaxPosition.load() + runMargin;
-    camera.FrameBox(box->low, box->high, box->margin, kFramedShare);
-    return true;
+    std::lock_guard<DataLock> hold(dataLock);
+    return firstRunBox(particleSystem);
 }
 
-void SceneView::takeRunMaxima()
+void SceneView::frameBox(const RunBox& box)
 {
-    std::optional<RunBox> box;
-    {
-        std::lock_guard<DataLock> hold(dataLock);
-        box = firstRunBox(particleSystem);
-    }
+    runMargin = box.margin;
+    camera.dataReach = dataMaxPosition.load() + runMargin;
+    camera.FrameBox(box.low, box.high, box.margin, kFramedShare);
+}
+
+void SceneView::takeRunMaxima(const std::optional<RunBox>& box)
+{
     particleSystem.autoSetVectors(renderSettings.vectors, box ? box->extent() : dataMaxPosition.load());
 }
 
 void SceneView::AutoSetSceneOptions()
 {
     maximaFixed = false;
-    takeRunMaxima();
-    FrameRun();
+    const std::optional<RunBox> box = runBox();
+    takeRunMaxima(box);
+    if (box)
+        frameBox(*box);
 }
 
 // The camera comes from whatever run was viewed last. When it would show
@@ -60,33 +55,28 @@ void SceneView::frameFreshRun()
 {
     if (!jobs.framingDue || !jobs.firstFrameStored.load(std::memory_order_acquire))
         return;
-    std::optional<RunBox> box;
-    {
-        std::lock_guard<DataLock> hold(dataLock);
-        box = firstRunBox(particleSystem);
-    }
+    const std::optional<RunBox> box = runBox();
     if (!box)
         return;
     jobs.framingDue = false;
     if (playback.currentFrame < box->frame)
         playback.currentFrame = box->frame;
     if (!maximaFixed)
-        takeRunMaxima();
+        takeRunMaxima(box);
     runMargin = box->margin;
     Vec3d low = box->low, high = box->high;
     for (int k = 0; k < 3; ++k) {
         low[k] -= box->margin;
         high[k] += box->margin;
     }
-    OrbitCamera next = camera;
-    next.Prepare();
+    const Vec3d eye = camera.EyeNow();
     bool eyeInside = true;
     for (int k = 0; k < 3; ++k)
-        eyeInside = eyeInside && next.eye[k] >= low[k] && next.eye[k] <= high[k];
+        eyeInside = eyeInside && eye[k] >= low[k] && eye[k] <= high[k];
     camera.dataReach = dataMaxPosition.load() + runMargin;
     if (!camera.orbit || (!eyeInside && camera.ShownShare(low, high) >= 0.1))
         return;
-    camera.FrameBox(box->low, box->high, box->margin, kFramedShare);
+    frameBox(*box);
     ShowMessage(kFramedRun);
     RequestRedraw();
 }
