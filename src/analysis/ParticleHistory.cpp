@@ -41,6 +41,7 @@ ParticleHistory::ParticleHistory(const ParticleSystem& system, int particle, int
     std::lock_guard lock(system.dataLock());
     if (particle < 0 || particle >= system.particleCount())
         return;
+    shownId_ = system.particleId(particle);
     const int frames = std::min(system.record(particle).frames(), system.frameCount());
     for (int f = 0; f < frames; ++f)
         times_.push_back(system.frameTime(f));
@@ -67,7 +68,7 @@ void ParticleHistory::show(Graph& graph) const
 {
     graph.setData(times_, values_);
     graph.firstLabel = "Time";
-    graph.secondLabel = "PID " + std::to_string(particle_) + " " + kQuantityNames[quantity_];
+    graph.secondLabel = "PID " + std::to_string(shownId_) + " " + kQuantityNames[quantity_];
 }
 
 bool showParticleHistory(const ParticleSystem& system, int particle, int quantity, Graph& graph)

@@ -2,6 +2,7 @@
 
 #include "data/FrameStore.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
 
 private:
     int particle_;
+    // The id the file gives it, as the graph names it.
+    std::int64_t shownId_ = 0;
     int quantity_;
     bool valid_ = false;
     std::vector<double> times_;

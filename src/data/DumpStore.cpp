@@ -199,6 +199,7 @@ bool DumpStore::store(const DumpFrame& frame)
     }
     system_.notePresentCount(frame.count);
     system_.setRadiiGiven(system_.radiiGiven() || frame.radii);
+    system_.setIdsGiven(true);
     system_.setFrameCount(frameIndex + 1);
     ++stored_;
     return true;
@@ -236,6 +237,7 @@ bool DumpStore::openKept(const KeptDump& kept, const std::vector<double>& times)
         system_.notePresentCount(entry.count);
         system_.setRadiiGiven(system_.radiiGiven() || entry.columns->radii);
     }
+    system_.setIdsGiven(true);
     system_.setMissingQuantities(missingDumpQuantities(*index_->entries[0].columns));
     system_.setFrameTimeUnit(unit_);
     system_.setFrameCount(frames);

@@ -1,6 +1,7 @@
 #include "data/ParticleSystem.h"
 
 #include "data/DataMaxima.h"
+#include "data/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ void ParticleSystem::reset()
     mostPresent_.store(-1, std::memory_order_release);
     setMissingQuantities("");
     radiiGiven_.store(false, std::memory_order_release);
+    idsGiven_.store(false, std::memory_order_release);
     frameTimeUnit_.store(FrameTimeUnit::File, std::memory_order_release);
     colorMapLoaded = false;
     surfaceMapLoaded = false;
@@ -262,17 +264,32 @@ std::string ParticleSystem::buildDataReport() const
     }
     if (!missing.empty())
         text += "Not in the file: " + missing + "\n";
-    std::snprintf(buf, sizeof buf, "Max position: %03g\n", double(dataMaxPosition.load()));
-    text += buf;
-    std::snprintf(buf, sizeof buf, "Max trans. velocity mag: %03g\n", double(dataMaxVelocity.load()));
-    text += buf;
-    std::snprintf(buf, sizeof buf, "Max rot. velocity mag: %03g\n", double(dataMaxRotVelocity.load()));
-    text += buf;
+    // Significant digits: a millimetre run's maxima would read 000 in a
+    // fixed format.
+    text += "Max position: " + significant(dataMaxPosition.load()) + "\n";
+    text += "Max trans. velocity mag: " + significant(dataMaxVelocity.load()) + "\n";
+    text += "Max rot. velocity mag: " + significant(dataMaxRotVelocity.load()) + "\n";
     if (vectorField.frameCount() > 0) {
         std::snprintf(buf, sizeof buf, "%d frames of vector data loaded.", vectorField.frameCount());
         text += buf;
     }
     return text;
+}
+
+std::int64_t ParticleSystem::particleId(int i) const
+{
+    return idsGiven() && i >= 0 && i < particleCount() ? record(i).id : i;
+}
+
+int ParticleSystem::particleOfId(std::int64_t id) const
+{
+    const int n = particleCount();
+    if (!idsGiven())
+        return id >= 0 && id < n ? static_cast<int>(id) : -1;
+    for (int i = 0; i < n; ++i)
+        if (record(i).id == id)
+            return i;
+    return -1;
 }
 
 void ParticleSystem::autoSetVectors(VectorSettings& vectors, double size) const

@@ -84,6 +84,13 @@ public:
     // Whether the file gave each particle a radius (drawn as spheres of it).
     bool radiiGiven() const { return radiiGiven_.load(std::memory_order_acquire); }
     void setRadiiGiven(bool given) { radiiGiven_.store(given, std::memory_order_release); }
+    // Whether the file numbers its particles (a dump's atom ids).
+    bool idsGiven() const { return idsGiven_.load(std::memory_order_acquire); }
+    void setIdsGiven(bool given) { idsGiven_.store(given, std::memory_order_release); }
+    // The id a user knows particle i by: the file's id, else its row number.
+    std::int64_t particleId(int i) const;
+    // The particle of that id; -1 when the run has none.
+    int particleOfId(std::int64_t id) const;
     // For the loaders, under the lock: what the file lacked, e.g.
     // "velocities, angular velocities" (read as zero); empty when nothing.
     void setMissingQuantities(std::string text);
@@ -147,6 +154,7 @@ private:
     mutable std::mutex missingMutex_;
     std::string missingQuantities_;
     std::atomic<bool> radiiGiven_{false};
+    std::atomic<bool> idsGiven_{false};
     std::atomic<FrameTimeUnit> frameTimeUnit_{FrameTimeUnit::File};
     int colorScheme_ = 0;
     double bounds_[6] = {0, 0, 0, 0, 0, 0};

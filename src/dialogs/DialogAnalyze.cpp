@@ -32,7 +32,7 @@ DialogAnalyze::DialogAnalyze(SceneView& view) : DialogModel(analyzeControls()), 
 void DialogAnalyze::init()
 {
     const std::vector<int>& marked = view_.marks.markedParticles;
-    setText(kParticleId, std::to_string(marked.empty() ? 0 : marked.back()));
+    setText(kParticleId, std::to_string(view_.particleSystem.particleId(marked.empty() ? 0 : marked.back())));
     setChecked(kQuantities[0], true);
 }
 
@@ -48,10 +48,11 @@ int DialogAnalyze::quantity() const
 // its graph empty, and the message line says why.
 bool DialogAnalyze::onOk()
 {
+    // The id the file gives; the graph is of the particle that has it.
     double typed = std::trunc(parseNumberPrompt(text(kParticleId)));
-    int id = typed >= 0 && typed < view_.particleSystem.particleCount() ? static_cast<int>(typed) : -1;
-    auto history = std::make_shared<ParticleHistory>(view_.particleSystem, id, quantity());
-    if (id < 0 || !history->valid()) {
+    int index = std::abs(typed) < 9.2e18 ? view_.particleSystem.particleOfId(static_cast<std::int64_t>(typed)) : -1;
+    auto history = std::make_shared<ParticleHistory>(view_.particleSystem, index, quantity());
+    if (index < 0 || !history->valid()) {
         view_.ShowMessage("No particle " + text(kParticleId) + " in the loaded data.");
         view_.platform.openGraphWindow(Graph{}, kWidth, kHeight, kTextHeight);
         return true;
@@ -61,12 +62,13 @@ bool DialogAnalyze::onOk()
     auto pass = std::make_unique<FramePass>(view_.particleSystem, history->frames(),
                                             [history](int f, const FrameArrays& a) { history->visit(f, a); });
     SceneView& view = view_;
-    view_.RunPass("Graph of particle " + std::to_string(id), std::move(pass), [history, &view](const PassJob& job) {
-        if (!job.pass->complete())
-            return;
-        Graph graph;
-        history->show(graph);
-        view.platform.openGraphWindow(graph, kWidth, kHeight, kTextHeight);
-    });
+    view_.RunPass("Graph of particle " + std::to_string(view_.particleSystem.particleId(index)), std::move(pass),
+                  [history, &view](const PassJob& job) {
+                      if (!job.pass->complete())
+                          return;
+                      Graph graph;
+                      history->show(graph);
+                      view.platform.openGraphWindow(graph, kWidth, kHeight, kTextHeight);
+                  });
     return true;
 }

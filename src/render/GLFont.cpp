@@ -5,6 +5,7 @@
 #include "render/FontFace.h"
 #include "render/GlyphLists.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,6 +59,14 @@ double GLFont::widthOf(const std::string& text) const
     return width;
 }
 
+double GLFont::textWidth(const std::string& text) const
+{
+    if (!lists_)
+        return 0;
+    const double xScale = !outline_ ? 1 : aspect > 1 ? size : size / aspect;
+    return widthOf(listedCharacters(text)) * xScale;
+}
+
 void GLFont::draw(const std::string& text, double x, double y, double z, int alignment) const
 {
     if (!lists_)
@@ -69,7 +78,10 @@ void GLFont::draw(const std::string& text, double x, double y, double z, int ali
         xScale = aspect > 1 ? size : size / aspect;
         yScale = aspect > 1 ? aspect * size : size;
     }
+    // A line is aligned by a digit's height at least, so that "-1" and "1"
+    // (a minus sign is short) sit on the same line.
     double firstHeight = shown.empty() ? 0 : metrics_[static_cast<unsigned char>(shown[0]) - kFirstListedChar].height;
+    firstHeight = std::max(firstHeight, metrics_['0' - kFirstListedChar].height);
     double dx = anchorShift(alignment & 15, kRight, kCentre, widthOf(shown) * xScale);
     double dy = anchorShift(alignment / 16 * 16, kTop, kMiddle, firstHeight * yScale);
     glPushMatrix();

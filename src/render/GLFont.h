@@ -25,6 +25,9 @@ public:
     // scaled by size and aspect. Other characters than 32..127 are left out.
     void draw(const std::string& text, double x, double y, double z, int alignment) const;
     bool ready() const { return bool(lists_); }
+    // How wide draw() makes the text: pixels for bitmaps, scene units for
+    // outlines at the present size and aspect.
+    double textWidth(const std::string& text) const;
 
     // Outline glyph height in scene units, and width-to-height ratio.
     double size = 0;

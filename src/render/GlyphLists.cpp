@@ -76,6 +76,15 @@ void compileOutlineGlyph(unsigned list, const GlyphOutline& outline)
     glNewList(list, GL_COMPILE);
     glNormal3f(0, 0, 1);
     tessellate(tess, outline);
+    // The edges too: a stroke thinner than a pixel (a minus sign, a point
+    // in small text) covers no pixel centre as a polygon, but a line is
+    // always drawn.
+    for (const auto& contour : outline.contours) {
+        glBegin(GL_LINE_LOOP);
+        for (const auto& p : contour)
+            glVertex2d(p[0], p[1]);
+        glEnd();
+    }
     glTranslated(outline.advance, 0, 0);
     glEndList();
     gluDeleteTess(tess);

@@ -3,12 +3,14 @@
 #include "render/GraphWindow.h"
 
 #include "analysis/Gradient.h"
+#include "data/NumberText.h"
 #include "platform/GLSurface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,17 @@ void gridLines(const GraphAxis& axis, bool vertical, bool minor)
     else
         alongAxis(axis, axis.tick, [&](int, double at) { lineAcross(vertical, at); });
     glEnd();
+}
+
+// A tick's value with as many significant digits as tell it from its
+// neighbours (at least four); a value a rounding hair from zero is 0.
+std::string tickLabel(double value, double tick)
+{
+    if (std::abs(value) < std::abs(tick) * 1e-9)
+        value = 0;
+    const double ratio = std::abs(value) / std::abs(tick);
+    const int digits = ratio >= 1 ? std::clamp(static_cast<int>(std::ceil(std::log10(ratio))) + 2, 4, 15) : 4;
+    return significant(value, digits);
 }
 
 // Into the data's coordinates: each axis's range becomes the unit square.
@@ -124,7 +137,7 @@ void GraphWindow::DrawScene()
         glScaled(3, 3, 1);
         glTranslated(0.1667 - graph.magnifierX, 0.1667 - graph.magnifierY, 0);
     }
-    const PlotRect& r = graph.plotRect;
+    const PlotRect r = fittedPlot();
     glTranslated(r.left, r.bottom, 0);
     glScaled(r.width, r.height, 1);
     glDisable(GL_DEPTH_TEST);
@@ -141,7 +154,44 @@ void GraphWindow::DrawScene()
     else
         drawLegend();
     glPopMatrix();
-    drawLabels();
+    drawLabels(r);
+}
+
+// Text is drawn in plot units, kept from stretching with the plot's shape.
+void GraphWindow::useLabelAspect(const PlotRect& r)
+{
+    const double plotAspect = clientWidth * r.width / (clientHeight * r.height);
+    font_.aspect = plotAspect > 0 && std::isfinite(plotAspect) ? plotAspect : 1;
+}
+
+std::vector<std::pair<std::string, double>> GraphWindow::tickLabels(const GraphAxis& axis) const
+{
+    std::vector<std::pair<std::string, double>> labels;
+    if (axis.showLabels)
+        alongAxis(axis, axis.tick,
+                  [&](int k, double at) { labels.emplace_back(tickLabel(axis.min + k * axis.tick, axis.tick), at); });
+    return labels;
+}
+
+// The plot moves right as far as its widest value label needs (up to half
+// the window), so no label is cut at the window's edge. The text shrinks
+// with the plot, so the first estimate is enough.
+PlotRect GraphWindow::fittedPlot()
+{
+    PlotRect r = graph.plotRect;
+    if (!font_.ready())
+        return r;
+    useLabelAspect(r);
+    double widest = 0;
+    for (const auto& label : tickLabels(graph.axes.y))
+        widest = std::max(widest, font_.textWidth(label.first));
+    const double needed = (widest + 0.03) * r.width;
+    const double right = r.left + r.width;
+    if (needed > r.left) {
+        r.left = std::min(needed, right / 2);
+        r.width = right - r.left;
+    }
+    return r;
 }
 
 void GraphWindow::drawAxes() const
@@ -227,27 +277,16 @@ void GraphWindow::drawLegend() const
     glEnd();
 }
 
-void GraphWindow::drawLabels()
+void GraphWindow::drawLabels(const PlotRect& r)
 {
     if (!font_.ready())
         return;
     glColor3d(1, 1, 1);
-    const PlotRect& r = graph.plotRect;
-    const double plotAspect = clientWidth * r.width / (clientHeight * r.height);
-    font_.aspect = plotAspect > 0 && std::isfinite(plotAspect) ? plotAspect : 1;
-    char text[64];
-    for (bool xAxis : {true, false}) {
-        const GraphAxis& axis = xAxis ? graph.axes.x : graph.axes.y;
-        if (!axis.showLabels)
-            continue;
-        alongAxis(axis, axis.tick, [&](int k, double at) {
-            std::snprintf(text, sizeof text, "%3.3f", axis.min + k * axis.tick);
-            if (xAxis)
-                font_.draw(text, at, -0.01, 0, GLFont::kCentre + GLFont::kTop);
-            else
-                font_.draw(text, -0.01, at, 0, GLFont::kRight + GLFont::kMiddle);
-        });
-    }
+    useLabelAspect(r);
+    for (const auto& [text, at] : tickLabels(graph.axes.x))
+        font_.draw(text, at, -0.01, 0, GLFont::kCentre + GLFont::kTop);
+    for (const auto& [text, at] : tickLabels(graph.axes.y))
+        font_.draw(text, -0.01, at, 0, GLFont::kRight + GLFont::kMiddle);
     font_.draw(graph.firstLabel, 0.5, 1.04, 0, GLFont::kCentre);
     glPushMatrix();
     glRotated(-90, 0, 0, 1);

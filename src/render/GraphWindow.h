@@ -8,6 +8,9 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // A small window of its own that plots a Graph in 2-D: grid, tick labels,
 // the curve with a marker at the view's current frame, or a legend's colour
@@ -55,7 +58,10 @@ private:
     void drawCurve() const;
     void drawMarker() const;
     void drawLegend() const;
-    void drawLabels();
+    void drawLabels(const PlotRect& r);
+    void useLabelAspect(const PlotRect& r);
+    std::vector<std::pair<std::string, double>> tickLabels(const GraphAxis& axis) const;
+    PlotRect fittedPlot();
 
     GLFont font_;
     // What the last picture showed.

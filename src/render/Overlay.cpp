@@ -51,8 +51,9 @@ void labelMarked(TextLines& labels, ParticleSystem& system, std::vector<int>& ma
             continue;
         }
         Vec3 v = r.vector(frame, kVelocity), p = r.position(frame);
-        labels.addValue("Vel", v.x, v.y, v.z);
-        labels.addValue("Pos", p.x, p.y, p.z);
+        const std::string id = std::to_string(system.particleId(i));
+        labels.addValue(id + " Vel", v.x, v.y, v.z);
+        labels.addValue(id + " Pos", p.x, p.y, p.z);
         ++it;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "analysis/Gradient.h"
 #include "data/DataMaxima.h"
+#include "data/NumberText.h"
 #include "data/ParticleSystem.h"
 #include "render/FrameBatches.h"
 #include "render/PixelBox.h"
@@ -41,13 +42,6 @@ std::string timeText(const ParticleSystem& system, int frame)
 }
 
 }  // namespace
-
-std::string significant(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
-}
 
 LabelContent labelContent(const ParticleSystem& system, int frame, bool legend, bool time)
 {

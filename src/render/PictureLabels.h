@@ -37,6 +37,3 @@ private:
 // The legend's quantity, unit and maximum, and the time text, for frame k
 // of the run as the colour scheme shows it.
 LabelContent labelContent(const ParticleSystem& system, int frame, bool legend, bool time);
-
-// A number with four significant digits ("0.003142", "1.7", "-2.5e+04").
-std::string significant(double value);

@@ -2,18 +2,18 @@
 
 #include "render/TextLines.h"
 
+#include "data/NumberText.h"
 #include "render/GLFont.h"
 #include "render/PixelBox.h"
 
-#include <cstdio>
+#include <utility>
 
 void TextLines::addValue(const std::string& name, double x, double y, double z)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "%5s: (%10.4f%10.4f%10.4f)", name.c_str(), x, y, z);
+    std::string text = name + ": (" + significant(x) + ", " + significant(y) + ", " + significant(z) + ")";
     while (lines_.size() >= kMaxLines)
         lines_.pop_front();
-    lines_.push_back(text);
+    lines_.push_back(std::move(text));
 }
 
 void TextLines::draw() const

@@ -15,7 +15,7 @@ public:
     explicit TextLines(const GLFont& font) : font_(font) {}
 
     void clear() { lines_.clear(); }
-    // "  Vel: (    1.0000    2.0000    3.0000)"
+    // "58 Vel: (0.0012, -2.5, 3)": four significant digits, whatever the scale.
     void addValue(const std::string& name, double x, double y, double z);
     void draw() const;
     const std::deque<std::string>& lines() const { return lines_; }

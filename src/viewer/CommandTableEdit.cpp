@@ -52,17 +52,20 @@ void markToHide(SceneView& view)
     view.ShowMessage("Pick particle to hide.");
 }
 
-// A cancelled prompt, or a number outside the loaded particles, marks
-// nothing; an accepted one always marks (no toggle).
+// The id the file gives (a dump's atom id; in our format the row number).
+// A cancelled prompt, or an id no particle has, marks nothing; an accepted
+// one always marks (no toggle).
 void markById(SceneView& view)
 {
     double value = 0;
     if (!view.platform.askNumber("Particle ID", value))
         return;
-    double index = std::trunc(value);
-    if (!(index >= 0 && index < view.particleSystem.particleCount()))
+    double id = std::trunc(value);
+    if (!(std::abs(id) < 9.2e18))
         return;
-    int i = static_cast<int>(index);
+    int i = view.particleSystem.particleOfId(static_cast<std::int64_t>(id));
+    if (i < 0)
+        return;
     view.particleSystem.setMarkState(i, kMarked);
     view.marks.markedParticles.push_back(i);
 }

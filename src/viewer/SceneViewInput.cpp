@@ -64,7 +64,7 @@ void SceneView::MarkPick(int x, int y)
         platform.startTimer(StatusLine::kBlinkOffTimer, StatusLine::kBlinkTime);
         platform.startTimer(StatusLine::kMessageTimer, StatusLine::kFollowBannerTime);
     } else {
-        ShowMessage("Particle number " + std::to_string(index) + " selected.");
+        ShowMessage("Particle number " + std::to_string(particleSystem.particleId(index)) + " selected.");
     }
     marks.markedParticles.push_back(index);
     SyncMenuChecks();
@@ -76,7 +76,7 @@ void SceneView::HidePick(int x, int y)
     viewController->SetInteractionMode(ModeNavigate);
     marks.followIndex = -1;
     if (index >= 0)
-        ShowMessage("Particle number " + std::to_string(index) + " hidden.");
+        ShowMessage("Particle number " + std::to_string(particleSystem.particleId(index)) + " hidden.");
     SyncMenuChecks();
 }
 
@@ -91,7 +91,7 @@ void SceneView::MouseDoubleClick(MouseButton button, int x, int y)
     int index = PickParticle(x, y, kMarked);
     if (index < 0)
         return;
-    ShowMessage("Particle number " + std::to_string(index) + " selected.");
+    ShowMessage("Particle number " + std::to_string(particleSystem.particleId(index)) + " selected.");
     marks.markedParticles.push_back(index);
 }
 

@@ -274,10 +274,10 @@ TEST(ParticleSystem, ReportAfterResetAndWithVectorData)
     resetDataMaxima();
     dataMaxPosition = 2.5f;
     EXPECT_EQ(r.system.buildDataReport(),
-              "2 particles\n1 frames\nMax position: 2.5\nMax trans. velocity mag: 000\nMax rot. velocity mag: 000\n");
+              "2 particles\n1 frames\nMax position: 2.5\nMax trans. velocity mag: 0\nMax rot. velocity mag: 0\n");
     Vec3 p[2] = {}, v[2] = {};
     r.system.vectorField.setFrame(2, 2, p, v);
-    EXPECT_NE(r.system.buildDataReport().find("mag: 000\n3 frames of vector data loaded."), std::string::npos);
+    EXPECT_NE(r.system.buildDataReport().find("mag: 0\n3 frames of vector data loaded."), std::string::npos);
     r.system.reset();
     EXPECT_EQ(r.system.buildDataReport().rfind("-1 particles\n0 frames\n", 0), 0u);
 }

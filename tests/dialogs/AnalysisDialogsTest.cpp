@@ -50,6 +50,28 @@ TEST_F(AnalysisDialogsTest, AnalyzeOpensTheParticlesHistory)
     EXPECT_EQ(opened.graph.points[2].y, 2);
 }
 
+// A dump's particles go by the file's ids: the dialog offers the last
+// marked particle's id and graphs the particle that has the id typed.
+TEST_F(AnalysisDialogsTest, AnalyzeTakesTheDumpsIds)
+{
+    loadToEnd(dir.write("ids.dump",
+                        "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n3\nITEM: BOX BOUNDS pp pp pp\n"
+                        "0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n58 0.1 0.2 0.3\n3 0.4 0.5 0.6\n"
+                        "1001 0.7 0.8 0.9\n"));
+    const int row = view.particleSystem.particleOfId(1001);
+    ASSERT_GE(row, 0);
+    view.marks.markedParticles = {row};
+    A dialog(view);
+    dialog.init();
+    EXPECT_EQ(dialog.text(A::kParticleId), "1001");
+    dialog.setChecked(A::kQuantities[2], true);
+    ASSERT_TRUE(dialog.onOk());
+    ASSERT_EQ(platform.graphs.size(), 1u);
+    EXPECT_EQ(platform.graphs[0].graph.secondLabel, "PID 1001 Z Coordinate");
+    ASSERT_FALSE(platform.graphs[0].graph.points.empty());
+    EXPECT_FLOAT_EQ(platform.graphs[0].graph.points[0].y, 0.9f);
+}
+
 // The window still opens, empty, and the message line says why.
 TEST_F(AnalysisDialogsTest, AnalyzeParticleThatDoesNotExist)
 {

@@ -67,6 +67,27 @@ TEST_F(GraphWindowTest, CurvePassesThroughItsPoints)
     EXPECT_FALSE(near(px(0.75), py(0.25), kWhite, 2, 60));
 }
 
+// A millimetre run's positions below zero: every tick label is drawn
+// whole, minus signs included, left of the plot and inside the window.
+TEST_F(GraphWindowTest, SmallNegativeTicksAreReadableAndInside)
+{
+    Graph g;
+    g.setData({0, 1, 2}, {-0.0031, -0.0012, 0.0004});
+    open(std::move(g));
+    draw();
+    save("graph-millimetres");
+    auto bright = [this](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += at(x, y)[0] > 200 && at(x, y)[1] > 200;
+        return n;
+    };
+    EXPECT_EQ(bright(0, 2), 0) << "a label cut at the window's edge";
+    // Ten labels of up to seven characters, between the edge and the plot.
+    EXPECT_GT(bright(2, 40), 150);
+}
+
 TEST_F(GraphWindowTest, MarkerFollowsTheFrame)
 {
     GraphWindow& w = open(diagonal());
@@ -160,6 +181,8 @@ TEST_F(GraphWindowTest, HugeInputStillDraws)
     }
     g.setData(xs, ys);
     g.axes.x.setTick(1e-9);
+    // Wide value labels would move the plot right of where px() expects it.
+    g.axes.y.showLabels = false;
     open(g);
     draw();
     save("graph-million");

@@ -103,8 +103,13 @@ TEST_F(OverlayTest, LabelsKeepTheNewestSixLinesAndDropUnmarked)
     for (int i = 0; i < 8; ++i)
         lines.addValue(i % 2 ? "Pos" : "Vel", i, -1.5, 1e3);
     ASSERT_EQ(lines.lines().size(), 6u);
-    EXPECT_EQ(lines.lines().front(), "  Vel: (    2.0000   -1.5000 1000.0000)");
-    EXPECT_EQ(lines.lines().back(), "  Pos: (    7.0000   -1.5000 1000.0000)");
+    EXPECT_EQ(lines.lines().front(), "Vel: (2, -1.5, 1000)");
+    EXPECT_EQ(lines.lines().back(), "Pos: (7, -1.5, 1000)");
+    // Millimetres keep their digits and signs; kilometres their size.
+    lines.addValue("Pos", -0.00031416, 0.0000123, 0.00099999);
+    EXPECT_EQ(lines.lines().back(), "Pos: (-0.0003142, 1.23e-05, 0.001)");
+    lines.addValue("Vel", 123456.7, -9876543, 0);
+    EXPECT_EQ(lines.lines().back(), "Vel: (1.235e+05, -9.877e+06, 0)");
 
     FrameStore* store = createFrameStore(3);
     ParticleRecords records(store, 3, 0.01f);
@@ -119,7 +124,8 @@ TEST_F(OverlayTest, LabelsKeepTheNewestSixLinesAndDropUnmarked)
     draw(state);
     EXPECT_EQ(marked, (std::vector<int>{2, 9}));
     ASSERT_EQ(labels.lines().size(), 2u);
-    EXPECT_EQ(labels.lines()[1], "  Pos: (    2.0000    0.0000    0.0000)");
+    // Each line names its particle (here the row number: no ids in the file).
+    EXPECT_EQ(labels.lines()[1], "2 Pos: (2, 0, 0)");
     // Right-aligned, in the six-line block below the top (here 160 - 120 px up).
     EXPECT_GT(lit(kW / 2, 70, kW, 145), 20);
     EXPECT_EQ(lit(0, 0, 100, 110), 0);

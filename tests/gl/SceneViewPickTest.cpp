@@ -32,7 +32,13 @@ protected:
         window->Resize(kW, kH);
         view.InitGL(*window, *surface);
         view.showOverlay = false;
-        view.StartLoad(dir.write("run.dat", particleRun(3, 3)), false);
+        load(dir.write("run.dat", particleRun(3, 3)));
+    }
+
+    // Loads the run and looks at it as the class comment says.
+    void load(const std::string& path)
+    {
+        view.StartLoad(path, false);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (view.jobs.dataLoader && std::chrono::steady_clock::now() < deadline) {
             view.DrawScene();
@@ -83,6 +89,20 @@ protected:
     SceneView view{platform};
     TempDir dir;
 };
+
+// A dump's particles are named by the file's ids, not by their rows.
+TEST_F(SceneViewPickTest, PicksNameADumpsIds)
+{
+    load(dir.write("ids.dump",
+                   "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n3\nITEM: BOX BOUNDS pp pp pp\n"
+                   "0 2\n0 1\n0 1\nITEM: ATOMS id x y z\n58 0 0 0\n3 1 0 0\n1001 2 0 0\n"));
+    view.OnCommand(137);
+    view.MouseDown(MouseButton::Left, kMiddle, kRow);
+    EXPECT_EQ(view.status.text, "Particle number 3 selected.");
+    view.OnCommand(32812);
+    view.MouseDown(MouseButton::Left, kRight, kRow);
+    EXPECT_EQ(view.status.text, "Particle number 1001 hidden.");
+}
 
 TEST_F(SceneViewPickTest, AMarkPickMarksTheParticleUnderThePointerAndSaysSo)
 {

@@ -416,6 +416,28 @@ TEST_F(SceneViewTest, MarkParticleByIdMarksWhatIsAskedAndNothingOnCancel)
     EXPECT_EQ(view.marks.markedParticles, (std::vector<int>{2, 2, 4, 0}));
 }
 
+// In a dump, Mark by ID takes the file's ids, in whatever order the file
+// gives them; a row number that is no id marks nothing.
+TEST_F(SceneViewTest, MarkParticleByIdTakesADumpsIds)
+{
+    loadToEnd(dir.write("ids.dump",
+                        "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n3\nITEM: BOX BOUNDS pp pp pp\n"
+                        "0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n58 0.1 0 0\n3 0.2 0 0\n1001 0.3 0 0\n"));
+    const ParticleSystem& s = view.particleSystem;
+    ASSERT_TRUE(s.idsGiven());
+    for (std::int64_t id : {58, 3, 1001})
+        EXPECT_EQ(s.particleId(s.particleOfId(id)), id);
+    EXPECT_EQ(s.particleOfId(1), -1);
+    for (double answer : {1001.0, 1.0})
+        platform.numberAnswers.push_back(answer);
+    view.OnCommand(32844);
+    view.OnCommand(32844);
+    ASSERT_EQ(view.marks.markedParticles.size(), 1u);
+    const int row = view.marks.markedParticles[0];
+    EXPECT_EQ(s.particleId(row), 1001);
+    EXPECT_FLOAT_EQ(s.record(row).position(0).x, 0.3f);
+}
+
 TEST_F(SceneViewTest, PickCommandsSetTheirModesAndFollowToggles)
 {
     ASSERT_TRUE(view.OnCommand(137));
