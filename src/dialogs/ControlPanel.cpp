@@ -73,7 +73,8 @@ void ControlPanel::refresh()
         speedText = text;
     }
     int frames = view_.particleSystem.frameCount();
-    std::snprintf(text, sizeof text, "Frame %d/%d", view_.playback.currentFrame, std::max(frames - 1, 0));
+    // Counted from 1, as the saved images are.
+    std::snprintf(text, sizeof text, "Frame %d/%d", frames > 0 ? view_.playback.currentFrame + 1 : 0, frames);
     positionText = text;
     positionMax = frames - 1;
     position = view_.playback.currentFrame;

@@ -91,7 +91,8 @@ void drawOverlay(GLWindow& window, const GLFont& font, TextLines& labels, Partic
     glColor3f(c.x, c.y, c.z);
     if (state.showFrameInfo) {
         char text[96];
-        std::snprintf(text, sizeof text, frameInfoFormat(system.frameTimeUnit()), state.frame,
+        // Counted from 1, as the saved images are.
+        std::snprintf(text, sizeof text, frameInfoFormat(system.frameTimeUnit()), state.frame + 1,
                       system.frameTime(state.frame));
         window.DrawText2D(text, 0.02, 0.03, 0);
     }

@@ -28,7 +28,7 @@ TEST_F(ControlPanelTest, StartsFromTheView)
 {
     EXPECT_EQ(panel().speedPosition, 0);
     EXPECT_EQ(panel().speedText, "Unlimited");
-    EXPECT_EQ(panel().positionText, "Frame 0/3");
+    EXPECT_EQ(panel().positionText, "Frame 1/4");
     EXPECT_EQ(panel().positionMax, 3);
     EXPECT_EQ(panel().position, 0);
     EXPECT_EQ(panel().startText, "Start");
@@ -127,7 +127,7 @@ TEST_F(ControlPanelTest, PositionSliderWhilePlaying)
     panel().onSlider(ControlPanel::kPositionSlider, 9);
     EXPECT_EQ(view.playback.currentFrame, 3);
     panel().onSlider(ControlPanel::kPositionSlider, 1);
-    EXPECT_EQ(panel().positionText, "Frame 1/3");
+    EXPECT_EQ(panel().positionText, "Frame 2/4");
     ASSERT_TRUE(picture(1000));
     EXPECT_EQ(view.playback.currentFrame, 2);
     EXPECT_EQ(panel().position, 2);
@@ -184,7 +184,7 @@ TEST_F(ControlPanelTest, RefusedPictureStillRefreshesThePanel)
     ASSERT_TRUE(picture(1000));
     view.playback.currentFrame = 2;
     EXPECT_FALSE(picture(1100));
-    EXPECT_EQ(panel().positionText, "Frame 2/3");
+    EXPECT_EQ(panel().positionText, "Frame 3/4");
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ for columns in 12 13; do
 done
 
 # The same run in both layouts stores the same frames (up to print precision).
-a=$("$INSPECT" "$dir/run12.dat" --frame-text 4 | sed -n '/^\*/,$p')
-b=$("$INSPECT" "$dir/run12.dat.gz" --frame-text 4 | sed -n '/^\*/,$p')
+a=$("$INSPECT" "$dir/run12.dat" --frame-text 5 | sed -n '/^\*/,$p')
+b=$("$INSPECT" "$dir/run12.dat.gz" --frame-text 5 | sed -n '/^\*/,$p')
 [ "$a" = "$b" ] || fail "plain and gzip load differ"
 [ "$(wc -l <<<"$a")" = 38 ] || fail "frame text has $(wc -l <<<"$a") lines"
 
@@ -42,13 +42,13 @@ same_frames() {
 # A frame written as text loads back to the same positions, orientations and
 # velocities (its angular velocities are world rates, which a load would turn
 # once more).
-"$INSPECT" "$dir/run13.dat" --frame-text 2 | sed -n '/^\*/,$p' >"$dir/frame.dat"
-"$INSPECT" "$dir/frame.dat" --frame-text 0 | sed -n '/^\*/,$p' >"$dir/back.txt"
+"$INSPECT" "$dir/run13.dat" --frame-text 3 | sed -n '/^\*/,$p' >"$dir/frame.dat"
+"$INSPECT" "$dir/frame.dat" --frame-text 1 | sed -n '/^\*/,$p' >"$dir/back.txt"
 same_frames "$dir/frame.dat" "$dir/back.txt" 10 || fail "frame text does not load back to itself"
 
 # Angles and quaternions of the same run store the same frames.
-"$INSPECT" "$dir/run13.dat" --frame-text 3 | sed -n '/^\*/,$p' >"$dir/q.txt"
-"$INSPECT" "$dir/run12.dat" --frame-text 3 | sed -n '/^\*/,$p' >"$dir/e.txt"
+"$INSPECT" "$dir/run13.dat" --frame-text 4 | sed -n '/^\*/,$p' >"$dir/q.txt"
+"$INSPECT" "$dir/run12.dat" --frame-text 4 | sed -n '/^\*/,$p' >"$dir/e.txt"
 same_frames "$dir/q.txt" "$dir/e.txt" 13 || fail "12- and 13-column layouts of one run differ"
 
 # Append, cancel and failures.
@@ -65,9 +65,9 @@ if "$INSPECT" >/dev/null 2>&1; then fail "no arguments succeeded"; fi
 # data report and frames.
 export XDG_CACHE_HOME=$dir/cache
 report() { sed '/^Load time: /,$d' <<<"$1"; }
-first=$("$INSPECT" "$dir/run12.dat" --keep-index --frame-text 4 2>"$dir/err")
+first=$("$INSPECT" "$dir/run12.dat" --keep-index --frame-text 5 2>"$dir/err")
 grep -q "Its index is kept" "$dir/err" || fail "keep index: $(cat "$dir/err")"
-second=$("$INSPECT" "$dir/run12.dat" --keep-index --frame-text 4 --membudget 0.1 2>"$dir/err")
+second=$("$INSPECT" "$dir/run12.dat" --keep-index --frame-text 5 --membudget 0.1 2>"$dir/err")
 grep -q "Opened from its kept index" "$dir/err" || fail "kept index not used: $(cat "$dir/err")"
 [ "$(report "$first")" = "$(report "$second")" ] || fail "kept index report: $first vs $second"
 [ "$(sed -n '/^\*/,$p' <<<"$first")" = "$(sed -n '/^\*/,$p' <<<"$second")" ] || fail "kept index frame text differs"

@@ -33,21 +33,22 @@ struct Options {
     int resolution = 10;
 };
 
-const char* kUsage = "usage: granulux-inspect FILE [options]\n"
-                     "  Loads FILE (plain or gzip; our format or a LAMMPS/LIGGGHTS dump, or a quoted\n"
-                     "  pattern of dumps such as 'post/dump*.liggghts') and prints the data report\n"
-                     "  and the load time.\n"
-                     "  --append FILE2         then loads FILE2 as additional frames of the same particles\n"
-                     "  --cancel-after K       cancels the load once K frames are in\n"
-                     "  --descriptor XML       applies a particle descriptor and prints the shapes each particle took\n"
-                     "  --colormap FILE        loads a colour map (persistent unless --nonpersistent)\n"
-                     "  --vectors FILE         loads a vector file\n"
-                     "  --surfacemap FILE      loads a surface-map file with --resolution M (default 10) cells a side\n"
-                     "  --frame-text K         prints frame K (0-based) as text in the 13-column layout\n"
-                     "  --membudget MB         memory the frames may take before they are streamed from disk\n"
-                     "                         (default: half of the physical memory)\n"
-                     "  --keep-index           opens FILE from its index kept in $XDG_CACHE_HOME/granulux/\n"
-                     "                         (else ~/.cache/granulux/), or reads it whole and keeps its index\n";
+const char* kUsage =
+    "usage: granulux-inspect FILE [options]\n"
+    "  Loads FILE (plain or gzip; our format or a LAMMPS/LIGGGHTS dump, or a quoted\n"
+    "  pattern of dumps such as 'post/dump*.liggghts') and prints the data report\n"
+    "  and the load time.\n"
+    "  --append FILE2         then loads FILE2 as additional frames of the same particles\n"
+    "  --cancel-after K       cancels the load once K frames are in\n"
+    "  --descriptor XML       applies a particle descriptor and prints the shapes each particle took\n"
+    "  --colormap FILE        loads a colour map (persistent unless --nonpersistent)\n"
+    "  --vectors FILE         loads a vector file\n"
+    "  --surfacemap FILE      loads a surface-map file with --resolution M (default 10) cells a side\n"
+    "  --frame-text K         prints frame K (from 1, as image names count) as text in the 13-column layout\n"
+    "  --membudget MB         memory the frames may take before they are streamed from disk\n"
+    "                         (default: half of the physical memory)\n"
+    "  --keep-index           opens FILE from its index kept in $XDG_CACHE_HOME/granulux/\n"
+    "                         (else ~/.cache/granulux/), or reads it whole and keeps its index\n";
 
 bool parseCount(const char* text, int& out)
 {
@@ -74,8 +75,8 @@ int parseOptions(int argc, char** argv, Options& o)
             if (!parseCount(argv[++i], o.cancelAfter))
                 return std::cerr << "granulux-inspect: --cancel-after needs a frame count\n", 2;
         } else if (a == "--frame-text" && hasValue) {
-            if (!parseCount(argv[++i], o.frameText))
-                return std::cerr << "granulux-inspect: --frame-text needs a frame index\n", 2;
+            if (!parseCount(argv[++i], o.frameText) || o.frameText < 1)
+                return std::cerr << "granulux-inspect: --frame-text needs a frame number from 1\n", 2;
         } else if (a == "--resolution" && hasValue) {
             if (!parseCount(argv[++i], o.resolution) || o.resolution < 1 || o.resolution > 4096)
                 return std::cerr << "granulux-inspect: --resolution needs a grid size from 1 to 4096\n", 2;
@@ -179,14 +180,14 @@ int main(int argc, char** argv)
             std::cout << streaming << "\n";
     }
     std::cout << extras.str();
-    if (o.frameText >= 0) {
-        if (o.frameText >= system.frameCount()) {
+    if (o.frameText >= 1) {
+        if (o.frameText > system.frameCount()) {
             std::cerr << "granulux-inspect: frame " << o.frameText << " is not loaded (" << system.frameCount()
                       << " frames)\n";
             return 1;
         }
         std::lock_guard<DataLock> hold(lock);
-        system.writeFrameText(o.frameText, std::cout);
+        system.writeFrameText(o.frameText - 1, std::cout);
     }
     return ok ? 0 : 1;
 }
