@@ -22,7 +22,9 @@ struct RenderSettings {
     float lineWidth = 1.0f;
     float pointSize = 4.0f;
     bool useMarkColor = true;
-    Vec3 markColor{1, 0, 0};
+    // Magenta: apart from the type colours and from both ends of the usual
+    // gradients (a red mark would look like the fastest particles).
+    Vec3 markColor{1, 0, 1};
     int pathLength = 25;
     Vec3 pathColor1{0, 1, 0};  // at the particle
     Vec3 pathColor2{0, 1, 1};  // at the oldest point

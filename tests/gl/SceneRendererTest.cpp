@@ -43,7 +43,7 @@ TEST_F(SceneRendererTest, ColoursByVelocityMarksAndHiding)
     EXPECT_EQ(slow, (Rgb{0, 0, 255}));  // the gradient's start
     EXPECT_EQ(fast[0], 255);            // its end: red
     EXPECT_LT(fast[1], 5);
-    EXPECT_EQ(at(32, 32), (Rgb{255, 0, 0}));  // mark colour
+    EXPECT_EQ(at(32, 32), (Rgb{255, 0, 255}));  // mark colour, unlike the fastest
     system.setMarkState(1, kHidden);
     draw();
     EXPECT_EQ(at(32, 32), kBackground);

@@ -121,7 +121,7 @@ TEST_F(SceneViewPickTest, AMarkPickMarksTheParticleUnderThePointerAndSaysSo)
     Rgb c = pixel(kMiddle, kRow);
     EXPECT_GT(c[0], 100);
     EXPECT_LT(c[1], 40);
-    EXPECT_LT(c[2], 40);
+    EXPECT_GT(c[2], 100);
     // Key P and the same particle again: it toggles back, and is listed again.
     EXPECT_TRUE(view.KeyDown('P'));
     view.MouseDown(MouseButton::Left, kMiddle, kRow);

@@ -119,7 +119,7 @@ wait "$pid" || fail "the program ended with status $?"
 
 # Picking: a cube of 27 large spheres round the origin fills the middle of
 # the view from any side; P and a click there marks the sphere under the
-# pointer, which the next saved picture shows in the mark colour (red).
+# pointer, which the next saved picture shows in the mark colour (magenta).
 awk 'BEGIN { for (f = 0; f < 2; f++) { print "* " f
              for (k = -1; k <= 1; k++) for (j = -1; j <= 1; j++) for (i = -1; i <= 1; i++)
                printf "%d %d %d 1 0 0 0 0 0 0 0 0 0\n", i, j, k } }' >cube.dat
@@ -158,7 +158,7 @@ marked_by_pick() {
   xdotool key p
   xdotool mousemove "$cx" "$cy" click 1
   save_next
-  centre_colour "$shot" | awk '{ exit !($1 > 0.3 && $2 < 0.1 && $3 < 0.1) }'
+  centre_colour "$shot" | awk '{ exit !($1 > 0.3 && $2 < 0.1 && $3 > 0.3) }'
 }
 wait_for marked_by_pick || fail "the sphere clicked in pick mode is not marked in $shot ($(centre_colour "$shot"))"
 cp "$shot" picked.png

@@ -95,7 +95,7 @@ TEST_F(Batches, RoutesByFlagsAndColoursByTheRule)
     FrameBatches b = run.rebuild(0);
     ASSERT_EQ(b.opaque.size(), 1u);  // the marked one: always opaque
     EXPECT_EQ(b.opaque[0].index, 0);
-    EXPECT_EQ(b.opaque[0].color.x, 1.0f);       // mark colour red
+    EXPECT_EQ(b.opaque[0].color.z, 1.0f);       // mark colour magenta
     ASSERT_EQ(b.transparent.size(), 2u);        // 2 and 3; 1 is hidden
     EXPECT_EQ(b.transparent[0].color.y, 1.0f);  // pattern colour
     EXPECT_EQ(b.transparent[1].color.x, 1.0f);  // white

@@ -35,10 +35,11 @@ void MainFrame::createControlPanel()
         this, *model, [this](wxKeyEvent& event) { canvas_->keyDown(event); },
         [this](wxKeyEvent& event) { canvas_->keyUp(event); });
     view.controlDialog = std::move(model);
-    // In the picture's top right corner, off the middle where the
-    // particles usually are.
-    wxPoint corner = canvas_->GetScreenPosition() + wxPoint(canvas_->GetSize().x, 0);
-    panel_->Move(corner - wxPoint(panel_->GetSize().x + 16, -16));
+    // In the picture's bottom right corner: off the middle where the
+    // particles usually are, and off the marked particles' values at the
+    // top right and the frame and messages at the bottom left.
+    wxPoint corner = canvas_->GetScreenPosition() + wxPoint(canvas_->GetSize().x, canvas_->GetSize().y);
+    panel_->Move(corner - wxPoint(panel_->GetSize().x + 16, panel_->GetSize().y + 16));
 }
 
 void MainFrame::showControlPanel(bool show)
