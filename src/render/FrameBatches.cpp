@@ -147,10 +147,15 @@ void FrameBatches::rebuild(const ParticleSystem& system, int frame, int quality)
                 e.scale = r.radius;
             }
             const bool opaqueOne = system.isOpaque(i);
-            if (points || (shader && r.sphereLike))
-                (opaqueOne ? opaqueSprites : transparentSprites)
-                    .push_back(spritePoint(e, r, opaqueOne ? 1.0f : alpha, r.vector(frame, kVelocity), factor));
-            else if (!opaqueOne)
+            if (points || (shader && r.sphereLike)) {
+                SpritePoint sprite = spritePoint(e, r, opaqueOne ? 1.0f : alpha, r.vector(frame, kVelocity), factor);
+                // A particle of no given size takes its marker's, which the
+                // particles' spacing sets, not a fixed radius that would fill
+                // a millimetre run's picture.
+                if (e.listBase == markerCrossLists && markerCrossLists > 0)
+                    sprite.radius = crossHalfLength;
+                (opaqueOne ? opaqueSprites : transparentSprites).push_back(sprite);
+            } else if (!opaqueOne)
                 transparent.push_back(e);
             else if (surfaceMapOf(r, frame, mapResolution))
                 addMapped(e, r);

@@ -468,6 +468,12 @@ bool DescriptorReader::applyDescriptor(ParticleSystem& system, SceneControls& co
     ParticleRecord& staticObject = system.staticObject();
     if (staticSeen_ && shapes_) {
         staticObject.setShapeLists(shapes_->staticLists());
+        // Its reach about the origin, where it is drawn: the run is framed
+        // with it (a drum's shell, a hopper's walls).
+        staticObject.radius = 0;
+        for (const ParticleType& type : types_)
+            if (type.first == -1)
+                staticObject.radius = static_cast<float>(typeReach(type));
         if (shapes_->staticHasColor()) {
             Vec3 c = shapes_->staticColor();
             staticObject.setPatternColor(c.x, c.y, c.z);

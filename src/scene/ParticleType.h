@@ -37,6 +37,11 @@ struct ParticleType {
     std::vector<ShapeElement> elements;
 };
 
+// How far the type's drawing reaches from its centre: the largest distance
+// of any of its shapes' points; 0 for shapes whose size the descriptor does
+// not give (mesh files).
+double typeReach(const ParticleType& type);
+
 // What turns the descriptor's types into drawable shapes: the renderer's
 // shape library. The reader hands it each type as the type ends.
 class ShapeBuilder {

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr double kPi = std::numbers::pi;
+
 double dot(const Vec3d& a, const Vec3d& b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -35,7 +37,11 @@ void OrbitCamera::FrameBox(const Vec3d& low, const Vec3d& high, double margin, d
     Vec3d centre{};
     for (int k = 0; k < 3; ++k)
         centre[k] = (low[k] + high[k]) / 2;
-    const ViewAxes axes = viewAxes(azimuth, polar);
+    // A flight to an axis view (at most 24 pictures) is framed where it
+    // ends, as a descriptor's view along an axis starts one.
+    const bool flying = stepsLeft > 0 && stepsLeft <= 24 && distanceFactor == 1;
+    const double finalPolar = std::clamp(polar + (flying ? polarStep * stepsLeft : 0), epsilon, kPi - epsilon);
+    const ViewAxes axes = viewAxes(azimuth + (flying ? azimuthStep * stepsLeft : 0), finalPolar);
     const double tanHeight = std::tan(angle / 360 * std::numbers::pi);
     const double tanWidth = tanHeight * aspect;
     double needed = 0;

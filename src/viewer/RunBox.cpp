@@ -38,6 +38,19 @@ bool frameBox(const ParticleSystem& system, int frame, RunBox& box)
     return any;
 }
 
+// The static object a descriptor shows is drawn about the origin.
+void addStaticObject(const ParticleSystem& system, RunBox& box)
+{
+    const ParticleRecord& s = system.staticObject();
+    const double reach = s.radius;
+    if (s.markState == kHidden || s.shapeLists < 0 || !(reach > 0) || !std::isfinite(reach))
+        return;
+    for (int k = 0; k < 3; ++k) {
+        box.low[k] = std::min(box.low[k], -reach + box.margin);
+        box.high[k] = std::max(box.high[k], reach - box.margin);
+    }
+}
+
 }  // namespace
 
 double RunBox::extent() const
@@ -56,7 +69,9 @@ std::optional<RunBox> firstRunBox(const ParticleSystem& system)
         return std::nullopt;
     RunBox box;
     for (int f = 0; f < system.frameCount(); ++f)
-        if (frameBox(system, f, box))
+        if (frameBox(system, f, box)) {
+            addStaticObject(system, box);
             return box;
+        }
     return std::nullopt;
 }

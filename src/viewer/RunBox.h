@@ -7,7 +7,8 @@
 class ParticleSystem;
 
 // The box around the present particles with finite coordinates of the
-// first frame that has any, and the room a particle takes about its centre
+// first frame that has any (and the static object a descriptor shows, as
+// far as it reaches), and the room a particle takes about its centre
 // (its largest radius where the file gives radii, else half the typical
 // spacing of the particles).
 struct RunBox {

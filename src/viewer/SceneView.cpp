@@ -77,6 +77,7 @@ void SceneView::StartLoad(const std::string& path, bool append)
     if (auto* dump = dynamic_cast<DumpReader*>(jobs.dataLoader.get()))
         dump->timestepSize = jobs.dumpTimestepSize;
     jobs.framingDue = !append;
+    jobs.framedByLoad = false;
     if (!append)
         chooseUpAxis(dynamic_cast<DumpReader*>(jobs.dataLoader.get()) != nullptr);
     jobs.firstFrameStored = false;
@@ -182,7 +183,12 @@ void SceneView::pollDescriptor()
     if (!jobs.descriptorParser || !jobs.descriptorParser->finished)
         return;
     ShowMessage("XML Parsing complete.");
+    const bool applied = jobs.descriptorParser->failure().empty();
     jobs.descriptorParser.reset();
+    // The drum or hopper it shows belongs in the picture the load framed.
+    if (applied && jobs.framedByLoad)
+        if (const std::optional<RunBox> box = runBox())
+            frameBox(*box);
 }
 
 void SceneView::TerminateFileProcesses()

@@ -71,6 +71,9 @@ struct LoadJobs {
     // the camera; the loader sets firstFrameStored once that frame is in.
     bool framingDue = false;
     std::atomic<bool> firstFrameStored{false};
+    // This load's run was framed by the program (not a camera the user
+    // kept): a descriptor's static object, once shown, is framed with it.
+    bool framedByLoad = false;
     // The message line has said that the run is streamed from disk, and
     // which failure to read a frame back it said last.
     bool streamingSaid = false;

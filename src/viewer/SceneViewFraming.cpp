@@ -77,6 +77,7 @@ void SceneView::frameFreshRun()
     if (!camera.orbit || (!eyeInside && camera.ShownShare(low, high) >= 0.1))
         return;
     frameBox(*box);
+    jobs.framedByLoad = true;
     ShowMessage(kFramedRun);
     RequestRedraw();
 }

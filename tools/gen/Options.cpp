@@ -13,8 +13,9 @@ const char* const kUsage = "Usage: granulux-gen [options] OUTPUT\n"
                            "  --columns 12|13      orientation as three angles (12) or a quaternion (13, default)\n"
                            "  --seed S             random seed, 0 to 2^64-1 (default 1)\n"
                            "  --dt T               seconds between frames (default 0.01)\n"
-                           "  --scene random|drum  random: particles oscillating and spinning in a 1 m box (default)\n"
+                           "  --scene KIND         random: particles oscillating and spinning in a 1 m box (default)\n"
                            "                       drum: soft spheres tumbling in a rotating drum\n"
+                           "                       hopper: grains draining from a 6 mm cone, z up, off the origin\n"
                            "  --no-preamble        start with the first frame, without comment lines\n"
                            "  --dump               write a LAMMPS/LIGGGHTS text dump (ids, quaternions, world spins)\n"
                            "  --gzip               compress with gzip; implied by an OUTPUT ending in .gz\n"
@@ -69,10 +70,10 @@ const ValueOption kValueOptions[] = {
      [](std::string_view v, Options& o) { return parseStep(v, o.frameStep); }},
     {"--level", "--level must be a whole number from 0 to 9",
      [](std::string_view v, Options& o) { return parseInteger(v, 0, 9, o.level); }},
-    {"--scene", "--scene must be random or drum",
+    {"--scene", "--scene must be random, drum or hopper",
      [](std::string_view v, Options& o) {
-         o.scene = v == "drum" ? SceneKind::kDrum : SceneKind::kRandom;
-         return v == "random" || v == "drum";
+         o.scene = v == "drum" ? SceneKind::kDrum : v == "hopper" ? SceneKind::kHopper : SceneKind::kRandom;
+         return v == "random" || v == "drum" || v == "hopper";
      }},
 };
 

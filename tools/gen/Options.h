@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-enum class SceneKind { kRandom, kDrum };
+enum class SceneKind { kRandom, kDrum, kHopper };
 
 struct Options {
     int particles = 1000;

@@ -4,6 +4,7 @@
 #include "DrumScene.h"
 #include "FrameWriter.h"
 #include "GzSink.h"
+#include "HopperScene.h"
 #include "Options.h"
 #include "PlainSink.h"
 #include "RandomScene.h"
@@ -26,6 +27,8 @@ std::unique_ptr<Scene> makeScene(const Options& o)
 {
     if (o.scene == SceneKind::kDrum)
         return std::make_unique<DrumScene>(o.particles, o.seed);
+    if (o.scene == SceneKind::kHopper)
+        return std::make_unique<HopperScene>(o.particles, o.seed);
     return std::make_unique<RandomScene>(o.particles, o.seed);
 }
 
