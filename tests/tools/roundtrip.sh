@@ -72,6 +72,14 @@ grep -q "Opened from its kept index" "$dir/err" || fail "kept index not used: $(
 [ "$(report "$first")" = "$(report "$second")" ] || fail "kept index report: $first vs $second"
 [ "$(sed -n '/^\*/,$p' <<<"$first")" = "$(sed -n '/^\*/,$p' <<<"$second")" ] || fail "kept index frame text differs"
 
+# The hopper scene is a dump of millimetre grains below z = 0.052 m, away from
+# the origin, which falls as it drains.
+"$GEN" --scene hopper --dump -n 50 -f 3 "$dir/hopper.dump"
+out=$("$INSPECT" "$dir/hopper.dump" --frame-text 3)
+grep -qx "50 particles" <<<"$out" || fail "hopper: $out"
+awk '/^\*/ { on = 1; next } on && ($3 > 0.052 || $3 < 0.03 || $1 < 0.11 || $1 > 0.13) { bad = 1 }
+     END { exit bad }' <<<"$out" || fail "hopper grains out of place: $out"
+
 # The bundled example loads, with its descriptor.
 out=$("$INSPECT" "$EXAMPLE" --descriptor "${EXAMPLE%.dat.gz}.xml")
 grep -q "^400 particles$" <<<"$out" || fail "example: $out"
