@@ -42,6 +42,11 @@ ParticleHistory::ParticleHistory(const ParticleSystem& system, int particle, int
     if (particle < 0 || particle >= system.particleCount())
         return;
     shownId_ = system.particleId(particle);
+    // Dumps come from codes whose runs are, by convention, in SI units.
+    const FrameTimeUnit unit = system.frameTimeUnit();
+    timeLabel_ = unit == FrameTimeUnit::Second ? "Time (s)" : unit == FrameTimeUnit::Timestep ? "Step" : "Time";
+    if (unit != FrameTimeUnit::File)
+        valueUnit_ = quantity < 3 ? " (m)" : quantity < 6 ? " (m/s)" : " (rad/s)";
     const int frames = std::min(system.record(particle).frames(), system.frameCount());
     for (int f = 0; f < frames; ++f)
         times_.push_back(system.frameTime(f));
@@ -67,8 +72,8 @@ void ParticleHistory::visit(int frame, const FrameArrays& arrays)
 void ParticleHistory::show(Graph& graph) const
 {
     graph.setData(times_, values_);
-    graph.firstLabel = "Time";
-    graph.secondLabel = "PID " + std::to_string(shownId_) + " " + kQuantityNames[quantity_];
+    graph.firstLabel = timeLabel_;
+    graph.secondLabel = "PID " + std::to_string(shownId_) + " " + kQuantityNames[quantity_] + valueUnit_;
 }
 
 bool showParticleHistory(const ParticleSystem& system, int particle, int quantity, Graph& graph)

@@ -35,6 +35,10 @@ private:
     int particle_;
     // The id the file gives it, as the graph names it.
     std::int64_t shownId_ = 0;
+    // What the axes show: "Time (s)", "Step" or "Time", and " (m/s)" where
+    // the run's units are known.
+    std::string timeLabel_ = "Time";
+    std::string valueUnit_;
     int quantity_;
     bool valid_ = false;
     std::vector<double> times_;

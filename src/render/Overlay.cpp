@@ -52,8 +52,10 @@ void labelMarked(TextLines& labels, ParticleSystem& system, std::vector<int>& ma
         }
         Vec3 v = r.vector(frame, kVelocity), p = r.position(frame);
         const std::string id = std::to_string(system.particleId(i));
-        labels.addValue(id + " Vel", v.x, v.y, v.z);
-        labels.addValue(id + " Pos", p.x, p.y, p.z);
+        // Dumps come from codes whose runs are, by convention, in SI units.
+        const bool si = system.frameTimeUnit() != FrameTimeUnit::File;
+        labels.addValue(id + " Vel", v.x, v.y, v.z, si ? "m/s" : "");
+        labels.addValue(id + " Pos", p.x, p.y, p.z, si ? "m" : "");
         ++it;
     }
 }

@@ -8,9 +8,11 @@
 
 #include <utility>
 
-void TextLines::addValue(const std::string& name, double x, double y, double z)
+void TextLines::addValue(const std::string& name, double x, double y, double z, const std::string& unit)
 {
     std::string text = name + ": (" + significant(x) + ", " + significant(y) + ", " + significant(z) + ")";
+    if (!unit.empty())
+        text += " " + unit;
     while (lines_.size() >= kMaxLines)
         lines_.pop_front();
     lines_.push_back(std::move(text));

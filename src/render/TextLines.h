@@ -16,7 +16,7 @@ public:
 
     void clear() { lines_.clear(); }
     // "58 Vel: (0.0012, -2.5, 3)": four significant digits, whatever the scale.
-    void addValue(const std::string& name, double x, double y, double z);
+    void addValue(const std::string& name, double x, double y, double z, const std::string& unit = "");
     void draw() const;
     const std::deque<std::string>& lines() const { return lines_; }
 

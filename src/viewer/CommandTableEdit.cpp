@@ -26,6 +26,19 @@ const char* clipboardMessage(ClipboardFailure failure)
     return nullptr;
 }
 
+// A comment line, which our reader skips, naming the file's particle ids
+// of the lines that follow (those present in the frame, in order).
+void writeIdLine(const ParticleSystem& system, int frame, std::ostream& out)
+{
+    if (!system.idsGiven() || frame < 0 || frame >= system.frameCount())
+        return;
+    out << "# ids:";
+    for (int i = 0; i < system.particleCount(); ++i)
+        if (system.present(i, frame))
+            out << ' ' << system.particleId(i);
+    out << '\n';
+}
+
 // The current frame as the lines of a data file, for pasting elsewhere.
 void copyFrame(SceneView& view)
 {
@@ -34,6 +47,7 @@ void copyFrame(SceneView& view)
     std::ostringstream text;
     {
         std::lock_guard lock(view.dataLock);
+        writeIdLine(view.particleSystem, view.playback.currentFrame, text);
         view.particleSystem.writeFrameText(view.playback.currentFrame, text);
     }
     if (const char* message = clipboardMessage(view.platform.setClipboardText(text.str())))

@@ -67,7 +67,8 @@ TEST_F(AnalysisDialogsTest, AnalyzeTakesTheDumpsIds)
     dialog.setChecked(A::kQuantities[2], true);
     ASSERT_TRUE(dialog.onOk());
     ASSERT_EQ(platform.graphs.size(), 1u);
-    EXPECT_EQ(platform.graphs[0].graph.secondLabel, "PID 1001 Z Coordinate");
+    EXPECT_EQ(platform.graphs[0].graph.secondLabel, "PID 1001 Z Coordinate (m)");
+    EXPECT_EQ(platform.graphs[0].graph.firstLabel, "Step");
     ASSERT_FALSE(platform.graphs[0].graph.points.empty());
     EXPECT_FLOAT_EQ(platform.graphs[0].graph.points[0].y, 0.9f);
 }

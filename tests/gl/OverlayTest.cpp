@@ -108,8 +108,8 @@ TEST_F(OverlayTest, LabelsKeepTheNewestSixLinesAndDropUnmarked)
     // Millimetres keep their digits and signs; kilometres their size.
     lines.addValue("Pos", -0.00031416, 0.0000123, 0.00099999);
     EXPECT_EQ(lines.lines().back(), "Pos: (-0.0003142, 1.23e-05, 0.001)");
-    lines.addValue("Vel", 123456.7, -9876543, 0);
-    EXPECT_EQ(lines.lines().back(), "Vel: (1.235e+05, -9.877e+06, 0)");
+    lines.addValue("Vel", 123456.7, -9876543, 0, "m/s");
+    EXPECT_EQ(lines.lines().back(), "Vel: (1.235e+05, -9.877e+06, 0) m/s");
 
     FrameStore* store = createFrameStore(3);
     ParticleRecords records(store, 3, 0.01f);

@@ -293,6 +293,16 @@ TEST_F(SceneViewTest, CopyFramePutsTheCurrentFrameOnTheClipboardOrSaysWhyNot)
     EXPECT_EQ(platform.clipboard, frame.str());
     EXPECT_EQ(std::count(platform.clipboard.begin(), platform.clipboard.end(), '\n'), 3);
     EXPECT_TRUE(platform.messageBoxes.empty());
+    // A dump's lines are named by its ids, in a comment our reader skips.
+    loadToEnd(dir.write("ids.dump",
+                        "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n2\nITEM: BOX BOUNDS pp pp pp\n"
+                        "0 1\n0 1\n0 1\nITEM: ATOMS id x y z\n58 0.1 0 0\n3 0.2 0 0\n"));
+    view.playback.currentFrame = 0;
+    ASSERT_TRUE(view.OnCommand(32840));
+    EXPECT_EQ(platform.clipboard.rfind("# ids: 58 3\n*\t0\n", 0), 0u) << platform.clipboard;
+    loadToEnd(dir.write("pasted.dat", platform.clipboard));
+    EXPECT_EQ(view.particleSystem.particleCount(), 2);
+    loadToEnd(dir.write("run.dat", particleRun(3, 2)));
     const std::pair<ClipboardFailure, const char*> failures[] = {
         {ClipboardFailure::cannotOpen, "Cannot open the Clipboard"},
         {ClipboardFailure::cannotEmpty, "Cannot empty the Clipboard"},
