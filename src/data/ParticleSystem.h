@@ -8,10 +8,12 @@
 #include "data/StableArray.h"
 #include "data/VectorField.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -134,6 +136,9 @@ public:
     ParticleRecord& staticObject() { return *staticObject_; }
     const ParticleRecord& staticObject() const { return *staticObject_; }
 
+    // The box the static object fills (low, high corners), when a descriptor
+    // shows one whose size it gives.
+    std::optional<std::array<Vec3d, 2>> staticBox;
     double coneAngle = 60.0;
     double transparencyAlpha = 0.15;
     bool colorMapLoaded = false;

@@ -468,12 +468,13 @@ bool DescriptorReader::applyDescriptor(ParticleSystem& system, SceneControls& co
     ParticleRecord& staticObject = system.staticObject();
     if (staticSeen_ && shapes_) {
         staticObject.setShapeLists(shapes_->staticLists());
-        // Its reach about the origin, where it is drawn: the run is framed
-        // with it (a drum's shell, a hopper's walls).
-        staticObject.radius = 0;
+        // Where it lies about the origin, where it is drawn: the run is
+        // framed with it (a drum's shell, a hopper's walls).
+        system.staticBox.reset();
         for (const ParticleType& type : types_)
             if (type.first == -1)
-                staticObject.radius = static_cast<float>(typeReach(type));
+                if (const ShapeBox box = typeBox(type); !box.empty())
+                    system.staticBox = std::array<Vec3d, 2>{box.low, box.high};
         if (shapes_->staticHasColor()) {
             Vec3 c = shapes_->staticColor();
             staticObject.setPatternColor(c.x, c.y, c.z);

@@ -2,6 +2,7 @@
 
 #include "data/Vec3.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,18 @@ struct ParticleType {
     std::vector<ShapeElement> elements;
 };
 
-// How far the type's drawing reaches from its centre: the largest distance
-// of any of its shapes' points; 0 for shapes whose size the descriptor does
-// not give (mesh files).
-double typeReach(const ParticleType& type);
+// An axis-aligned box; empty until a point is added.
+struct ShapeBox {
+    Vec3d low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    Vec3d high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+    bool empty() const { return low[0] > high[0]; }
+    void add(const Vec3d& point);
+};
+
+// The box the type's drawing fills about its centre; shapes whose size the
+// descriptor does not give (mesh files) are left out.
+ShapeBox typeBox(const ParticleType& type);
 
 // What turns the descriptor's types into drawable shapes: the renderer's
 // shape library. The reader hands it each type as the type ends.

@@ -42,12 +42,14 @@ bool frameBox(const ParticleSystem& system, int frame, RunBox& box)
 void addStaticObject(const ParticleSystem& system, RunBox& box)
 {
     const ParticleRecord& s = system.staticObject();
-    const double reach = s.radius;
-    if (s.markState == kHidden || s.shapeLists < 0 || !(reach > 0) || !std::isfinite(reach))
+    if (s.markState == kHidden || s.shapeLists < 0 || !system.staticBox)
         return;
+    const auto& [low, high] = *system.staticBox;
     for (int k = 0; k < 3; ++k) {
-        box.low[k] = std::min(box.low[k], -reach + box.margin);
-        box.high[k] = std::max(box.high[k], reach - box.margin);
+        if (!std::isfinite(low[k]) || !std::isfinite(high[k]))
+            return;
+        box.low[k] = std::min(box.low[k], low[k] + box.margin);
+        box.high[k] = std::max(box.high[k], high[k] - box.margin);
     }
 }
 

@@ -247,3 +247,39 @@ TEST_F(Descriptor, SetAllToSpheresReplacesEveryType)
 }
 
 }  // namespace
+
+// The static object's box, which the run is framed with: each shape as its
+// surface is built, placed where the descriptor puts it; a turned shape by
+// the sphere round it; a mesh file, whose size the descriptor does not
+// give, not at all.
+TEST_F(Descriptor, TheStaticObjectsBoxIsWhereItsShapesLie)
+{
+    // Round the box of a cylinder of radius 3 and length 8: sqrt(3^2 + 3^2 + 4^2).
+    const double kRound = std::sqrt(34.0);
+    struct Case {
+        const char* what;
+        const char* shapes;
+        std::optional<std::array<Vec3d, 2>> box;
+    } cases[] = {
+        {"a drum along z", "<cylinder><radius>0.1</radius><length>0.04</length></cylinder>",
+         std::array<Vec3d, 2>{Vec3d{-0.1, -0.1, -0.02}, Vec3d{0.1, 0.1, 0.02}}},
+        {"a sphere moved", "<sphere><radius>1</radius><position><x>2</x><y>0</y><z>-1</z></position></sphere>",
+         std::array<Vec3d, 2>{Vec3d{1, -1, -2}, Vec3d{3, 1, 0}}},
+        {"a cylinder turned",
+         "<cylinder><radius>3</radius><length>8</length><orientation><eta>0.5</eta></orientation></cylinder>",
+         std::array<Vec3d, 2>{Vec3d{-kRound, -kRound, -kRound}, Vec3d{kRound, kRound, kRound}}},
+        {"a mesh file", "<objfile><filename>drum.obj</filename><scale>2</scale></objfile>", std::nullopt},
+    };
+    loadParticles(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(parse(std::string("<scene><static>") + c.shapes + "</static></scene>"));
+        ASSERT_TRUE(reader->failure().empty()) << reader->failure();
+        ASSERT_EQ(data.system.staticBox.has_value(), c.box.has_value());
+        if (!c.box)
+            continue;
+        for (int corner = 0; corner < 2; ++corner)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR((*data.system.staticBox)[corner][k], (*c.box)[corner][k], 1e-6) << corner << k;
+    }
+}
