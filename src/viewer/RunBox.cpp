@@ -1,5 +1,6 @@
 #include "viewer/RunBox.h"
 
+#include "data/DataMaxima.h"
 #include "data/ParticleSystem.h"
 
 #include <algorithm>
@@ -63,6 +64,21 @@ double RunBox::extent() const
         sum += half * half;
     }
     return std::sqrt(sum);
+}
+
+double runReach(const ParticleSystem& system, double margin)
+{
+    double reach = dataMaxPosition.load() + margin;
+    const ParticleRecord& s = system.staticObject();
+    if (s.markState != kHidden && s.shapeLists >= 0 && system.staticBox) {
+        const auto& [low, high] = *system.staticBox;
+        double far = 0;
+        for (int k = 0; k < 3; ++k)
+            far += std::max(low[k] * low[k], high[k] * high[k]);
+        if (std::isfinite(far))
+            reach = std::max(reach, std::sqrt(far));
+    }
+    return reach;
 }
 
 std::optional<RunBox> firstRunBox(const ParticleSystem& system)

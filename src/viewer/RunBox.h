@@ -24,3 +24,7 @@ struct RunBox {
 
 // Under the data lock. None while no frame holds a particle.
 std::optional<RunBox> firstRunBox(const ParticleSystem& system);
+
+// The radius about the origin within which the whole run lies, every frame
+// of it, with its particles' room and the static object a descriptor shows.
+double runReach(const ParticleSystem& system, double margin);

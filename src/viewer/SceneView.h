@@ -322,6 +322,7 @@ private:
     void frameFreshRun();
     void chooseUpAxis(bool dumpRun);
     std::optional<RunBox> runBox();
+    double reachOfRun();
     // Aims the camera at the box's centre, from where it fills most of the
     // picture, with a depth range that clips none of the run.
     void frameBox(const RunBox& box);

@@ -24,10 +24,17 @@ std::optional<RunBox> SceneView::runBox()
     return firstRunBox(particleSystem);
 }
 
+// The static object a descriptor thread sets is read under the data lock.
+double SceneView::reachOfRun()
+{
+    std::lock_guard<DataLock> hold(dataLock);
+    return runReach(particleSystem, runMargin);
+}
+
 void SceneView::frameBox(const RunBox& box)
 {
     runMargin = box.margin;
-    camera.dataReach = dataMaxPosition.load() + runMargin;
+    camera.dataReach = reachOfRun();
     camera.FrameBox(box.low, box.high, box.margin, kFramedShare);
 }
 
@@ -73,7 +80,7 @@ void SceneView::frameFreshRun()
     bool eyeInside = true;
     for (int k = 0; k < 3; ++k)
         eyeInside = eyeInside && eye[k] >= low[k] && eye[k] <= high[k];
-    camera.dataReach = dataMaxPosition.load() + runMargin;
+    camera.dataReach = reachOfRun();
     if (!camera.orbit || (!eyeInside && camera.ShownShare(low, high) >= 0.1))
         return;
     frameBox(*box);

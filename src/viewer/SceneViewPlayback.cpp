@@ -1,6 +1,5 @@
 #include "viewer/SceneView.h"
 
-#include "data/DataMaxima.h"
 #include "viewer/PlaybackPanel.h"
 
 #include <cstdio>
@@ -60,7 +59,7 @@ bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
     if (width > 0 && height > 0)
         camera.aspect = static_cast<double>(width) / height;
     PollJobs(now);
-    camera.dataReach = dataMaxPosition.load() + runMargin;
+    camera.dataReach = reachOfRun();
     if (!AdvanceFrame())
         return false;
     followStreaming();

@@ -228,7 +228,7 @@ int main(int argc, char** argv)
     camera.aspect = static_cast<double>(o.width) / o.height;
     if (std::optional<RunBox> box = firstRunBox(system)) {
         system.autoSetVectors(renderSettings.vectors, box->extent());
-        camera.dataReach = dataMaxPosition.load() + box->margin;
+        camera.dataReach = runReach(system, box->margin);
         camera.FrameBox(box->low, box->high, box->margin, 0.85);
     }
     if (!o.descriptor.empty()) {
