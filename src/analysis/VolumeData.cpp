@@ -1,5 +1,7 @@
 #include "analysis/VolumeData.h"
 
+#include "data/SafeFile.h"
+
 #include "analysis/Gradient.h"
 #include "data/DataMaxima.h"
 #include "data/FramePass.h"
@@ -14,6 +16,7 @@
 #include <limits>
 #include <locale>
 #include <numeric>
+#include <sstream>
 
 namespace {
 
@@ -143,21 +146,31 @@ VolumeData& currentVolume()
 
 bool loadRawVolume(const std::string& path, VolumeData& volume, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::string text, why;
+    // The largest grid at 4 bytes a sample, and its header.
+    if (!readRegularFile(path, 4 * std::uint64_t(kMaxVolumeVoxels) + 4096, text, why))
+        return error = "Cannot open \"" + path + "\": " + why, false;
+    std::istringstream in(text);
     in.imbue(std::locale::classic());
     RawHeader h;
-    if (!in)
-        return error = "Cannot open \"" + path + "\"", false;
     if (!readHeader(in, h))
         return error = "\"" + path + "\" is not a volume file: its header cannot be read", false;
     if (std::string problem = headerProblem(h); !problem.empty())
         return error = "\"" + path + "\" cannot be loaded: " + problem, false;
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    volume.resize(h.nx, h.ny, h.nz);
     const std::size_t size = sampleBytes(h.format);
+    const std::string_view bytes = std::string_view(text).substr(static_cast<std::size_t>(in.tellg()));
+    const std::uint64_t wanted = std::uint64_t(h.nx) * std::uint64_t(h.ny) * std::uint64_t(h.nz);
+    // A file cut a little short is shown with zeros; one that holds less than
+    // half its grid is no such volume, and claims no memory for it.
+    if (bytes.size() / size < wanted / 2)
+        return error = "\"" + path + "\" holds " + std::to_string(bytes.size() / size) + " of the " +
+                   std::to_string(wanted) + " samples its header says",
+               false;
+    volume.resize(h.nx, h.ny, h.nz);
     const std::size_t samples = std::min(volume.voxelCount(), bytes.size() / size);
     for (std::size_t i = 0; i < samples; ++i) {
-        volume.voxels[i] = sampleValue(&bytes[i * size], h.format, h.littleEndian != 0);
+        volume.voxels[i] =
+            sampleValue(reinterpret_cast<const unsigned char*>(&bytes[i * size]), h.format, h.littleEndian != 0);
         volume.maxValue = std::max(volume.maxValue, double(volume.voxels[i]));
     }
     error.clear();

@@ -295,7 +295,8 @@ private:
     {
         if (!batch_.frames && !shard_)
             return {};
-        return segmentComment({share_.first + 1, share_.end, share_.rangeFirst + 1, share_.rangeEnd});
+        return segmentComment({share_.first + 1, share_.end, share_.rangeFirst + 1, share_.rangeEnd,
+                               runIdentity(batch_.inputFile, share_.total)});
     }
 
     // The film's encoder, opened once the frames are known to draw. A part

@@ -1,4 +1,5 @@
 #include "app/FileSettingsStore.h"
+#include "data/SafeFile.h"
 #include "data/WriteAll.h"
 
 #include <algorithm>
@@ -73,13 +74,10 @@ std::optional<std::string> decodeBase64(const std::string& text)
 
 namespace {
 
-bool writeAndSync(const std::filesystem::path& file, const std::string& contents)
+bool writeAndSync(ReplacingFile& file, const std::string& contents)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && written;
+    std::string why;
+    return file.create(why) && writeAll(file.fd(), contents) && ::fsync(file.fd()) == 0;
 }
 
 // Makes the rename itself survive a crash; failure here changes nothing.
@@ -96,13 +94,11 @@ void syncFolder(const std::filesystem::path& folder)
 
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents)
 {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    if (!writeAndSync(temporary, contents) || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        // unlink never removes a directory that happens to have the name.
-        ::unlink(temporary.c_str());
+    // A new temporary file: a link planted at a fixed name would be written through.
+    ReplacingFile temporary(file.string(), 0600);
+    std::string why;
+    if (!writeAndSync(temporary, contents) || !temporary.commit(why))
         return false;
-    }
     syncFolder(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
     return true;
 }
@@ -160,6 +156,9 @@ std::optional<SettingsEntry> parseValue(const std::string& value)
     } else if (value.starts_with(textTag)) {
         entry.binary = false;
         decoded = unescape(value.substr(textTag.size()));
+    } else {
+        entry.binary = false;
+        decoded = value;
     }
     if (!decoded)
         return std::nullopt;
@@ -167,27 +166,36 @@ std::optional<SettingsEntry> parseValue(const std::string& value)
     return entry;
 }
 
-}  // namespace
-
-const SettingsEntry* findEntry(const std::vector<SettingsEntry>& entries, const std::string& section,
-                               const std::string& key)
+// Text that reads back as itself without a tag or escapes.
+bool plain(const std::string& text)
 {
-    for (const SettingsEntry& e : entries) {
-        if (e.section == section && e.key == key)
-            return &e;
-    }
-    return nullptr;
+    return !text.starts_with(binaryTag) && !text.starts_with(textTag) &&
+        text.find_first_of("\\\n\r") == std::string::npos && !text.ends_with(' ') && !text.starts_with(' ');
 }
 
-void putEntry(std::vector<SettingsEntry>& entries, SettingsEntry entry)
+std::string lookupKey(const std::string& section, const std::string& key)
 {
-    for (SettingsEntry& e : entries) {
-        if (e.section == entry.section && e.key == entry.key) {
-            e = std::move(entry);
-            return;
-        }
-    }
-    entries.push_back(std::move(entry));
+    std::string k = section;
+    k += '\0';
+    k += key;
+    return k;
+}
+
+}  // namespace
+
+const SettingsEntry* SettingsEntries::find(const std::string& section, const std::string& key) const
+{
+    const auto at = where_.find(lookupKey(section, key));
+    return at == where_.end() ? nullptr : &list_[at->second];
+}
+
+void SettingsEntries::put(SettingsEntry entry)
+{
+    const auto [at, added] = where_.emplace(lookupKey(entry.section, entry.key), list_.size());
+    if (added)
+        list_.push_back(std::move(entry));
+    else
+        list_[at->second] = std::move(entry);
 }
 
 bool validSectionName(const std::string& name)
@@ -201,9 +209,9 @@ bool validKeyName(const std::string& name)
         name[0] != ';';
 }
 
-std::vector<SettingsEntry> parseSettings(const std::string& text)
+SettingsEntries parseSettings(const std::string& text)
 {
-    std::vector<SettingsEntry> entries;
+    SettingsEntries entries;
     std::optional<std::string> section;
     std::istringstream lines(text);
     std::string line;
@@ -222,16 +230,16 @@ std::vector<SettingsEntry> parseSettings(const std::string& text)
             continue;
         entry->section = *section;
         entry->key = line.substr(0, equals);
-        putEntry(entries, std::move(*entry));
+        entries.put(std::move(*entry));
     }
     return entries;
 }
 
-std::string formatSettings(const std::vector<SettingsEntry>& entries)
+std::string formatSettings(const SettingsEntries& entries)
 {
     std::string text;
     std::vector<std::string> sections;
-    for (const SettingsEntry& e : entries) {
+    for (const SettingsEntry& e : entries.list()) {
         if (std::find(sections.begin(), sections.end(), e.section) == sections.end())
             sections.push_back(e.section);
     }
@@ -239,13 +247,17 @@ std::string formatSettings(const std::vector<SettingsEntry>& entries)
         text += '[';
         text += section;
         text += "]\n";
-        for (const SettingsEntry& e : entries) {
+        for (const SettingsEntry& e : entries.list()) {
             if (e.section != section)
                 continue;
             text += e.key;
             text += '=';
-            text += e.binary ? binaryTag : textTag;
-            text += e.binary ? encodeBase64(e.value) : escape(e.value);
+            if (e.binary)
+                text += binaryTag + encodeBase64(e.value);
+            else if (plain(e.value))
+                text += e.value;
+            else
+                text += textTag + escape(e.value);
             text += '\n';
         }
     }
@@ -254,10 +266,14 @@ std::string formatSettings(const std::vector<SettingsEntry>& entries)
 
 namespace {
 
+// A settings file beyond this is none (and a pipe or device at its name is
+// never read).
+constexpr std::uint64_t kMostSettingsBytes = std::uint64_t(64) << 20;
+
 std::string readWholeFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text, why;
+    return readRegularFile(file.string(), kMostSettingsBytes, text, why) ? text : std::string();
 }
 
 // The XDG rule: a relative $XDG_CONFIG_HOME is ignored.
@@ -300,7 +316,7 @@ std::filesystem::path FileSettingsStore::defaultFolder()
 std::optional<SettingsStore::Bytes> FileSettingsStore::readBinary(const std::string& section,
                                                                   const std::string& key) const
 {
-    const SettingsEntry* e = findEntry(entries_, section, key);
+    const SettingsEntry* e = entries_.find(section, key);
     if (!e || !e->binary)
         return std::nullopt;
     return Bytes(e->value.begin(), e->value.end());
@@ -308,7 +324,7 @@ std::optional<SettingsStore::Bytes> FileSettingsStore::readBinary(const std::str
 
 std::optional<std::string> FileSettingsStore::readText(const std::string& section, const std::string& key) const
 {
-    const SettingsEntry* e = findEntry(entries_, section, key);
+    const SettingsEntry* e = entries_.find(section, key);
     if (!e || e->binary)
         return std::nullopt;
     return e->value;
@@ -328,7 +344,7 @@ bool FileSettingsStore::write(SettingsEntry entry)
 {
     if (!validSectionName(entry.section) || !validKeyName(entry.key))
         return false;
-    putEntry(entries_, std::move(entry));
+    entries_.put(std::move(entry));
     return true;
 }
 

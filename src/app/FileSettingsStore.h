@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Standard base64 with padding, of raw bytes held in a string; decoding
@@ -12,8 +13,9 @@
 std::string encodeBase64(const std::string& bytes);
 std::optional<std::string> decodeBase64(const std::string& text);
 
-// Writes "<file>.tmp", flushes it to disk and renames it over the file, so
-// that a crash or a failure part way leaves the previous file whole. False
+// Writes a new temporary file beside the file, flushes it to disk and renames
+// it over the file, so that a crash or a failure part way leaves the previous
+// file whole. False
 // when any step fails; the previous file is then untouched.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
 
@@ -25,18 +27,27 @@ struct SettingsEntry {
     std::string value;
 };
 
-// Null when the key is not there.
-const SettingsEntry* findEntry(const std::vector<SettingsEntry>& entries, const std::string& section,
-                               const std::string& key);
-// Replaces the value of the same section and key, or appends.
-void putEntry(std::vector<SettingsEntry>& entries, SettingsEntry entry);
+// The stored values in the order they came, found by section and key at once.
+class SettingsEntries {
+public:
+    // Null when the key is not there.
+    const SettingsEntry* find(const std::string& section, const std::string& key) const;
+    // Replaces the value of the same section and key, or appends.
+    void put(SettingsEntry entry);
+    const std::vector<SettingsEntry>& list() const { return list_; }
 
-// The settings file: "[section]" lines, then "key=bin:<base64>" or
-// "key=text:<escaped text>" lines. Later lines replace earlier ones with the
+private:
+    std::vector<SettingsEntry> list_;
+    std::unordered_map<std::string, std::size_t> where_;
+};
+
+// The settings file: "[section]" lines, then "key=value" lines: text as it
+// is, or "key=text:<escaped text>" where it would not read back as itself,
+// and "key=bin:<base64>" for bytes. Later lines replace earlier ones with the
 // same section and key; lines that are damaged or outside a section are
 // skipped.
-std::vector<SettingsEntry> parseSettings(const std::string& text);
-std::string formatSettings(const std::vector<SettingsEntry>& entries);
+SettingsEntries parseSettings(const std::string& text);
+std::string formatSettings(const SettingsEntries& entries);
 
 // Whether a name survives the file format unchanged.
 bool validSectionName(const std::string& name);
@@ -71,5 +82,5 @@ private:
 
     std::filesystem::path folder_;
     std::filesystem::path file_;
-    std::vector<SettingsEntry> entries_;
+    SettingsEntries entries_;
 };

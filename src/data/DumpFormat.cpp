@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -131,6 +134,24 @@ void defaultDumpRow(float row[kDumpRowWidth])
     row[kDumpQuat] = 1.0f;
 }
 
+bool boxLineIsNumbers(std::string_view line, int count)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos)
+            return false;
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        const std::string token(line.substr(at, end - at));
+        char* stop = nullptr;
+        const double value = std::strtod(token.c_str(), &stop);
+        if (*stop != '\0' || !std::isfinite(value) || token.find_first_of("nNiI") != std::string::npos)
+            return false;
+        at = end;
+    }
+    return true;
+}
+
 void readBoxLine(std::string_view line, int axis, bool tilt, DumpBox& box)
 {
     const char* p = line.data();
@@ -189,6 +210,8 @@ DumpAtomFault parseDumpAtom(std::string_view text, const DumpColumns& columns, c
     unitQuaternion(row + kDumpQuat, unit);
     const Orientation o = orientationFromQuaternion(unit);
     row[kDumpQuat] = o.angle, row[kDumpQuat + 1] = o.x, row[kDumpQuat + 2] = o.y, row[kDumpQuat + 3] = o.z;
+    if (!std::isfinite(row[kDumpRadius]))
+        return DumpAtomFault::InfiniteRadius;
     return row[kDumpRadius] < 0 ? DumpAtomFault::NegativeRadius : DumpAtomFault::None;
 }
 

@@ -58,6 +58,8 @@ struct DumpBox {
     double xy = 0, xz = 0, yz = 0;
 };
 
+// Whether the line's first `count` tokens are finite decimal numbers.
+bool boxLineIsNumbers(std::string_view line, int count);
 // Reads bounds line `axis` (0..2) of the box; with tilt, its third number
 // is the tilt factor xy, xz or yz. The stored bounds of a tilted box are the
 // bounding box's; they become the box's own when the third line is read.
@@ -67,7 +69,7 @@ void readBoxLine(std::string_view line, int axis, bool tilt, DumpBox& box);
 Vec3 unscaleDumpPosition(const DumpBox& box, const float s[3]);
 
 // What can be wrong with an atom line.
-enum class DumpAtomFault { None, NoId, NegativeRadius };
+enum class DumpAtomFault { None, NoId, NegativeRadius, InfiniteRadius };
 
 // Parses atom line `k` of a frame into `row` (kDumpRowWidth floats) and its
 // id, which is k + 1 in a dump without ids: the order written is the identity.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -87,6 +88,9 @@ bool DumpReader::readBox(std::string_view item, Header& header)
         readLine();
         if (atEnd() || isDumpItem(line))
             return parseFailure("The box of " + where(header) + " has fewer than three lines");
+        // "nan" or "inf" would read as 0 and place every scaled atom wrongly.
+        if (!boxLineIsNumbers(line, tilt ? 3 : 2))
+            return parseFailure("The box of " + where(header) + " is not a finite number");
         readBoxLine(line, axis, tilt, header.box);
     }
     readLine();
@@ -104,6 +108,9 @@ bool DumpReader::parseAtom(std::string_view text, const DumpColumns& columns, co
         return false;
     case DumpAtomFault::NegativeRadius:
         error = "Atom id " + std::to_string(id) + " has a negative radius in " + where(header);
+        return false;
+    case DumpAtomFault::InfiniteRadius:
+        error = "Atom id " + std::to_string(id) + " has a radius that is not a finite number in " + where(header);
         return false;
     case DumpAtomFault::None: break;
     }

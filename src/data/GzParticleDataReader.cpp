@@ -1,5 +1,7 @@
 #include "data/GzParticleDataReader.h"
 
+#include "data/SafeFile.h"
+
 #include "data/GzipRandomAccess.h"
 #include "data/ParticleSystem.h"
 #include "data/TextFrameSource.h"
@@ -81,7 +83,8 @@ void closeInflaters(gzFile& gz, int& isalFd, std::unique_ptr<IsalStream>& isal)
 bool isGzipFile(const std::string& name)
 {
     unsigned char magic[2] = {0, 0};
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = openRegularFile(name, why);
     const bool read = fd >= 0 && ::pread(fd, magic, 2, 0) == 2;
     if (fd >= 0)
         ::close(fd);
@@ -107,10 +110,11 @@ bool GzParticleDataReader::open(const std::string& name)
     close();
     if (name.empty())
         return false;
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    int fd = openRegularFile(name, why);
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        setInputError(std::strerror(fd < 0 ? errno : EISDIR));
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        setInputError(why);
         if (fd >= 0)
             ::close(fd);
         return false;

@@ -186,7 +186,13 @@ bool readEntries(std::string_view payload, const DumpFacts& facts,
         for (double* v : {&e.box.low[0], &e.box.low[1], &e.box.low[2], &e.box.high[0], &e.box.high[1], &e.box.high[2],
                           &e.box.xy, &e.box.xz, &e.box.yz})
             *v = in.get<double>();
-        if (e.atoms.file >= facts.files || layout >= layouts.size() || count > facts.particles ||
+        bool finite = true;
+        for (double v : {e.box.low[0], e.box.low[1], e.box.low[2], e.box.high[0], e.box.high[1], e.box.high[2],
+                         e.box.xy, e.box.xz, e.box.yz})
+            finite = finite && std::isfinite(v);
+        // A timestep becomes a time in double: beyond 2^53 it is no longer itself.
+        const bool timed = e.timestep >= -(std::int64_t(1) << 53) && e.timestep <= (std::int64_t(1) << 53);
+        if (!finite || !timed || e.atoms.file >= facts.files || layout >= layouts.size() || count > facts.particles ||
             e.atoms.end < e.atoms.start || e.atoms.end > textEnd((*index.files)[e.atoms.file], run.gzip) ||
             (count > 0 && e.atoms.end - e.atoms.start + 1 < 2 * std::uint64_t(count)) || e.atoms.file < lastFile ||
             (e.atoms.file == lastFile && count > 0 && e.atoms.start < lastEnd))

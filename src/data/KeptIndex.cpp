@@ -1,11 +1,13 @@
 #include "data/KeptIndex.h"
 
 #include "data/KeptIndexBytes.h"
+#include "data/SafeFile.h"
 #include "data/WriteAll.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,7 +127,9 @@ bool readMaxima(std::string_view payload, KeptRun& run, std::string& why)
     run.maxPosition = in.get<float>();
     run.maxVelocity = in.get<float>();
     run.maxRotVelocity = in.get<float>();
-    if (in.ok && in.at == payload.size())
+    const bool sound = std::isfinite(run.maxPosition) && std::isfinite(run.maxVelocity) &&
+        std::isfinite(run.maxRotVelocity) && run.maxPosition >= 0 && run.maxVelocity >= 0 && run.maxRotVelocity >= 0;
+    if (in.ok && in.at == payload.size() && sound)
         return true;
     why = "its maxima section is unsound";
     return false;
@@ -176,8 +180,13 @@ bool readTimes(std::string_view payload, const RunFacts& facts, KeptRun& run, st
     }
     In in{payload};
     run.times.resize(facts.frames);
-    for (double& t : run.times)
+    for (double& t : run.times) {
         t = in.get<double>();
+        if (!std::isfinite(t)) {
+            why = "its frame times are unsound";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -206,27 +215,16 @@ bool makeFolder(const std::string& path, std::string& error)
     }
 }
 
-bool readAll(const std::string& path, std::string& bytes, bool& absent, std::string& why)
+// An index, and the folder it is in, that only this user can have written.
+bool readTrusted(const std::string& path, std::uint64_t most, std::string& bytes, bool& absent, std::string& why)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(path, why, Links::Refuse);
     absent = fd < 0 && errno == ENOENT;
-    if (fd < 0) {
-        why = std::strerror(errno);
+    if (fd < 0)
         return false;
-    }
-    char piece[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, piece, sizeof piece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n < 0)
-                why = std::strerror(errno);
-            ::close(fd);
-            return n == 0;
-        }
-        bytes.append(piece, static_cast<std::size_t>(n));
-    }
+    const bool read = heldPrivately(fd, folderOf(path), why) && readOpenFile(fd, most, bytes, why);
+    ::close(fd);
+    return read;
 }
 
 }  // namespace
@@ -325,8 +323,11 @@ Found read(const std::string& absoluteName, const FileIdentity& now, KeptRun& ru
     bool absent = false;
     if (path.empty())
         return Found::Absent;
-    if (!readAll(path, bytes, absent, why))
-        return absent ? Found::Absent : Found::Damaged;
+    // Spans and times take 24 bytes a frame, access points a 32 KB window
+    // for every megabyte of text: an index beyond this holds no such run.
+    const std::uint64_t most = (std::uint64_t(64) << 20) + 64 * now.size;
+    if (!readTrusted(path, most, bytes, absent, why))
+        return absent ? Found::Absent : Found::Untrusted;
     if (!decode(bytes, run, why))
         return Found::Damaged;
     if (run.index->fileName != absoluteName) {
@@ -340,6 +341,13 @@ Found read(const std::string& absoluteName, const FileIdentity& now, KeptRun& ru
     return Found::Usable;
 }
 
+void forget(const std::string& absoluteName)
+{
+    const std::string path = pathFor(absoluteName);
+    if (!path.empty())
+        ::unlink(path.c_str());
+}
+
 bool write(const KeptRun& run, std::string& error)
 {
     const std::string base = folder();
@@ -349,6 +357,12 @@ bool write(const KeptRun& run, std::string& error)
     }
     if (!makeFolder(base, error))
         return false;
+    struct stat folderState {};
+    if (::stat(base.c_str(), &folderState) != 0 || folderState.st_uid != ::geteuid() ||
+        (folderState.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        error = "\"" + base + "\" belongs to another user or others may write in it";
+        return false;
+    }
     const std::string path = pathFor(run.index->fileName);
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());

@@ -93,9 +93,15 @@ enum class Found {
     Absent,
     Damaged,    // unreadable or unsound: why says how
     OtherFile,  // sound, but of another file or another version of it
+    Untrusted,  // not read: others could have written it, or it is no regular file
 };
-// The kept index of the file of this absolute name as it is `now`.
+// The kept index of the file of this absolute name as it is `now`. Only an
+// index that is a regular file, in a folder, that belong to the user and
+// that no one else may write is read; the folder is made private.
 Found read(const std::string& absoluteName, const FileIdentity& now, KeptRun& run, std::string& why);
+// Removes the kept index of the file of this absolute name, once one of its
+// frames did not read as it said: the next load reads the file again.
+void forget(const std::string& absoluteName);
 // Written whole or not at all (a temporary file renamed over the old one:
 // tasks of a job array may race to write it); false with the reason.
 bool write(const KeptRun& run, std::string& error);

@@ -2,9 +2,11 @@
 // index of a whole parse for the next load.
 
 #include "data/DataMaxima.h"
+#include "data/GzipRandomAccess.h"
 #include "data/KeptIndex.h"
 #include "data/ParticleDataReader.h"
 #include "data/ParticleSystem.h"
+#include "data/TextFrameSource.h"
 
 #include <filesystem>
 #include <mutex>
@@ -34,6 +36,9 @@ bool ParticleDataReader::findKeptRun(const std::string& absoluteName, const File
     case KeptIndex::Found::Absent: return false;
     case KeptIndex::Found::OtherFile:
         addNotice("Its kept index was out of date (" + why + "): the file was read again and its index rebuilt.");
+        return false;
+    case KeptIndex::Found::Untrusted:
+        addNotice("Its kept index was passed over (" + why + "): the file was read again.");
         return false;
     }
     return false;
@@ -78,10 +83,39 @@ ParticleDataReader::KeptOutcome ParticleDataReader::openFromKeptIndex(ParticleSy
     KeptRun run;
     if (!keepWanted_ || error || !fileIdentity(absolute, now) || !findKeptRun(absolute, now, false, run))
         return KeptOutcome::NotUsed;
+    std::string why;
+    if (!keptFramesRead(run, why)) {
+        addNotice("Its kept index was damaged (" + why + "): the file was read again and its index rebuilt.");
+        return KeptOutcome::NotUsed;
+    }
     if (!openKeptRun(system, run))
         return KeptOutcome::Failed;
     noteOpenedFromKeptIndex(system);
     return KeptOutcome::Opened;
+}
+
+// The first and last frames read as the index says (header and particle
+// lines where it puts them), before anything is made for its particles: an
+// index can be sound in itself and still lie about the file.
+bool ParticleDataReader::keptFramesRead(const KeptRun& run, std::string& why)
+{
+    std::unique_ptr<TextBytes> bytes;
+    if (run.gzip)
+        bytes = std::make_unique<GzipRandomAccess>(run.index);
+    else
+        bytes = std::make_unique<PlainFileBytes>(
+            std::make_shared<const std::vector<IndexedFile>>(1, IndexedFile{run.index->fileName, run.index->identity}));
+    TextFrameSource source(run.index, lineLimit(), std::move(bytes));
+    for (int frame : {0, run.index->frames() - 1}) {
+        const int lines = source.linesOf(frame, why);
+        if (lines == -2)
+            return false;
+        if (lines != run.index->particles) {
+            why = "frame " + std::to_string(frame + 1) + " does not read as it says";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The run as the whole parse left it, with no frame in memory yet.

@@ -9,6 +9,7 @@
 #include "data/NumberParse.h"
 #include "data/ParticleSpacing.h"
 #include "data/ParticleSystem.h"
+#include "data/SafeFile.h"
 #include "data/TextFrameSource.h"
 
 #include <algorithm>
@@ -49,6 +50,24 @@ bool startsWithStar(std::string_view line)
     return !line.empty() && line[0] == '*';
 }
 
+// Why line `number` cannot come next in a run of n particle lines a frame:
+// a piece of an over-long line, a particle line where the header of frame
+// `frame` belongs (`headerDue`) or a header inside that frame. Empty when it can.
+std::string frameLineFault(std::uint64_t number, bool cut, bool headerDue, bool header, int frame, int n,
+                           std::size_t limit)
+{
+    const std::string at = "Line " + std::to_string(number);
+    if (cut)
+        return at + " is longer than " + std::to_string(limit) + " characters";
+    if (headerDue && !header)
+        return at + " is not the header of frame " + std::to_string(frame) + " (a line starting with \"*\" after the " +
+            std::to_string(n) + " particle lines of frame " + std::to_string(frame - 1) + ")";
+    if (!headerDue && header)
+        return at + " starts with \"*\" inside frame " + std::to_string(frame) + ", which should have " +
+            std::to_string(n) + " particle lines";
+    return {};
+}
+
 // The frame time starts at a header's third character.
 double headerTime(std::string_view header)
 {
@@ -77,6 +96,8 @@ constexpr std::size_t kRowFloats = 19;
 struct LineRef {
     std::uint32_t offset;
     std::uint32_t length;
+    std::uint32_t breaks;  // line breaks in the block before it
+    bool cut;              // a piece of a line longer than the limit
 };
 
 struct TextBlock {
@@ -87,10 +108,18 @@ struct TextBlock {
     bool last = false;        // the end of the input
     bool damaged = false;     // the input ended with a read error
     std::vector<LineRef> lines;
-    std::vector<float> rows;  // kRowFloats per line, as stored
-    bool failed = false;      // memory ran out
+    std::uint32_t breaks = 0;  // line breaks in the whole block
+    std::vector<float> rows;   // kRowFloats per line, as stored
+    bool failed = false;       // memory ran out
     State state = State::Free;
 };
+
+// A line up to the limit, not counting the CR of a CR LF.
+bool withinLimit(const char* start, const char* lf, std::size_t limit)
+{
+    const std::size_t length = static_cast<std::size_t>(lf - start);
+    return length <= limit || (length == limit + 1 && start[limit] == '\r');
+}
 
 // The lines of a block as readLine finds them: a block starts where a line
 // (or a piece of an over-long one) starts, and ends after a line break, at a
@@ -102,15 +131,17 @@ void forEachLine(const char* text, std::size_t size, std::size_t limit, bool las
     const char* end = text + size;
     while (p < end) {
         const std::size_t available = static_cast<std::size_t>(end - p);
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::min(available, limit + 1)));
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::min(available, limit + 2)));
         const char* start = p;
         std::size_t length;
-        if (lf) {
+        bool cut = false;
+        if (lf && withinLimit(p, lf, limit)) {
             length = static_cast<std::size_t>(lf - p);
             p = lf + 1;
-        } else if (available > limit || (!last && available == limit)) {
+        } else if (lf || available > limit + 1 || (!last && available >= limit)) {
             length = limit;
             p += limit;
+            cut = true;
         } else if (last && !damaged) {
             length = available;
             p = end;
@@ -121,7 +152,7 @@ void forEachLine(const char* text, std::size_t size, std::size_t limit, bool las
             --length;
         if (length == 0 || start[0] == '\0' || start[0] == '\r')
             continue;
-        fn(start, length);
+        fn(start, length, cut);
     }
 }
 
@@ -220,20 +251,18 @@ bool ParticleDataReader::open(const std::string& name)
     close();
     if (name.empty())
         return false;
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setInputError(std::strerror(errno));
-        return false;
-    }
+    std::string why;
+    int fd = openRegularFile(name, why);
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        setInputError(std::strerror(EISDIR));
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        setInputError(why);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     fd_ = fd;
     setBytesRead(0);
-    setFileSize(S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0);
+    setFileSize(static_cast<std::uint64_t>(st.st_size));
     return true;
 }
 
@@ -248,6 +277,8 @@ void ParticleDataReader::close()
     inputDamaged_ = false;
     atEnd_ = false;
     lineCut_ = false;
+    lineBreaks_ = 0;
+    lineNumber_ = 0;
     line = {};
 }
 
@@ -297,22 +328,26 @@ void ParticleDataReader::readLine()
         std::size_t available = end_ - begin_;
         const char* start = buffer_.data() + begin_;
         const char* lf = available > 0
-            ? static_cast<const char*>(std::memchr(start, '\n', std::min(available, limit + 1)))
+            ? static_cast<const char*>(std::memchr(start, '\n', std::min(available, limit + 2)))
             : nullptr;
         std::size_t length;
-        if (lf) {
+        if (lf && withinLimit(start, lf, limit)) {
             length = static_cast<std::size_t>(lf - start);
             begin_ += length + 1;
+            lineNumber_ = lineCut_ ? lineNumber_ : lineBreaks_ + 1;
+            ++lineBreaks_;
             lineCut_ = false;
-        } else if (available > limit) {
+        } else if (lf || available > limit + 1) {
             length = limit;  // an over-long line comes back in pieces
             begin_ += length;
+            lineNumber_ = lineCut_ ? lineNumber_ : lineBreaks_ + 1;
             lineCut_ = true;
         } else if (refill()) {
             continue;
         } else if (available > 0 && !inputDamaged_) {
             length = available;  // a last line without a line break is still a line
             begin_ = end_;
+            lineNumber_ = lineCut_ ? lineNumber_ : lineBreaks_ + 1;
             lineCut_ = false;
         } else {
             atEnd_ = true;
@@ -439,6 +474,8 @@ bool ParticleDataReader::parseDataFile(ParticleSystem& system, const std::string
     bool quaternions = countTokens(line) == 13;
     FirstFrame first;
     while (!startsWithStar(line) && !atEnd()) {
+        if (lineCut_)
+            return fail(lineFault(false, 1, 0));
         float* row = first.nextRow();
         if (!row)
             return fail("Not enough memory for the first frame");
@@ -564,7 +601,7 @@ std::size_t forEachWholeLine(std::string_view text, bool last, std::size_t lineL
 {
     const std::size_t used = last || text.empty() ? text.size() : blockCut(text.data(), text.size(), lineLimit);
     forEachLine(text.data(), used, lineLimit, last, false,
-                [&](const char* start, std::size_t length) { line(std::string_view(start, length)); });
+                [&](const char* start, std::size_t length, bool) { line(std::string_view(start, length)); });
     return used;
 }
 
@@ -576,10 +613,15 @@ int parseFrameText(std::string_view text, bool quaternions, std::size_t lineLimi
     return parse.lines();
 }
 
+std::string ParticleDataReader::lineFault(bool header, int frame, int n) const
+{
+    return frameLineFault(lineNumber_, lineCut_, header, startsWithStar(line), frame, n, lineLimit());
+}
+
 bool ParticleDataReader::readFrameLines(int n, int columns, float* values)
 {
     for (int i = 0; i < n; ++i) {
-        if (atEnd())
+        if (atEnd() || lineCut_ || startsWithStar(line))
             return false;
         parseRow(line, columns, values + static_cast<std::size_t>(i) * 13);
         readLine();
@@ -684,7 +726,11 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
     int parsed = firstFrame + 1;  // state.stored belongs to the storing thread
     bool truncated = false;
     bool go = publish(f);
+    std::string fault;
     while (go && !atEnd()) {
+        fault = lineFault(true, parsed + 1, n);
+        if (!fault.empty())
+            break;
         f = pipe.takeEmpty();
         if (!f)
             break;
@@ -692,7 +738,8 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
         readLine();
         if (!readFrameLines(n, columns, f->values.data())) {
             pipe.recycle(f);
-            truncated = true;
+            fault = lineFault(false, parsed + 1, n);
+            truncated = fault.empty();
             break;
         }
         ++parsed;
@@ -703,6 +750,8 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
         storer.join();
     if (state.failed)
         return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
+    if (!fault.empty() && !state.cancelled)
+        return fail(fault);
     if (truncated && !state.cancelled) {
         cancelRequested = false;
         return fail("The file ends inside frame " + std::to_string(parsed + 1));
@@ -747,24 +796,34 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
 
     auto parseBlock = [&](TextBlock& b) {
         std::size_t used = 0;
+        const char* counted = b.text.data();
+        b.breaks = 0;
+        auto countBreaks = [&](const char* upTo) {
+            for (const char* p = counted; (p = static_cast<const char*>(std::memchr(p, '\n', upTo - p))); ++p)
+                ++b.breaks;
+            counted = upTo;
+        };
         try {
             b.lines.clear();
-            forEachLine(b.text.data(), b.size, limit, b.last, b.damaged, [&](const char* start, std::size_t length) {
-                if (used + kRowFloats > b.rows.size())
-                    b.rows.resize(std::max<std::size_t>(2 * b.rows.size(), kRowFloats * 8192));
-                float raw[13] = {};
-                parseRow(std::string_view(start, length), columns, raw);
-                float* row = b.rows.data() + used;
-                storedRow(raw, quaternions, row);
-                Vec3 spin{row[10], row[11], row[12]}, normal{};
-                if (orientWhileParsing_)
-                    orientRow(row + 3, spin, normal, bodyFrameRates);
-                row[13] = normal.x, row[14] = normal.y, row[15] = normal.z;
-                row[16] = spin.x, row[17] = spin.y, row[18] = spin.z;
-                used += kRowFloats;
-                b.lines.push_back(
-                    {static_cast<std::uint32_t>(start - b.text.data()), static_cast<std::uint32_t>(length)});
-            });
+            forEachLine(b.text.data(), b.size, limit, b.last, b.damaged,
+                        [&](const char* start, std::size_t length, bool cut) {
+                            countBreaks(start);
+                            if (used + kRowFloats > b.rows.size())
+                                b.rows.resize(std::max<std::size_t>(2 * b.rows.size(), kRowFloats * 8192));
+                            float raw[13] = {};
+                            parseRow(std::string_view(start, length), columns, raw);
+                            float* row = b.rows.data() + used;
+                            storedRow(raw, quaternions, row);
+                            Vec3 spin{row[10], row[11], row[12]}, normal{};
+                            if (orientWhileParsing_)
+                                orientRow(row + 3, spin, normal, bodyFrameRates);
+                            row[13] = normal.x, row[14] = normal.y, row[15] = normal.z;
+                            row[16] = spin.x, row[17] = spin.y, row[18] = spin.z;
+                            used += kRowFloats;
+                            b.lines.push_back({static_cast<std::uint32_t>(start - b.text.data()),
+                                               static_cast<std::uint32_t>(length), b.breaks, cut});
+                        });
+            countBreaks(b.text.data() + b.size);
         } catch (const std::bad_alloc&) {
             b.failed = true;
         }
@@ -875,6 +934,8 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
     FrameArrays arrays;
     DataMaximaTally tally;
     int row = 0;
+    std::uint64_t lineBase = lineBreaks_;  // line breaks before the block being committed
+    std::string fault;
     // Rows of one parsed block into the frames, in order; false when the load must stop.
     auto commitBlock = [&](TextBlock& b) {
         if (b.failed) {
@@ -886,6 +947,10 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         for (const LineRef& ref : b.lines) {
             const float* r = rows;
             rows += kRowFloats;
+            fault = frameLineFault(lineBase + ref.breaks + 1, ref.cut, expectHeader, b.text[ref.offset] == '*',
+                                   assembling + 1, n, limit);
+            if (!fault.empty())
+                return false;
             if (expectHeader) {
                 time = headerTime(std::string_view(b.text.data() + ref.offset, ref.length));
                 frameStart = b.start + ref.offset;
@@ -952,6 +1017,11 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             go = storeFrame(system, n, quaternions, firstValues, state);
             if (orientWhileParsing_)
                 orientedFrom_ = state.stored;
+            // The next frame's header, already read, is a piece of an over-long line.
+            if (go && lineCut_) {
+                fault = lineFault(true, state.stored + 1, n);
+                go = false;
+            }
             if (go)
                 fillAhead();
         } else {
@@ -971,6 +1041,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             }
         }
         go = commitBlock(b);
+        lineBase += b.breaks;
         {
             std::lock_guard<std::mutex> hold(mutex);
             b.state = TextBlock::State::Free;
@@ -988,6 +1059,8 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         helper.join();
     if (state.failed)
         return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
+    if (!fault.empty())
+        return fail(fault);
     if (!expectHeader && !state.cancelled) {
         cancelRequested = false;
         return fail("The file ends inside frame " + std::to_string(assembling + 1));

@@ -77,6 +77,8 @@ public:
     bool atEnd() const { return atEnd_; }
     // The current line is a piece of a line longer than the limit.
     bool lineCut() const { return lineCut_; }
+    // The current line's number in the input, blank lines counted.
+    std::uint64_t lineNumber() const { return lineNumber_; }
 
     // The current line; valid until the next readLine or close.
     std::string_view line;
@@ -223,6 +225,7 @@ private:
     // of a run that can stream opens from it when it is sound for the file
     // as it is now, and otherwise keeps the index of its whole parse.
     KeptOutcome openFromKeptIndex(ParticleSystem& system, const std::string& name);
+    bool keptFramesRead(const KeptRun& run, std::string& why);
     bool openKeptRun(ParticleSystem& system, const KeptRun& run);
     void keepIndex(ParticleSystem& system);
     struct StoreState {
@@ -234,6 +237,9 @@ private:
     bool readFramesParallel(ParticleSystem& system, int n, bool quaternions, FirstFrame& first, double firstTime);
     bool storeFrame(ParticleSystem& system, int n, bool quaternions, FramePipe::Frame& frame, StoreState& state);
     bool readFrameLines(int n, int columns, float* values);
+    // Why the current line cannot be the next line of a frame (the header of
+    // frame `frame` when `header`); empty when it can.
+    std::string lineFault(bool header, int frame, int n) const;
     bool commitFrame(ParticleSystem& system, int n, bool quaternions, double time, const float* values);
     void orientTile(ParticleSystem& system, int first, int last, int frames);
     void loadSurfaceMaps(ParticleSystem& system, const std::string& name, int resolution);
@@ -255,6 +261,8 @@ private:
     std::atomic<bool> abandoned_{false};
     bool atEnd_ = false;
     bool lineCut_ = false;
+    std::uint64_t lineBreaks_ = 0;  // consumed so far
+    std::uint64_t lineNumber_ = 0;
     std::atomic<std::uint64_t> bytesRead_{0};
     std::atomic<std::uint64_t> fileSize_{0};
     std::string failure_;

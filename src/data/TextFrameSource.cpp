@@ -1,5 +1,6 @@
 #include "data/TextFrameSource.h"
 
+#include "data/KeptIndex.h"
 #include "data/ParticleDataReader.h"
 
 #include <algorithm>
@@ -34,11 +35,12 @@ bool TextFrameSource::read(int frame, const FrameArrays& into, std::string& erro
         return false;
     }
     const int n = index_->particles;
-    const int lines = parseSpan(index_->spans[static_cast<std::size_t>(frame)], into, error);
+    const int lines = parseSpan(index_->spans[static_cast<std::size_t>(frame)], into, n, error);
     if (lines == -2)
         return false;
     if (lines != n) {
         error = "Frame " + std::to_string(frame + 1) + " of " + quoted + " no longer reads as it was indexed";
+        KeptIndex::forget(index_->fileName);
         return false;
     }
     orientFrame(into, 0, n, true);
@@ -47,14 +49,23 @@ bool TextFrameSource::read(int frame, const FrameArrays& into, std::string& erro
 
 // The span's particle lines (see FrameTextParse::lines), or -2 when the file
 // cannot be read.
-int TextFrameSource::parseSpan(const FrameSpan& span, const FrameArrays& into, std::string& error)
+int TextFrameSource::linesOf(int frame, std::string& error)
+{
+    if (frame < 0 || frame >= index_->frames()) {
+        error = "frame " + std::to_string(frame + 1) + " was never indexed";
+        return -2;
+    }
+    return parseSpan(index_->spans[static_cast<std::size_t>(frame)], FrameArrays{}, 0, error);
+}
+
+int TextFrameSource::parseSpan(const FrameSpan& span, const FrameArrays& into, int particles, std::string& error)
 {
     if (span.end < span.start) {
         error = "Cannot read \"" + index_->fileName + "\" again: its index is damaged";
         return -2;
     }
     text_.resize(kPiece);
-    FrameTextParse parse{index_->quaternions, lineLimit_, index_->particles};
+    FrameTextParse parse{index_->quaternions, lineLimit_, particles};
     std::uint64_t at = span.start;
     std::size_t held = 0;
     for (;;) {

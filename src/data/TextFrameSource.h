@@ -19,9 +19,12 @@ public:
 
     bool read(int frame, const FrameArrays& into, std::string& error) override;
     std::unique_ptr<FrameSource> another() const override;
+    // The frame's particle lines, parsed but not kept; -1 when its first
+    // line is no frame header, -2 when the file cannot be read (error says why).
+    int linesOf(int frame, std::string& error);
 
 private:
-    int parseSpan(const FrameSpan& span, const FrameArrays& into, std::string& error);
+    int parseSpan(const FrameSpan& span, const FrameArrays& into, int particles, std::string& error);
 
     std::shared_ptr<const FrameIndex> index_;
     std::size_t lineLimit_;

@@ -1,5 +1,7 @@
 #include "output/FilmEncoder.h"
 
+#include "data/SafeFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -10,10 +12,12 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +99,8 @@ struct FilmEncoder::State {
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     std::string fileName;
+    // Written under a temporary name and put in place when closed.
+    std::unique_ptr<ReplacingFile> file;
     int width = 0, height = 0;  // the pictures'; the codec's may be padded
     int frames = 0;
     bool headerWritten = false;
@@ -255,14 +261,20 @@ bool FilmEncoder::State::openCodec(const AVCodec* found, int frameRate, const Fi
 
 bool FilmEncoder::State::openFile(std::string& error)
 {
-    int r = avio_open(&format->pb, fileName.c_str(), AVIO_FLAG_WRITE);
+    file = std::make_unique<ReplacingFile>(fileName);
+    std::string why;
+    if (!file->create(why))
+        return error = failed("cannot be created: " + std::string(std::strerror(errno))), false;
+    ::close(file->fd());
+    file->released();
+    // "file:" so that a name such as "pipe:1.mkv" stays a file's name.
+    int r = avio_open(&format->pb, ("file:" + file->temporaryName()).c_str(), AVIO_FLAG_WRITE);
     if (r < 0)
         return error = failed("cannot be created: " + avError(r)), false;
     r = avformat_write_header(format, nullptr);
     if (r < 0) {
-        // Nothing of a film is in it yet.
+        // Nothing of a film is in it yet; the temporary file goes with the state.
         avio_closep(&format->pb);
-        std::remove(fileName.c_str());
         return error = failed("cannot be started: " + avError(r)), false;
     }
     headerWritten = true;
@@ -349,9 +361,14 @@ bool FilmEncoder::close(std::string& error)
     const int closed = avio_closep(&s->format->pb);
     if (r >= 0)
         r = closed;
+    // Even a film not finished is put in place: what was written before plays.
+    std::string why;
+    const bool placed = s->file->commit(why);
     if (r < 0)
         error = s->failed("not finished: " + avError(r));
-    return r >= 0;
+    else if (!placed)
+        error = s->failed("cannot be put in place: " + why);
+    return r >= 0 && placed;
 }
 
 int FilmEncoder::framesWritten() const

@@ -1,5 +1,6 @@
 #include "output/FilmJoin.h"
 
+#include "data/SafeFile.h"
 #include "output/FilmSegments.h"
 
 extern "C" {
@@ -11,6 +12,8 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,7 +54,8 @@ using Packet = std::unique_ptr<AVPacket, PacketFree>;
 bool openSegment(const std::string& path, Input& input, int& stream, std::string& error)
 {
     AVFormatContext* format = nullptr;
-    int r = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    // "file:" so that a name such as "pipe:0" stays a file's name.
+    int r = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, nullptr);
     if (r < 0)
         return fail(error, path, avError(r));
     input.reset(format);
@@ -220,6 +224,8 @@ bool checkCoverage(const std::vector<std::string>& paths, const std::vector<Film
             return fail(error, paths[i],
                         "is no part of the same frames " + std::to_string(film.filmFirst) + " to " +
                             std::to_string(film.filmLast));
+        if (frames->run != film.run)
+            return fail(error, paths[i], "is a part of another run than \"" + paths[first - said.begin()] + "\"");
         if (frames->first > next)
             return fail(error, paths[i], gapText(next, frames->first - 1) + " before it: one is missing");
         if (frames->first < next)
@@ -245,7 +251,7 @@ struct JoinedFilm {
     std::int64_t decodeLead = 0;
 };
 
-bool startFilm(const std::string& film, const std::string& part, const std::string& firstSegment, JoinedFilm& out,
+bool startFilm(const std::string& film, const ReplacingFile& part, const std::string& firstSegment, JoinedFilm& out,
                std::string& error)
 {
     Input input;
@@ -267,7 +273,7 @@ bool startFilm(const std::string& film, const std::string& part, const std::stri
     out.stream->time_base = from->time_base;
     out.rate = frameRate(from);
     out.stream->avg_frame_rate = out.rate;
-    int r = avio_open(&format->pb, part.c_str(), AVIO_FLAG_WRITE);
+    int r = avio_open(&format->pb, ("file:" + part.temporaryName()).c_str(), AVIO_FLAG_WRITE);
     if (r < 0)
         return fail(error, film, "cannot be created: " + avError(r));
     r = avformat_write_header(format, nullptr);
@@ -320,12 +326,35 @@ bool finishFilm(const std::string& film, JoinedFilm& out, std::string& error)
 
 }  // namespace
 
+namespace {
+
+// The film must not be written over one of the segments it is made of.
+bool outsideSegments(const std::string& film, const std::vector<std::string>& segments, std::string& error)
+{
+    struct stat out {};
+    if (::stat(film.c_str(), &out) != 0)
+        return true;
+    for (const std::string& path : segments) {
+        struct stat in {};
+        if (::stat(path.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return fail(error, film, "is one of the segments to join");
+    }
+    return true;
+}
+
+}  // namespace
+
 bool joinFilms(const std::string& film, const std::vector<std::string>& segments, int& frames, std::string& error)
 {
     std::vector<FilmSegment> read;
-    if (!checkSegments(segments, read, error) || !checkCoverage(segments, read, error))
+    if (!outsideSegments(film, segments, error) || !checkSegments(segments, read, error) ||
+        !checkCoverage(segments, read, error))
         return false;
-    const std::string part = film + ".part";
+    ReplacingFile part(film);
+    if (!part.create(error))
+        return false;
+    ::close(part.fd());
+    part.released();
     JoinedFilm out;
     for (const FilmSegment& segment : read)
         out.decodeLead = std::max(out.decodeLead, segment.decodeLead);
@@ -335,9 +364,5 @@ bool joinFilms(const std::string& film, const std::vector<std::string>& segments
     frames = static_cast<int>(out.framesBefore);
     joined = joined && finishFilm(film, out, error);
     out.format.reset();
-    if (joined && std::rename(part.c_str(), film.c_str()) != 0)
-        joined = fail(error, film, "cannot be put in place of \"" + part + "\"");
-    if (!joined)
-        std::remove(part.c_str());
-    return joined;
+    return joined && part.commit(error);
 }

@@ -1,5 +1,7 @@
 #include "output/FilmSegments.h"
 
+#include "data/FrameIndex.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -109,7 +111,30 @@ bool orderSegments(std::vector<std::string>& segments, std::string& error)
 std::string segmentComment(const SegmentFrames& frames)
 {
     return "granulux frames " + std::to_string(frames.first) + "-" + std::to_string(frames.last) + " of " +
-        std::to_string(frames.filmFirst) + "-" + std::to_string(frames.filmLast);
+        std::to_string(frames.filmFirst) + "-" + std::to_string(frames.filmLast) +
+        (frames.run.empty() ? "" : " run " + frames.run);
+}
+
+std::string runIdentity(const std::string& file, int frames)
+{
+    std::error_code failed;
+    std::string text = std::filesystem::absolute(file, failed).string();
+    FileIdentity identity;
+    if (fileIdentity(file, identity)) {
+        text += '\n';
+        text += std::to_string(identity.size);
+        text += '\n';
+        text += std::to_string(identity.modifiedNs);
+    }
+    text += '\n';
+    text += std::to_string(frames);
+    // FNV-1a, 64 bits.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
 }
 
 std::optional<SegmentFrames> parseSegmentComment(const std::string& comment)
@@ -118,7 +143,13 @@ std::optional<SegmentFrames> parseSegmentComment(const std::string& comment)
     SegmentFrames f;
     if (!take(text, "granulux frames ") || !takeNumber(text, f.first) || !take(text, "-") ||
         !takeNumber(text, f.last) || !take(text, " of ") || !takeNumber(text, f.filmFirst) || !take(text, "-") ||
-        !takeNumber(text, f.filmLast) || !text.empty())
+        !takeNumber(text, f.filmLast))
+        return std::nullopt;
+    if (take(text, " run ")) {
+        f.run = std::string(text);
+        text = {};
+    }
+    if (!text.empty() || f.run.find_first_not_of("0123456789abcdef") != std::string::npos)
         return std::nullopt;
     if (f.filmFirst < 1 || f.filmFirst > f.first || f.first > f.last || f.last > f.filmLast)
         return std::nullopt;

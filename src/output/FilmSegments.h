@@ -26,13 +26,19 @@ bool orderSegments(std::vector<std::string>& segments, std::string& error);
 // The run's frames a segment holds and those that all the segments of its
 // film hold together (1-based, inclusive), kept in its comment tag
 // ("granulux frames 11-20 of 1-40"), so that the joiner can tell a missing
-// segment from a shard that had no frames and wrote none.
+// segment from a shard that had no frames and wrote none. The run's
+// identity follows (" run 1f0c..."), so that parts of two runs are not
+// joined; segments written before it was kept have none.
 struct SegmentFrames {
     int first = 0;
     int last = 0;
     int filmFirst = 0;
     int filmLast = 0;
+    std::string run;
     bool operator==(const SegmentFrames&) const = default;
 };
+// A run's identity: a hash of its file's absolute name, size and
+// modification time (a pattern's name alone) and its frame count.
+std::string runIdentity(const std::string& file, int frames);
 std::string segmentComment(const SegmentFrames& frames);
 std::optional<SegmentFrames> parseSegmentComment(const std::string& comment);

@@ -1,5 +1,7 @@
 #include "output/GreyDump.h"
 
+#include "data/SafeFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -30,11 +32,13 @@ void describe(const std::string& path, int failure, std::string& error)
 
 DumpResult writeGreyDump(const std::string& path, int width, int height, const unsigned char* rgb, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ReplacingFile out(path);
+    std::FILE* file = out.create(error) ? ::fdopen(out.fd(), "wb") : nullptr;
     if (!file) {
         describe(path, errno, error);
         return DumpResult::notCreated;
     }
+    out.released();
     bool written = true;
     std::string row;
     for (int y = 0; y < height && written; ++y) {
@@ -47,9 +51,10 @@ DumpResult writeGreyDump(const std::string& path, int width, int height, const u
         written = false;
         failure = errno;
     }
-    if (written)
-        return DumpResult::written;
-    std::remove(path.c_str());
-    describe(path, failure, error);
-    return DumpResult::failed;
+    if (!written) {
+        describe(path, failure, error);
+        return DumpResult::failed;
+    }
+    // Not put in place (a folder has the name): no file was made.
+    return out.commit(error) ? DumpResult::written : DumpResult::notCreated;
 }

@@ -1,5 +1,7 @@
 #include "output/PngFile.h"
 
+#include "data/SafeFile.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -56,14 +58,14 @@ bool writeRows(std::FILE* file, int width, int height, const unsigned char* rgb,
 
 bool writePng(const std::string& path, int width, int height, const unsigned char* rgbTopRowFirst, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ReplacingFile out(path);
+    std::FILE* file = out.create(error) ? ::fdopen(out.fd(), "wb") : nullptr;
     if (!file) {
-        error = "Cannot write ";
-        error += path;
-        error += ": ";
-        error += std::strerror(errno);
+        if (error.empty())
+            error = "Cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    out.released();
     Failure failure{};
     bool written = writeRows(file, width, height, rgbTopRowFirst, &failure);
     if (std::fclose(file) != 0 && written) {
@@ -71,8 +73,7 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
         std::snprintf(failure.message, sizeof failure.message, "%s", std::strerror(errno));
     }
     if (written)
-        return true;
-    std::remove(path.c_str());
+        return out.commit(error);
     error = "Cannot write ";
     error += path;
     error += ": ";

@@ -83,9 +83,13 @@ void SceneView::StartLoad(const std::string& path, bool append)
     jobs.firstFrameStored = false;
     jobs.streamingSaid = false;
     jobs.readBackFailure.clear();
-    jobs.dataLoader->progressHook = [&stored = jobs.firstFrameStored](LoadPhase phase, int) {
-        if (phase == LoadPhase::FrameCommitted)
-            stored.store(true, std::memory_order_release);
+    jobs.dataLoader->progressHook = [&stored = jobs.firstFrameStored, &hook = jobs.frameStoredHook](LoadPhase phase,
+                                                                                                    int frames) {
+        if (phase != LoadPhase::FrameCommitted)
+            return;
+        stored.store(true, std::memory_order_release);
+        if (hook)
+            hook(frames);
     };
     playback.lastTickTime = Clock::now();
     bool started = append ? jobs.dataLoader->startAdditionalLoad(particleSystem, path)

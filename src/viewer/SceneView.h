@@ -71,6 +71,9 @@ struct LoadJobs {
     // the camera; the loader sets firstFrameStored once that frame is in.
     bool framingDue = false;
     std::atomic<bool> firstFrameStored{false};
+    // Called on the loader's thread as each frame is stored (tests hold a
+    // load there to look at it half done).
+    std::function<void(int frames)> frameStoredHook;
     // This load's run was framed by the program (not a camera the user
     // kept): a descriptor's static object, once shown, is framed with it.
     bool framedByLoad = false;

@@ -4,6 +4,7 @@
 #include "render/SceneLight.h"
 #include "viewer/OrbitCamera.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,8 @@ static_assert(sizeof(std::int32_t) == 4 && sizeof(double) == 8 && sizeof(float) 
 
 namespace {
 
-// Copies the stored bytes into out when there are exactly size of them.
+// Copies the stored bytes into out when there are exactly size of them:
+// the form settings were written in before they were text.
 bool readFixed(const SettingsStore& store, const std::string& key, void* out, std::size_t size)
 {
     const std::optional<SettingsStore::Bytes> bytes = store.readBinary(settingsSection, key);
@@ -24,17 +26,50 @@ bool readFixed(const SettingsStore& store, const std::string& key, void* out, st
     return true;
 }
 
-bool writeFixed(SettingsStore& store, const std::string& key, const void* value, std::size_t size)
+// The stored text's numbers, when it is exactly `count` of them.
+template <typename T>
+bool readNumbers(const SettingsStore& store, const std::string& key, T* out, int count)
 {
-    const auto* first = static_cast<const unsigned char*>(value);
-    return store.writeBinary(settingsSection, key, SettingsStore::Bytes(first, first + size));
+    const std::optional<std::string> text = store.readText(settingsSection, key);
+    if (!text)
+        return false;
+    const char* p = text->data();
+    const char* end = p + text->size();
+    for (int i = 0; i < count; ++i) {
+        while (p < end && *p == ' ')
+            ++p;
+        const std::from_chars_result r = std::from_chars(p, end, out[i]);
+        if (r.ec != std::errc())
+            return false;
+        p = r.ptr;
+    }
+    return p == end;
+}
+
+// Numbers as text that reads back to the same value.
+template <typename T>
+bool writeNumbers(SettingsStore& store, const std::string& key, const T* values, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char number[64];
+        const std::to_chars_result r = std::to_chars(number, number + sizeof number, values[i]);
+        text += i > 0 ? " " : "";
+        text.append(number, r.ptr);
+    }
+    return store.writeText(settingsSection, key, text);
 }
 
 }  // namespace
 
 bool readBool(const SettingsStore& store, const std::string& key, bool& out)
 {
+    int value = 0;
     unsigned char byte = 0;
+    if (readNumbers(store, key, &value, 1) && (value == 0 || value == 1)) {
+        out = value != 0;
+        return true;
+    }
     if (!readFixed(store, key, &byte, 1))
         return false;
     out = byte != 0;
@@ -44,7 +79,7 @@ bool readBool(const SettingsStore& store, const std::string& key, bool& out)
 bool readInt(const SettingsStore& store, const std::string& key, int& out)
 {
     std::int32_t value = 0;
-    if (!readFixed(store, key, &value, sizeof value))
+    if (!readNumbers(store, key, &value, 1) && !readFixed(store, key, &value, sizeof value))
         return false;
     out = value;
     return true;
@@ -52,13 +87,13 @@ bool readInt(const SettingsStore& store, const std::string& key, int& out)
 
 bool readDouble(const SettingsStore& store, const std::string& key, double& out)
 {
-    return readFixed(store, key, &out, sizeof out);
+    return readNumbers(store, key, &out, 1) || readFixed(store, key, &out, sizeof out);
 }
 
 bool readColor(const SettingsStore& store, const std::string& key, Vec3& out)
 {
     float rgb[3];
-    if (!readFixed(store, key, rgb, sizeof rgb))
+    if (!readNumbers(store, key, rgb, 3) && !readFixed(store, key, rgb, sizeof rgb))
         return false;
     out = {rgb[0], rgb[1], rgb[2]};
     return true;
@@ -66,25 +101,24 @@ bool readColor(const SettingsStore& store, const std::string& key, Vec3& out)
 
 bool writeBool(SettingsStore& store, const std::string& key, bool value)
 {
-    const unsigned char byte = value ? 1 : 0;
-    return writeFixed(store, key, &byte, 1);
+    const int number = value ? 1 : 0;
+    return writeNumbers(store, key, &number, 1);
 }
 
 bool writeInt(SettingsStore& store, const std::string& key, int value)
 {
-    const std::int32_t stored = value;
-    return writeFixed(store, key, &stored, sizeof stored);
+    return writeNumbers(store, key, &value, 1);
 }
 
 bool writeDouble(SettingsStore& store, const std::string& key, double value)
 {
-    return writeFixed(store, key, &value, sizeof value);
+    return writeNumbers(store, key, &value, 1);
 }
 
 bool writeColor(SettingsStore& store, const std::string& key, const Vec3& value)
 {
     const float rgb[3] = {value.x, value.y, value.z};
-    return writeFixed(store, key, rgb, sizeof rgb);
+    return writeNumbers(store, key, rgb, 3);
 }
 
 namespace {

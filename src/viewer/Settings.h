@@ -9,9 +9,11 @@
 // The section every viewer setting lives in.
 inline const std::string settingsSection = "Last Config";
 
-// Values of settingsSection with fixed sizes: bool 1 byte, int 4, double 8,
-// colour 12 (three floats). A read is true, and sets out, only when the key
-// holds a binary value of exactly that size; otherwise out is unchanged.
+// Values of settingsSection, written as text a user can edit: bool 0 or 1,
+// an int, a double, a colour as three floats, each reading back as itself.
+// A read is true, and sets out, only when the key holds exactly such text, or
+// the binary form of earlier versions (bool 1 byte, int 4, double 8, colour
+// three floats); otherwise out is unchanged.
 bool readBool(const SettingsStore& store, const std::string& key, bool& out);
 bool readInt(const SettingsStore& store, const std::string& key, int& out);
 bool readDouble(const SettingsStore& store, const std::string& key, double& out);

@@ -95,10 +95,15 @@ TEST_F(VolumeDataTest, BadHeadersChangeNothing)
 
 TEST_F(VolumeDataTest, ShortAndEmptyFiles)
 {
-    // Ends after one of four samples: the rest are 0, and it says so.
-    EXPECT_TRUE(load(rawFile("4 1 1 1 1 1 0 0 0 8 1", {9})));
-    EXPECT_EQ(volume.voxels, (std::vector<float>{9, 0, 0, 0}));
-    EXPECT_NE(error.find("ends after 1 of 4 samples"), std::string::npos) << error;
+    // Ends after two of four samples: the rest are 0, and it says so.
+    EXPECT_TRUE(load(rawFile("4 1 1 1 1 1 0 0 0 8 1", {9, 8})));
+    EXPECT_EQ(volume.voxels, (std::vector<float>{9, 8, 0, 0}));
+    EXPECT_NE(error.find("ends after 2 of 4 samples"), std::string::npos) << error;
+    // A header far larger than the file is refused before the grid is made.
+    volume = VolumeData{};
+    EXPECT_FALSE(load(rawFile("512 512 512 1 1 1 0 0 0 32 1", {1, 2, 3})));
+    EXPECT_NE(error.find("holds 0 of the 134217728 samples its header says"), std::string::npos) << error;
+    EXPECT_NE(volume.nx, 512);
     // All zero: loaded, but the test ball stays.
     volume = VolumeData{};
     EXPECT_FALSE(load(rawFile("2 1 1 1 1 1 0 0 0 8 1", {0, 0})));

@@ -548,7 +548,9 @@ TEST_F(BatchRenderTest, PartsOfARunGiveTheWholeRunsImages)
     std::string error;
     ASSERT_TRUE(readFilmSegment(dir.file("seg.mkv"), segment, error)) << error;
     EXPECT_EQ(segment.frames, 2);
-    EXPECT_EQ(segment.comment, "granulux frames 1-2 of 1-2");
+    // The segment carries its run's identity, so that the joiner refuses parts of another run.
+    EXPECT_EQ(segment.comment.rfind("granulux frames 1-2 of 1-2 run ", 0), 0u) << segment.comment;
+    EXPECT_EQ(segment.comment.size(), std::string("granulux frames 1-2 of 1-2 run ").size() + 16);
 }
 
 // A dump of n atoms circling in a box, every atom in every frame.

@@ -120,28 +120,71 @@ TEST(FileSettingsStore, DamagedLinesAreSkipped)
         EXPECT_FALSE(store.readText("Last Config", key)) << key;
 }
 
-// Tests run as root, so the failures are made with names that are taken.
-TEST(FileSettingsStore, FailedSaveKeepsThePreviousFile)
+// Numbers are written as text a user can read and edit by hand; settings
+// written as bytes by earlier versions still read. 100,000 keys read at once.
+TEST(FileSettingsStore, NumbersAreTextAUserCanEdit)
+{
+    TempFolder folder;
+    {
+        FileSettingsStore store(folder.path());
+        writeDouble(store, "fieldOfView", 0.1);
+        writeInt(store, "quality", -3);
+        writeBool(store, "drawAxes", true);
+        writeColor(store, "background", {0.5f, 0.25f, 1.0f});
+        store.writeText(settingsSection, "lastLoad", "/runs/drum.dump");
+        store.writeText(settingsSection, "odd", "bin:not bytes");
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(readFile(store.file()),
+                  "[Last Config]\nfieldOfView=0.1\nquality=-3\ndrawAxes=1\n"
+                  "background=0.5 0.25 1\nlastLoad=/runs/drum.dump\nodd=text:bin:not bytes\n");
+    }
+    std::string text = "[Last Config]\nfieldOfView=45\nquality=bin:AgAAAA==\ndrawAxes=0\nbackground=1 1\n"
+                       "angle=bin:AAAAAAAA+D8=\nwrong=1x\n";
+    for (int i = 0; i < 100000; ++i)
+        text.append("k").append(std::to_string(i)).append("=").append(std::to_string(i)).append("\n");
+    writeFile(folder.path() / "settings.ini", text);
+    const FileSettingsStore store(folder.path());
+    double angle = 0, view = 0;
+    int quality = 0, last = 0;
+    bool axes = true;
+    Vec3 background{};
+    EXPECT_TRUE(readDouble(store, "fieldOfView", view));
+    EXPECT_EQ(view, 45);
+    EXPECT_TRUE(readInt(store, "quality", quality));  // as earlier versions wrote it
+    EXPECT_EQ(quality, 2);
+    EXPECT_TRUE(readDouble(store, "angle", angle));
+    EXPECT_EQ(angle, 1.5);
+    EXPECT_TRUE(readBool(store, "drawAxes", axes));
+    EXPECT_FALSE(axes);
+    EXPECT_FALSE(readColor(store, "background", background));  // two numbers, not three
+    EXPECT_FALSE(readDouble(store, "wrong", angle));
+    EXPECT_TRUE(readInt(store, "k99999", last));
+    EXPECT_EQ(last, 99999);
+}
+
+// Tests run as root, so a failure is made with the name taken by a folder.
+// The temporary file is new each time: a link planted beside the file is
+// never written through.
+TEST(FileSettingsStore, FailedSaveKeepsThePreviousFileAndNoLinkIsFollowed)
 {
     TempFolder folder;
     FileSettingsStore store(folder.path());
     writeDouble(store, "angle", 45);
-    ASSERT_TRUE(store.save());
-    const std::string previous = readFile(store.file());
-
-    writeDouble(store, "angle", 30);
-    fs::create_directory(store.file().string() + ".tmp");
+    fs::create_directory(store.file());
     EXPECT_FALSE(store.save());
-    EXPECT_EQ(readFile(store.file()), previous);
-    EXPECT_TRUE(fs::is_directory(store.file().string() + ".tmp"));
+    EXPECT_TRUE(fs::is_directory(store.file()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    fs::remove(store.file());
 
-    fs::remove(store.file().string() + ".tmp");
-    writeFile(store.file().string() + ".tmp", "left over from a crash");
+    const fs::path victim = folder.path() / "victim";
+    writeFile(victim, "keep me");
+    fs::create_symlink(victim, store.file().string() + ".tmp");
+    writeDouble(store, "angle", 30);
     EXPECT_TRUE(store.save());
+    EXPECT_EQ(readFile(victim), "keep me");
     double angle = 0;
     EXPECT_TRUE(readDouble(FileSettingsStore(folder.path()), "angle", angle));
     EXPECT_EQ(angle, 30);
-    EXPECT_FALSE(fs::exists(store.file().string() + ".tmp"));
 }
 
 TEST(FileSettingsStore, SaveFailsWhenTheFolderCannotBeMade)

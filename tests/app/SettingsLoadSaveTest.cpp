@@ -147,8 +147,9 @@ TEST(Settings, FirstRunKeepsEveryDefaultAndSavesEveryKeyInOrder)
         SCOPED_TRACE(savedKeys[i].first);
         EXPECT_EQ(store.writes[i].section, "Last Config");
         EXPECT_EQ(store.writes[i].key, savedKeys[i].first);
-        EXPECT_TRUE(store.writes[i].binary);
-        EXPECT_EQ(store.writes[i].bytes.size(), savedKeys[i].second);
+        // Text a user can edit, not bytes.
+        EXPECT_FALSE(store.writes[i].binary);
+        EXPECT_FALSE(store.writes[i].bytes.empty());
     }
 }
 
@@ -256,7 +257,7 @@ TEST(Settings, LightComponentsApplyOnlyWithTheEnabledFlag)
         SCOPED_TRACE(c.what);
         RecordingStore store;
         for (const char* key : c.keys)
-            store.writeBinary("Last Config", key, *full.readBinary("Last Config", key));
+            store.writeText("Last Config", key, *full.readText("Last Config", key));
         TestOwners o;
         loadSettings(store, o.owners);
         expectLight(o.light1, c.expected);

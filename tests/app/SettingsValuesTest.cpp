@@ -39,21 +39,20 @@ TEST(SettingsValues, ValuesComeBackBitForBit)
     EXPECT_EQ(color.z, 1e-40f);
 }
 
-TEST(SettingsValues, StoredFormsHaveFixedSizesInTheLastConfigSection)
+TEST(SettingsValues, StoredFormsAreTextInTheLastConfigSection)
 {
     RecordingStore store;
     writeBool(store, "b", true);
-    writeInt(store, "i", 1);
-    writeDouble(store, "d", 1);
-    writeColor(store, "c", {});
-    const std::size_t sizes[] = {1, 4, 8, 12};
+    writeInt(store, "i", -7);
+    writeDouble(store, "d", 0.1);
+    writeColor(store, "c", {0.5f, 0, 1});
+    const std::string texts[] = {"1", "-7", "0.1", "0.5 0 1"};
     ASSERT_EQ(store.writes.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(store.writes[i].section, "Last Config");
-        EXPECT_TRUE(store.writes[i].binary);
-        EXPECT_EQ(store.writes[i].bytes.size(), sizes[i]);
+        EXPECT_FALSE(store.writes[i].binary);
+        EXPECT_EQ(std::string(store.writes[i].bytes.begin(), store.writes[i].bytes.end()), texts[i]);
     }
-    EXPECT_EQ(store.writes[0].bytes[0], 1);
 }
 
 // Any stored size but the form's own, text, or another section leaves the

@@ -144,13 +144,34 @@ TEST_P(DataFile, OddNumbersAreStoredAsDocumented)
     EXPECT_TRUE(std::isfinite(dataMaxPosition.load()));
 }
 
-TEST_P(DataFile, OverLongLinesComeInPiecesWithoutHanging)
+// A line longer than the reader takes is an error naming it, wherever it is,
+// never several particles; the frames before it are kept.
+TEST_P(DataFile, AnOverLongLineIsAnErrorAtItsLine)
 {
-    std::string huge(100000, '7');
-    ASSERT_EQ(load("* 0\n1 2 3 1 0 0 0 0 0 0 0 0 0\n" + huge + "\n"), "");
-    std::size_t limit = gzip() ? GzParticleDataReader::kGzLineLimit : ParticleDataReader::kLineLimit;
-    EXPECT_EQ(particles(), 1 + static_cast<int>((huge.size() + limit - 1) / limit));
-    EXPECT_EQ(frames(), 1);
+    const std::size_t limit = gzip() ? GzParticleDataReader::kGzLineLimit : ParticleDataReader::kLineLimit;
+    const std::string huge(100000, '7');
+    const std::string tooLong = "Line 3 is longer than " + std::to_string(limit) + " characters.";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string failure;
+        int frames;
+    } cases[] = {
+        {"in the first frame", "* 0\n1 2 3 1 0 0 0 0 0 0 0 0 0\n" + huge + "\n", tooLong, 0},
+        {"one more than the limit", "* 0\n1 2 3 1 0 0 0 0 0 0 0 0 0\n" + std::string(limit + 1, '0') + "\n", tooLong,
+         0},
+        {"in a later frame", frameText(0, 3, 0) + frameText(1, 3, 1) + "* 2\n" + huge + "\n1 1 1\n2 2 2\n",
+         "Line 10 is longer than " + std::to_string(limit) + " characters.", 2},
+        {"a later frame's header", frameText(0, 3, 0) + "* " + huge + "\n1 1 1\n2 2 2\n3 3 3\n",
+         "Line 5 is longer than " + std::to_string(limit) + " characters.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l;
+        EXPECT_FALSE(runLoad(l, write(c.text, "long")));
+        EXPECT_EQ(l.failure, c.failure);
+        EXPECT_EQ(l.system.frameCount(), c.frames);
+    }
 }
 
 TEST_P(DataFile, LineOfExactlyTheLimitIsOneLine)
@@ -175,9 +196,16 @@ TEST_P(DataFile, BadInputFailsClearlyAndKeepsCompleteFrames)
         {"header only", "# run\n* 0\n", -1, 0, "The first frame of"},
         {"binary garbage", std::string("\x1f\x8b\x00\xff\xfe*\x01\x02", 8) + "\n\xff\xff\n", -1, 0, "No frame header"},
         {"last frame cut", frameText(0, 3, 0) + frameText(1, 3, 1).substr(0, 36), 3, 1, "The file ends inside frame 2"},
-        // The next header is read as the missing particle; the frames slip.
-        {"frame short by one line", frameText(0, 3, 0) + frameText(1, 2, 1) + frameText(2, 3, 2), 3, 2,
-         "The file ends inside frame 3"},
+        // Frames are split by the first frame's line count; a header not
+        // where that puts it is an error at its line, never a slip.
+        {"frame short by one line", frameText(0, 3, 0) + frameText(1, 2, 1) + frameText(2, 3, 2), 3, 1,
+         "Line 8 starts with \"*\" inside frame 2, which should have 3 particle lines."},
+        {"frame long by one line", frameText(0, 3, 0) + frameText(1, 4, 1) + frameText(2, 3, 2), 3, 2,
+         "Line 9 is not the header of frame 3 (a line starting with \"*\" after the 3 particle lines of frame 2)."},
+        {"blank lines counted", frameText(0, 3, 0) + "\n\n" + frameText(1, 3, 1) + "junk\n", 3, 2,
+         "Line 11 is not the header of frame 3"},
+        {"headers where a particle belongs", "* 0\n1 2 3\n*\n*\n*\n*\n", 1, 1,
+         "Line 4 starts with \"*\" inside frame 2"},
         {"trailing partial header", runText(2, 2) + "* 2\n", 2, 2, "The file ends inside frame 3"},
         {"no numbers", "* 0\nx y z\n", 1, 1, ""},
     };
@@ -207,7 +235,7 @@ TEST(DataFileErrors, MissingFileAndDirectory)
     std::filesystem::create_directories(dir.file("folder.gz"));
     Loaded l;
     EXPECT_FALSE(runLoad(l, dir.file("folder.gz")));
-    EXPECT_NE(l.failure.find("Is a directory"), std::string::npos) << l.failure;
+    EXPECT_NE(l.failure.find("it is a folder"), std::string::npos) << l.failure;
 }
 
 TEST(DataFileErrors, TruncatedGzipKeepsTheFramesBeforeTheCut)

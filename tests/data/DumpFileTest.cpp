@@ -328,6 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadDump{"DuplicateIds", simpleFrame(2, {1, 1}), "Atom id 1 appears twice in timestep 2000"},
         BadDump{"NegativeRadius", dumpFrame(2000, "id x y z radius", {"1 0 0 0 -0.5"}),
                 "Atom id 1 has a negative radius in timestep 2000"},
+        BadDump{"BoxThatIsNoNumber",
+                "ITEM: TIMESTEP\n2000\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 nan\n0 1\n0 inf\n"
+                "ITEM: ATOMS id xs ys zs\n1 0.5 0.5 0.5\n",
+                "The box of timestep 2000 of \"bad.dump\" is not a finite number"},
         BadDump{"NoPositions", dumpFrame(2000, "id vx vy vz", {"1 0 0 0"}), "the atoms have no positions"},
         BadDump{"LongHeaderLine", "ITEM: TIMESTEP\n2000\nITEM: NUMBER OF ATOMS\n1\nITEM: ATOMS " + longLine + "\n",
                 "longer than 4095 characters"},

@@ -9,6 +9,8 @@
 #include "data/FrameCache.h"
 #include "data/GzipRandomAccess.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -118,6 +120,12 @@ TEST_F(KeptIndexTest, DamagedIndexesAreRefusedWithoutAHugeAllocation)
          "its run section is unsound"},
         {"more frames than its times", [](std::string& b) { patchSection(b, "RUN ", 4, 4, 4); },
          "its frame spans are unsound"},
+        {"a frame time that is no number",
+         [](std::string& b) { patchSection(b, "TIME", 8, std::bit_cast<std::uint64_t>(std::nan("")), 8); },
+         "its frame times are unsound"},
+        {"a maximum that is no number",
+         [](std::string& b) { patchSection(b, "MAXI", 4, std::bit_cast<std::uint32_t>(INFINITY), 4); },
+         "its maxima section is unsound"},
         {"a section longer than the file", [](std::string& b) { setNumber(b, sectionAt(b, "SPAN") + 4, ~0ull, 8); },
          "cut short"},
         {"a section missing",
@@ -200,6 +208,96 @@ TEST_F(KeptIndexTest, ADamagedOrStaleIndexIsRebuiltAndSaid)
         LoadedRun next;
         loadRun(next, sound.run);
         EXPECT_EQ(next.notice.rfind("Opened from its kept index", 0), 0u) << next.notice;
+    }
+}
+
+// An index that is sound in itself but lies about the file (its checksums
+// made to match) is found out by reading its first and last frames before
+// anything is made for its particles; a frame found out later removes it.
+TEST_F(KeptIndexTest, AnIndexThatLiesAboutTheFileIsRebuilt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> lie;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a particle more", [](std::string& b) { patchSection(b, "RUN ", 0, 11, 4); },
+         "frame 1 does not read as it says"},
+        {"the last frame's end moved back",
+         [](std::string& b) {
+             const std::size_t last = sectionAt(b, "SPAN") + 12 + 5 * 16;
+             patchSection(b, "SPAN", 5 * 16 + 8, (number(b, last, 8) + number(b, last + 8, 8)) / 2, 8);
+         },
+         "frame 6 does not read as it says"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sound sound = keptIndexOf(dir, 6, 10);
+        std::string bytes = sound.bytes;
+        c.lie(bytes);
+        writeFile(indexOf(sound.run), bytes);
+        LoadedRun rebuilt;
+        loadRun(rebuilt, sound.run);
+        EXPECT_EQ(rebuilt.loaded.failure, "");
+        EXPECT_EQ(rebuilt.loaded.system.particleCount(), 10);
+        EXPECT_EQ(rebuilt.loaded.system.frameCount(), 6);
+        EXPECT_EQ(rebuilt.notice,
+                  "Its kept index was damaged (" + std::string(c.why) +
+                      "): the file was read again and its index rebuilt.  Its index is kept for the next load.");
+        EXPECT_EQ(readFile(indexOf(sound.run)), sound.bytes);
+    }
+}
+
+// Only an index that no one else could have written is read: one that
+// others may write, that is no regular file, or that lies in a folder others
+// may write in is passed over and said; the folder is made private.
+TEST_F(KeptIndexTest, AnIndexOthersCouldHaveWrittenIsPassedOver)
+{
+    const std::string folder = KeptIndex::folder();
+    const std::string kept = " Its index is kept for the next load.";
+    struct Case {
+        const char* what;
+        std::function<void(const Sound&)> plant;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"writable by others", [](const Sound& s) { fs::permissions(indexOf(s.run), fs::perms(0666)); },
+         "(it belongs to another user or others may write it): the file was read again. " + kept},
+        {"a named pipe",
+         [](const Sound& s) {
+             fs::remove(indexOf(s.run));
+             ASSERT_EQ(mkfifo(indexOf(s.run).c_str(), 0600), 0);
+         },
+         "(it is not a regular file): the file was read again. " + kept},
+        {"a link to the sound index",
+         [&](const Sound& s) {
+             fs::rename(indexOf(s.run), dir.file("elsewhere.idx"));
+             fs::create_symlink(dir.file("elsewhere.idx"), indexOf(s.run));
+         },
+         "(it is a link): the file was read again. " + kept},
+        {"a link to an endless device",
+         [](const Sound& s) {
+             fs::remove(indexOf(s.run));
+             fs::create_symlink("/dev/zero", indexOf(s.run));
+         },
+         "(it is a link): the file was read again. " + kept},
+        {"in a folder others may write in", [&](const Sound&) { fs::permissions(folder, fs::perms(0777)); },
+         "(its folder belongs to another user or others may write in it): the file was read again.  Its index "
+         "could not be kept: \"" +
+             folder + "\" belongs to another user or others may write in it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        const Sound sound = keptIndexOf(dir, 6, 10);
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms(0700));
+        c.plant(sound);
+        LoadedRun passedOver;
+        loadRun(passedOver, sound.run);
+        EXPECT_EQ(passedOver.loaded.failure, "");
+        EXPECT_EQ(passedOver.loaded.system.frameCount(), 6);
+        EXPECT_EQ(passedOver.notice, "Its kept index was passed over " + c.notice);
     }
 }
 

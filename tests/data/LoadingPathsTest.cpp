@@ -429,40 +429,36 @@ TEST_F(LoadingPaths, AdditionalLoadsThroughTheParallelParse)
     }
 }
 
-// From a pipe, each frame is stored as soon as its lines have come, while
-// the writer waits to see it before writing the next.
-TEST_F(LoadingPaths, FramesFromAPipeAppearAsTheyCome)
+// Only regular files are read: a named pipe with no writer, a device that
+// never ends or a folder is refused at once by every reader, never waited on.
+TEST_F(LoadingPaths, WhatIsNotARegularFileIsRefused)
 {
-    std::string path = dir.file("pipe.dat");
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    Loaded l;
-    auto reader = makeDataReader(l.lock, path);
-    ASSERT_TRUE(reader->startFreshLoad(l.system, path));
-    {
-        std::ofstream feed(path);
-        auto waitFor = [&](int frames) {
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (l.system.frameCount() < frames && std::chrono::steady_clock::now() < deadline)
+    const std::string fifo = dir.file("pipe.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fifoGz = dir.file("pipe.dat.gz");
+    ASSERT_EQ(mkfifo(fifoGz.c_str(), 0600), 0);
+    const std::string linkToZero = dir.file("zero.dat");
+    ASSERT_EQ(symlink("/dev/zero", linkToZero.c_str()), 0);
+    struct Case {
+        std::string name;
+        std::string says;
+    } cases[] = {
+        {fifo, "it is not a regular file"},        {fifoGz, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"}, {linkToZero, "it is not a regular file"},
+        {dir.file(""), "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        auto reader = makeDataReader(l.lock, c.name);
+        const auto started = std::chrono::steady_clock::now();
+        if (reader->startFreshLoad(l.system, c.name))
+            while (!reader->finished)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return l.system.frameCount() >= frames;
-        };
-        // Two frames at once: the second is whole in what the first frame's
-        // reader already holds.
-        feed << frameText(0, 300, 0) << frameText(1, 300, 1) << "* 2\n" << std::flush;
-        EXPECT_TRUE(waitFor(2));
-        for (int f = 2; f < 6; ++f) {
-            std::string next = frameText(f, 300, f);
-            feed << next.substr(next.find('\n') + 1) << "* " << f + 1 << "\n" << std::flush;
-            EXPECT_TRUE(waitFor(f + 1)) << "frame " << f;
-        }
-        std::string last = frameText(6, 300, 6);
-        feed << last.substr(last.find('\n') + 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_NE(reader->failure().find(c.says), std::string::npos) << reader->failure();
+        EXPECT_EQ(l.system.frameCount(), 0);
     }
-    while (!reader->finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(reader->failure(), "");
-    EXPECT_EQ(l.system.frameCount(), 7);
-    EXPECT_EQ(l.system.record(299).position(6).y, 6.0f);
 }
 
 // A dump, gzip through ISA-L: whole, joined from two members, cut, damaged.

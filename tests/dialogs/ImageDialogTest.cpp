@@ -83,7 +83,7 @@ TEST_F(ImageDialogTest, BrowseForAFilmOpensItAtOnce)
 
     browseFilm("run.mkv");
     EXPECT_EQ(view.aviWriter.fileName(), dir.file("run.mkv"));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("run.mkv")));
+    EXPECT_TRUE(view.aviWriter.isOpen());
 }
 
 TEST_F(ImageDialogTest, CancelledCodecLeavesNoFilmAndSaysSo)

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(folder);
     writeInput("settings/settings.ini", inputText(data, size));
     readAsTheViewerDoes(FileSettingsStore(folder));
-    const std::vector<SettingsEntry> entries = parseSettings(std::string(inputText(data, size)));
-    if (sortedEntries(parseSettings(formatSettings(entries))) != sortedEntries(entries))
+    const SettingsEntries entries = parseSettings(std::string(inputText(data, size)));
+    if (sortedEntries(parseSettings(formatSettings(entries)).list()) != sortedEntries(entries.list()))
         std::abort();
     return 0;
 }

@@ -75,7 +75,7 @@ menu_from_end f 1
 wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "File > Exit did not end the program"
 wait "$pid" || fail "the program ended with status $?"
 # 120 as the stored double.
-grep -qx "angle=bin:AAAAAAAAXkA=" "$XDG_CONFIG_HOME/granulux/settings.ini" ||
+grep -qx "angle=120" "$XDG_CONFIG_HOME/granulux/settings.ini" ||
   fail "the settings hold $(grep '^angle=' "$XDG_CONFIG_HOME/granulux/settings.ini")"
 keep
 echo "PASS"

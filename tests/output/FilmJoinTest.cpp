@@ -9,6 +9,7 @@
 #include "output/FilmSegments.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,9 @@ TEST(FilmJoin, SegmentsThatDoNotFitAreRefused)
          "short.mp4\": holds 4 frames, not the 5 it says"},
         {{good[0], other("plain.mp4", {5, 64, 48, 10, "", ""}), good[2]},
          "plain.mp4\": is no part of the same frames 1 to 8"},
+        {{good[0], other("another.mp4", {5, 64, 48, 10, "", "granulux frames 3-7 of 1-8 run 00000000000000ff"}),
+          good[2]},
+         "another.mp4\": is a part of another run than \"" + good[0] + "\""},
         {{}, "no segments to join"},
     };
     const std::string film = dir.write("film.mp4", "an older film");
@@ -112,6 +116,40 @@ TEST(FilmJoin, SegmentsThatDoNotFitAreRefused)
         EXPECT_EQ(readBytes(film), "an older film");
         EXPECT_FALSE(std::filesystem::exists(film + ".part"));
     }
+}
+
+// The joined film goes to its name and nowhere else: not over one of its
+// own segments, not through a link planted at its name, and a name that
+// FFmpeg would take for a protocol is a file of that name.
+TEST(FilmJoin, TheFilmGoesOnlyWhereAsked)
+{
+    TempDir dir;
+    std::vector<std::string> segments = threeSegments(dir, ".mp4");
+    const std::string first = readBytes(segments[0]);
+    std::string error;
+    int frames = 0;
+    EXPECT_FALSE(joinFilms(segments[0], segments, frames, error));
+    EXPECT_NE(error.find("is one of the segments to join"), std::string::npos) << error;
+    EXPECT_EQ(readBytes(segments[0]), first);
+
+    const std::string victim = dir.write("victim.txt", "keep me");
+    const std::string planted = dir.file("film.mp4");
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    ASSERT_TRUE(joinFilms(planted, segments, frames, error)) << error;
+    EXPECT_EQ(readBytes(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(planted));
+    EXPECT_EQ(decodeFilm(planted).frames, 8);
+
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+    EXPECT_TRUE(joinFilms("pipe:1.mp4", segments, frames, error)) << error;
+    std::filesystem::current_path(was);
+    EXPECT_EQ(decodeFilm(dir.file("pipe:1.mp4")).frames, 8);
+    // Nothing but the films is left in the folder.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
+        files += entry.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0);
 }
 
 // A film cut short must not pass for a shorter one, whatever its container.

@@ -2,6 +2,8 @@
 
 #include "output/FilmSegments.h"
 
+#include "data/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,12 +53,29 @@ TEST(FilmSegments, ShardsAreJoinedInShardOrder)
 
 TEST(FilmSegments, CommentsSayWhichFrames)
 {
-    EXPECT_EQ(segmentComment({11, 20, 5, 40}), "granulux frames 11-20 of 5-40");
-    EXPECT_EQ(parseSegmentComment("granulux frames 11-20 of 5-40"), (SegmentFrames{11, 20, 5, 40}));
-    for (const char* other :
-         {"", "granulux frames 0-2 of 0-4", "granulux frames 3-2 of 1-4", "granulux frames 1-5 of 1-4",
-          "granulux frames 1-2 of 2-4", "granulux frames 1-2 of 1-4 ", "made with something else"})
+    EXPECT_EQ(segmentComment({11, 20, 5, 40, {}}), "granulux frames 11-20 of 5-40");
+    EXPECT_EQ(parseSegmentComment("granulux frames 11-20 of 5-40"), (SegmentFrames{11, 20, 5, 40, {}}));
+    EXPECT_EQ(segmentComment({1, 2, 1, 4, "00c0ffee"}), "granulux frames 1-2 of 1-4 run 00c0ffee");
+    EXPECT_EQ(parseSegmentComment("granulux frames 1-2 of 1-4 run 00c0ffee"), (SegmentFrames{1, 2, 1, 4, "00c0ffee"}));
+    for (const char* other : {"", "granulux frames 0-2 of 0-4", "granulux frames 3-2 of 1-4",
+                              "granulux frames 1-5 of 1-4", "granulux frames 1-2 of 2-4", "granulux frames 1-2 of 1-4 ",
+                              "made with something else", "granulux frames 1-2 of 1-4 run x"})
         EXPECT_FALSE(parseSegmentComment(other)) << other;
+}
+
+// Tasks of one run agree on its identity; another file, or the same file
+// changed, is another run.
+TEST(FilmSegments, ARunIsKnownByItsFileAndFrames)
+{
+    TempDir dir;
+    const std::string run = dir.write("run.dat", "* 0\n0 0 0\n");
+    const std::string same = runIdentity(run, 40);
+    EXPECT_EQ(same.size(), 16u);
+    EXPECT_EQ(runIdentity(run, 40), same);
+    EXPECT_NE(runIdentity(run, 41), same);
+    EXPECT_NE(runIdentity(dir.write("other.dat", "* 0\n0 0 0\n"), 40), same);
+    dir.write("run.dat", "* 0\n0 0 0\n1 1 1\n");
+    EXPECT_NE(runIdentity(run, 40), same);
 }
 
 }  // namespace

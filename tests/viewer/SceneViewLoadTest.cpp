@@ -1,6 +1,7 @@
 #include "SceneViewSupport.h"
 #include "data/DataMaxima.h"
 
+#include <semaphore>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -163,25 +164,25 @@ TEST_F(SceneViewTest, AFreshRunTheCameraHardlyShowsIsFramed)
 // camera moved afterwards stays where it was put.
 TEST_F(SceneViewTest, FramingHappensOnceAsTheFirstFrameArrives)
 {
-    std::string path = dir.file("mm.dat");
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string path =
+        dir.write("mm.dat", particleCube(3, 0.004, 0, 0) + particleCube(3, 0.004, 0, 1) + particleCube(3, 0.004, 0, 2));
     view.camera.SetViewDefaults();
+    // The load waits after its first frame until the test lets it go on.
+    std::binary_semaphore goOn(0);
+    view.jobs.frameStoredHook = [&](int frames) {
+        if (frames == 1)
+            goOn.acquire();
+    };
     view.StartLoad(path, false);
-    const std::string frame = particleCube(3, 0.004, 0);
-    const std::string lines = frame.substr(frame.find('\n') + 1);
-    {
-        std::ofstream feed(path);  // once the loader has opened the pipe
-        feed << frame << "* 1\n" << std::flush;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!view.jobs.firstFrameStored && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        view.PollJobs();
-        EXPECT_EQ(view.status.text, kFramed);
-        EXPECT_FALSE(view.jobs.dataLoader->finished);
-        EXPECT_LT(view.camera.distance, 0.1);
-        view.camera.SetDistance(600);
-        feed << lines << "* 2\n" << lines;
-    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!view.jobs.firstFrameStored && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    view.PollJobs();
+    EXPECT_EQ(view.status.text, kFramed);
+    EXPECT_FALSE(view.jobs.dataLoader->finished);
+    EXPECT_LT(view.camera.distance, 0.1);
+    view.camera.SetDistance(600);
+    goOn.release();
     waitForLoad();
     view.PollJobs();
     view.PollJobs();
