@@ -1,6 +1,7 @@
 #include "analysis/Graph.h"
 
 #include "analysis/Gradient.h"
+#include "data/SafeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,11 +79,12 @@ bool Graph::setData(const std::vector<double>& xs, const std::vector<double>& ys
 
 bool Graph::loadFile(const std::string& path, std::string& why)
 {
-    std::ifstream in(path);
-    if (!in) {
-        why = "it cannot be opened";
+    std::string text, unread;
+    if (!readRegularFile(path, std::uint64_t(1) << 30, text, unread)) {
+        why = "it cannot be opened (" + unread + ")";
         return false;
     }
+    std::istringstream in(std::move(text));
     in.imbue(std::locale::classic());
     std::string line;
     if (!std::getline(in, line)) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class DumpIdMap;
@@ -34,12 +35,18 @@ struct DumpIndex {
     // A gzip run's files with their access points, which the load records.
     std::shared_ptr<const GzipFiles> gzipFiles;
     StableArray<DumpFrameEntry, 1024> entries;
+    // The run's absolute name as loaded (a pattern, for several files).
+    std::string runName;
 
     int frames() const { return static_cast<int>(entries.size()); }
     // Sets `bytes` for the files: gzip ones (gzipFiles set) through their
     // access points, plain ones as they are.
     void readTextOfFiles();
 };
+
+// Whether the atom lines of the frame's entry read as it says (as many, each
+// an atom of one of these ids); false with the reason.
+bool dumpEntryReads(const DumpIndex& index, int frame, const std::unordered_set<std::int64_t>& ids, std::string& error);
 
 // Frames of a dump run read back by their entries in the index: the atom
 // lines are parsed as the load parses them and put in the columns the load

@@ -1,6 +1,7 @@
 // A dump load's use of the kept index: opening a run from it, and keeping
 // the index of a whole parse for the next load.
 
+#include "data/DumpFrameSource.h"
 #include "data/DumpReader.h"
 #include "data/KeptIndex.h"
 #include "data/ParticleSystem.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -61,6 +63,14 @@ DumpReader::KeptOutcome DumpReader::openFromKeptDump(ParticleSystem& system, con
         return KeptOutcome::NotUsed;
     }
     kept->readTextOfFiles();
+    kept->runName = absolute;
+    const std::unordered_set<std::int64_t> ids(run.dump->ids.begin(), run.dump->ids.end());
+    std::string why;
+    for (int frame : {0, kept->frames() - 1})
+        if (kept->frames() > 0 && !dumpEntryReads(*kept, frame, ids, why)) {
+            addNotice("Its kept index was damaged (" + why + "): the file was read again and its index rebuilt.");
+            return KeptOutcome::NotUsed;
+        }
     std::vector<double> times;
     for (int f = 0; f < kept->frames(); ++f)
         times.push_back(frameTime(kept->entries[static_cast<std::size_t>(f)].timestep));

@@ -520,6 +520,10 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     }
     // Outside the lock: a pattern may name thousands of files to look at.
     startIndex(fresh ? files : std::vector<std::string>());
+    if (index_) {
+        std::error_code unknown;
+        index_->runName = std::filesystem::absolute(name, unknown).string();
+    }
     decideKeeping(fresh);
     switch (openFromKeptDump(system, name, files, store)) {
     case KeptOutcome::Opened: noteSkipped(files); return true;

@@ -67,12 +67,22 @@ struct IsalStream {
 };
 
 namespace {
+// zlib names a stream opened on a descriptor "<fd:3>"; the user knows the file.
+std::string withoutStreamName(const char* text)
+{
+    std::string_view message = text;
+    if (message.starts_with("<fd:") && message.find(">: ") != std::string_view::npos)
+        message.remove_prefix(message.find(">: ") + 3);
+    return std::string(message);
+}
+
 // zlib's and ISA-L's streams, and the file ISA-L reads.
-void closeInflaters(gzFile& gz, int& isalFd, std::unique_ptr<IsalStream>& isal)
+void closeInflaters(gzFile& gz, std::unique_ptr<GzipInflate>& zlib, int& isalFd, std::unique_ptr<IsalStream>& isal)
 {
     if (gz)
         gzclose(gz);
     gz = nullptr;
+    zlib.reset();
     if (isalFd >= 0)
         ::close(isalFd);
     isalFd = -1;
@@ -133,6 +143,7 @@ bool GzParticleDataReader::open(const std::string& name)
         consumed_ = 0;
         pointsIndex_ = gzip ? std::move(nextPoints_) : nullptr;
         otherBytes_ = nextOtherBytes_;
+        ignoredBytes_ = 0;
         indexWanted_ = pointsAtOnce || (gzip && pointsIndex_ && keepsIndex());
         indexing_ = indexDone_ = false;
     }
@@ -146,7 +157,6 @@ bool GzParticleDataReader::open(const std::string& name)
         isalFd_ = fd;
         noteUsed("isa-l");
     } else if (!startZlib(fd, -1)) {
-        ::close(fd);
         setInputError("cannot start the gzip stream");
         return false;
     } else if (gzip) {
@@ -189,7 +199,7 @@ void GzParticleDataReader::stopInflating()
 void GzParticleDataReader::close()
 {
     stopInflating();
-    closeInflaters(gz_, isalFd_, isal_);
+    closeInflaters(gz_, zlib_, isalFd_, isal_);
     indexer_.reset();
     if (indexFd_ >= 0)
         ::close(indexFd_);
@@ -226,6 +236,7 @@ void GzParticleDataReader::inflateAhead()
         long n = fillBlock(block.bytes.data(), error);
         block.size = n > 0 ? static_cast<std::size_t>(n) : 0;
         long long offset = indexer_ ? static_cast<long long>(indexer_->in())
+            : zlib_                 ? static_cast<long long>(zlib_->in())
             : gz_                   ? static_cast<long long>(gzoffset(gz_))
             : isal_                 ? static_cast<long long>(isal_->consumed())
                                     : -1;
@@ -345,9 +356,9 @@ void GzParticleDataReader::startIndexing()
         changed_.notify_all();
         return;
     }
-    if (!gz_)
+    if (!zlib_)
         noteUsed("zlib");
-    closeInflaters(gz_, isalFd_, isal_);
+    closeInflaters(gz_, zlib_, isalFd_, isal_);
     indexer_ = std::move(inflate);
 }
 
@@ -380,9 +391,24 @@ std::uint64_t GzParticleDataReader::textLength() const
 
 // The points of a stream read to its end before they were due are recorded
 // now; frames read back meanwhile are inflated from the start.
+// Where the last member ended: zlib and ISA-L pass over bytes after it that
+// are no gzip member, which the user is told of.
+void GzParticleDataReader::noteStreamEnd(std::uint64_t end)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    ignoredBytes_ = gzip_ && fileSize() > end ? fileSize() - end : 0;
+}
+
 void GzParticleDataReader::finishInput()
 {
     finishPoints();
+    std::uint64_t ignored;
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        ignored = ignoredBytes_;
+    }
+    if (ignored > 0)
+        addNotice(std::to_string(ignored) + " bytes after the end of its gzip stream were ignored.");
 }
 
 bool GzParticleDataReader::finishPoints()
@@ -400,7 +426,8 @@ bool GzParticleDataReader::finishPoints()
 
 bool GzParticleDataReader::recordPointsOf(const std::string& name, FrameIndex& points)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = openRegularFile(name, why);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= accessSpacing_) {
         if (fd >= 0)
@@ -460,13 +487,21 @@ std::string GzParticleDataReader::inflatersUsed() const
     return list;
 }
 
+// Takes the descriptor, also when it fails.
 bool GzParticleDataReader::startZlib(int fd, long long offset)
 {
-    if (offset >= 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
+    if (gzip_) {
+        zlib_ = std::make_unique<GzipInflate>(fd);
+        if (offset > 0 ? zlib_->startAtMember(static_cast<std::uint64_t>(offset)) : zlib_->start())
+            return true;
+        zlib_.reset();
         return false;
+    }
     gz_ = gzdopen(fd, "rb");
-    if (!gz_)
+    if (!gz_) {
+        ::close(fd);
         return false;
+    }
     gzbuffer(gz_, kGzInputBuffer);
     return true;
 }
@@ -507,11 +542,15 @@ long GzParticleDataReader::fillBlock(char* out, std::string& error)
     if (indexer_) {
         const std::size_t n = indexer_->read(out, kInflateBlock);
         error = indexer_->error();
+        if (indexer_->ended())
+            noteStreamEnd(indexer_->in());
         return static_cast<long>(n);
     }
     std::size_t filled = 0;
     if (isal_) {
         IsalStop stop = isalFill(out, filled);
+        if (stop == IsalStop::End)
+            noteStreamEnd(isal_->consumed());
         if (stop == IsalStop::Full || stop == IsalStop::End)
             return static_cast<long>(filled);
         const int fd = isalFd_;
@@ -522,32 +561,42 @@ long GzParticleDataReader::fillBlock(char* out, std::string& error)
         if (stop == IsalStop::NextMember) {
             // zlib goes on from the next member, behind what ISA-L put in the block.
             if (!startZlib(fd, memberEnd)) {
-                ::close(fd);
                 error = "cannot start the gzip stream";
-                return -1;
+                return filled > 0 ? static_cast<long>(filled) : -1;
             }
         } else {
             // zlib reads the stream again from its start, past the blocks
             // already handed on, and so meets the damage as it always did.
             filled = 0;
             if (!startZlib(fd, 0)) {
-                ::close(fd);
                 error = "cannot start the gzip stream";
                 return -1;
             }
-            for (std::uint64_t skipped = 0; skipped < blockStart_; skipped += kInflateBlock)
-                if (gzread(gz_, out, static_cast<unsigned>(kInflateBlock)) != static_cast<int>(kInflateBlock))
+            for (std::uint64_t skipped = 0; skipped < blockStart_;) {
+                const std::size_t got =
+                    zlib_->read(nullptr, std::min<std::uint64_t>(kInflateBlock, blockStart_ - skipped));
+                if (got == 0)
                     break;
+                skipped += got;
+            }
         }
     }
     const std::size_t want = kInflateBlock - filled;
-    int n = gzread(gz_, out + filled, static_cast<unsigned>(want));
+    if (zlib_) {
+        // Every byte inflated before damage is kept: the frames in it are whole.
+        const std::size_t n = zlib_->read(out + filled, want);
+        if (!zlib_->error().empty())
+            error = zlib_->error();
+        else if (zlib_->ended())
+            noteStreamEnd(zlib_->in());
+        return static_cast<long>(filled + n);
+    }
+    const int n = gzread(gz_, out + filled, static_cast<unsigned>(want));
     if (n < static_cast<int>(want)) {
-        // A short read is the end of the stream, or a damaged one.
         int code = Z_OK;
         const char* text = gzerror(gz_, &code);
         if (code != Z_OK && code != Z_STREAM_END)
-            error = text;
+            error = withoutStreamName(text);
     }
     return n < 0 ? -1 : static_cast<long>(filled) + n;
 }

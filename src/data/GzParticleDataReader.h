@@ -99,6 +99,7 @@ private:
     // end of the stream), or -1 when the block is lost to an error (zlib
     // loses the block of a gzread that fails). `error` says what went wrong.
     long fillBlock(char* out, std::string& error);
+    void noteStreamEnd(std::uint64_t end);
     enum class IsalStop { Full, End, NextMember, Failed };
     IsalStop isalFill(char* out, std::size_t& filled);
     // zlib reads the file from `offset` (where the descriptor stands when
@@ -116,8 +117,9 @@ private:
     std::unique_ptr<IsalStream> isal_;
     std::uint64_t blockStart_ = 0;  // output bytes before the block being filled; written under mutex_
     std::vector<std::string> used_;
-    gzFile gz_ = nullptr;
-    bool streamOpen_ = false;  // for the parse thread: open() succeeded
+    gzFile gz_ = nullptr;                // a file that is plain text after all
+    std::unique_ptr<GzipInflate> zlib_;  // zlib on a gzip stream: what it gives up to damage is kept
+    bool streamOpen_ = false;            // for the parse thread: open() succeeded
     std::thread inflater_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -144,6 +146,7 @@ private:
 
     // A run of several files (pointsOfNextStream).
     std::uint64_t otherBytes_ = 0;            // mutex_: compressed bytes of the run's other files
+    std::uint64_t ignoredBytes_ = 0;          // mutex_: bytes after the last gzip member
     std::shared_ptr<FrameIndex> nextPoints_;  // the next stream's pointsIndex_ and otherBytes_
     std::uint64_t nextOtherBytes_ = 0;
 };

@@ -69,6 +69,13 @@ bool GzipInflate::start()
     return reset(kGzipBits);
 }
 
+bool GzipInflate::startAtMember(std::uint64_t offset)
+{
+    fileNext_ = offset;
+    raw_ = false;
+    return reset(kGzipBits);
+}
+
 bool GzipInflate::start(const AccessPoint& point)
 {
     const bool usable = point.bits >= 0 && point.bits < 8 && point.window.size() <= kWindow &&

@@ -22,6 +22,8 @@ public:
 
     // From the start of the file.
     bool start();
+    // From the gzip member that starts at this offset of the file.
+    bool startAtMember(std::uint64_t offset);
     // From an access point; false when it cannot be a place to start.
     bool start(const AccessPoint& point);
     // From now on, an access point into `points` at the first block boundary

@@ -1,5 +1,7 @@
 #include "data/GzipRandomAccess.h"
 
+#include "data/SafeFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -115,9 +117,10 @@ bool GzipRandomAccess::restart(long point, std::string& error)
     heldSize_ = 0;
     lastStart_ = point;
     if (!stream_) {
-        const int fd = ::open(index().fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string why;
+        const int fd = openRegularFile(index().fileName, why);
         if (fd < 0) {
-            error = "Cannot read \"" + index().fileName + "\" again: " + std::strerror(errno);
+            error = "Cannot read \"" + index().fileName + "\" again: " + why;
             return false;
         }
         stream_ = std::make_unique<GzipInflate>(fd);

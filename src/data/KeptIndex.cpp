@@ -343,7 +343,7 @@ Found read(const std::string& absoluteName, const FileIdentity& now, KeptRun& ru
 
 void forget(const std::string& absoluteName)
 {
-    const std::string path = pathFor(absoluteName);
+    const std::string path = absoluteName.empty() ? std::string() : pathFor(absoluteName);
     if (!path.empty())
         ::unlink(path.c_str());
 }

@@ -750,7 +750,7 @@ bool ParticleDataReader::readFrames(ParticleSystem& system, int n, bool quaterni
         storer.join();
     if (state.failed)
         return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
-    if (!fault.empty() && !state.cancelled)
+    if (!fault.empty() && !state.cancelled && !inputDamaged_)
         return fail(fault);
     if (truncated && !state.cancelled) {
         cancelRequested = false;
@@ -936,6 +936,7 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
     int row = 0;
     std::uint64_t lineBase = lineBreaks_;  // line breaks before the block being committed
     std::string fault;
+    bool faultIsDamage = false;
     // Rows of one parsed block into the frames, in order; false when the load must stop.
     auto commitBlock = [&](TextBlock& b) {
         if (b.failed) {
@@ -949,6 +950,8 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
             rows += kRowFloats;
             fault = frameLineFault(lineBase + ref.breaks + 1, ref.cut, expectHeader, b.text[ref.offset] == '*',
                                    assembling + 1, n, limit);
+            // Text after damage is what the damage made of it: the damage is what to say.
+            faultIsDamage = !fault.empty() && b.damaged;
             if (!fault.empty())
                 return false;
             if (expectHeader) {
@@ -1059,9 +1062,11 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
         helper.join();
     if (state.failed)
         return fail("Not enough memory for frame " + std::to_string(state.stored + 1));
-    if (!fault.empty())
+    if (faultIsDamage)
+        inputDamaged_ = true;
+    else if (!fault.empty())
         return fail(fault);
-    if (!expectHeader && !state.cancelled) {
+    if (!expectHeader && !state.cancelled && !faultIsDamage) {
         cancelRequested = false;
         return fail("The file ends inside frame " + std::to_string(assembling + 1));
     }

@@ -1,5 +1,7 @@
 #include "data/SafeFile.h"
 
+#include "data/WriteAll.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -145,6 +147,18 @@ bool ReplacingFile::commit(std::string& why)
     }
     temporary_.clear();
     return true;
+}
+
+bool writeWholeFile(const std::string& name, std::string_view bytes, std::string& why)
+{
+    ReplacingFile file(name);
+    if (!file.create(why))
+        return false;
+    if (!writeAll(file.fd(), bytes)) {
+        why = "Cannot write " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    return file.commit(why);
 }
 
 void ReplacingFile::abandon()

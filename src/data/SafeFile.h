@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Files opened so that a name planted by someone else cannot turn the
 // program against the user: reads take regular files only (a named pipe or
@@ -56,6 +57,9 @@ private:
     unsigned mode_;
     int fd_ = -1;
 };
+
+// The bytes written whole as the file of this name, through a ReplacingFile.
+bool writeWholeFile(const std::string& name, std::string_view bytes, std::string& why);
 
 // The name's folder ("." for a bare name).
 std::string folderOf(const std::string& name);

@@ -41,6 +41,36 @@ int startFrame(const ParticleSystem& system, double t0)
                 start = f;
     return start;
 }
+
+// The grid of zeros every particle shares for the frames the file gives it
+// no value in (under the data lock): a short file claims one grid, not one
+// for every particle and frame.
+std::shared_ptr<float[]> zeroGrid(std::size_t cells)
+{
+    static std::shared_ptr<float[]> grid;
+    static std::size_t size = 0;
+    if (!grid || size != cells) {
+        grid = newGrid(cells);
+        size = cells;
+    }
+    return grid;
+}
+
+// The frame after the last of the file is all zero for every particle.
+void endSurfaceMaps(ParticleRecord& record, int frame)
+{
+    const int m = surfaceMapResolution;
+    const std::shared_ptr<float[]> zero = zeroGrid(static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
+    auto& maps = record.surfaceMaps;
+    if (maps.empty())
+        maps.push_back(zero);
+    while (maps.size() < static_cast<std::size_t>(frame))
+        maps.push_back(maps.back());
+    if (maps.size() == static_cast<std::size_t>(frame))
+        maps.push_back(zero);
+    else
+        maps[static_cast<std::size_t>(frame)] = zero;
+}
 }  // namespace
 
 void addMapValue(ParticleRecord& record, int frame, int cell, float value)
@@ -49,7 +79,7 @@ void addMapValue(ParticleRecord& record, int frame, int cell, float value)
     std::size_t cells = static_cast<std::size_t>(m) * static_cast<std::size_t>(m);
     auto& maps = record.surfaceMaps;
     if (maps.empty())
-        maps.push_back(newGrid(cells));
+        maps.push_back(frame == 0 ? newGrid(cells) : zeroGrid(cells));
     if (static_cast<std::size_t>(frame) >= maps.size()) {
         while (maps.size() < static_cast<std::size_t>(frame))
             maps.push_back(maps.back());
@@ -139,8 +169,7 @@ void ParticleDataReader::loadSurfaceMaps(ParticleSystem& system, const std::stri
         std::lock_guard<DataLock> hold(dataLock);
         frame = std::min(frame, system.frameCount());
         for (int i = 0; i < system.particleCount(); ++i)
-            for (int c = 0; c < cells; ++c)
-                addMapValue(system.record(i), frame, c, 0.0f);
+            endSurfaceMaps(system.record(i), frame);
         surfaceMapMaximum = largest > 0 ? largest : 1.0f;
     } catch (const std::bad_alloc&) {
         setFailure("Not enough memory for the surface maps of \"" + name + "\"");

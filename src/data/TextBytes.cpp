@@ -1,5 +1,7 @@
 #include "data/TextBytes.h"
 
+#include "data/SafeFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,10 +25,11 @@ bool PlainFileBytes::openFile(std::uint32_t file, std::string& error)
     if (fd_ >= 0)
         ::close(fd_);
     const std::string& name = (*files_)[file].name;
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    fd_ = openRegularFile(name, why);
     open_ = file;
     if (fd_ < 0)
-        error = "Cannot read \"" + name + "\" again: " + std::strerror(errno);
+        error = "Cannot read \"" + name + "\" again: " + why;
     return fd_ >= 0;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/DialogGradient.h"
 
 #include "analysis/Gradient.h"
+#include "data/SafeFile.h"
 #include "dialogs/NumberPrompt.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/SceneView.h"
@@ -216,9 +217,11 @@ void DialogGradient::load()
     std::string path;
     if (!view_.platform.askOpenFile("Load Gradient from File", kGradientFilters, gradientsFolder(), path))
         return;
-    std::ifstream in(path);
+    std::string text, why;
+    const bool read = readRegularFile(path, std::uint64_t(1) << 20, text, why);
+    std::istringstream in(std::move(text));
     std::string line;
-    if (!in) {
+    if (!read) {
         view_.platform.messageBox("Gradient Creator", "The gradient file " + path + " cannot be opened.");
         return;
     }
@@ -238,8 +241,7 @@ void DialogGradient::save()
         return;
     if (!std::filesystem::path(path).has_extension())
         path += ".rgb";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << gradient_.toText();
-    if (!out.flush())
+    std::string why;
+    if (!writeWholeFile(path, gradient_.toText(), why))
         view_.platform.messageBox("Gradient Creator", "The gradient could not be saved to " + path + ".");
 }

@@ -1,5 +1,7 @@
 #include "render/BmpImage.h"
 
+#include "data/SafeFile.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -23,8 +25,10 @@ uint16_t u16(const std::vector<unsigned char>& b, size_t at)
 
 std::vector<unsigned char> readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    std::string bytes, why;
+    if (!readRegularFile(path, std::uint64_t(1) << 30, bytes, why))
+        return {};
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 // Header fields after the magic bytes and header size were found sound.

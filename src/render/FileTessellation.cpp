@@ -1,7 +1,9 @@
+#include "data/SafeFile.h"
 #include "render/Tessellation.h"
 #include "scene/ObjMesh.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -23,7 +25,9 @@ bool hasVertices(const ObjMesh& mesh, const std::int32_t* triangle)
 std::vector<float> readTriangleFile(const std::string& name)
 {
     std::vector<float> groups;
-    std::ifstream in(name);
+    std::string text, why;
+    readRegularFile(name, std::uint64_t(1) << 30, text, why);
+    std::istringstream in(std::move(text));
     float group[6];
     while (in >> group[0] >> group[1] >> group[2] >> group[3] >> group[4] >> group[5])
         groups.insert(groups.end(), group, group + 6);

@@ -2,6 +2,7 @@
 
 #include "data/NumberParse.h"
 #include "data/ParticleSystem.h"
+#include "data/SafeFile.h"
 #include "data/SurfaceMap.h"
 #include "scene/SceneControls.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -225,9 +227,13 @@ bool DescriptorReader::parseDescriptor(ParticleSystem& system, SceneControls& co
 // memory. Expat's guard against entity expansion stays on (its default).
 bool DescriptorReader::parseFile(const std::string& name)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
+    std::string unopened;
+    const int fd = openRegularFile(name, unopened);
+    std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
     if (!file) {
-        setFailure("Cannot open \"" + name + "\": " + std::strerror(errno) + ".");
+        if (fd >= 0)
+            ::close(fd);
+        setFailure("Cannot open \"" + name + "\": " + unopened + ".");
         return false;
     }
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));

@@ -1,5 +1,7 @@
 #include "scene/ObjMesh.h"
 
+#include "data/SafeFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -57,9 +59,11 @@ void normaliseNonZero(Vec3& v)
 bool ObjMesh::loadObj(const std::string& name)
 {
     *this = ObjMesh();
-    std::ifstream in(name);
-    if (!in)
+    // Meshes of tens of millions of faces fit; a pipe or device never hangs the load.
+    std::string text, why;
+    if (!readRegularFile(name, std::uint64_t(4) << 30, text, why))
         return false;
+    std::istringstream in(std::move(text));
     std::string word;
     while (in >> word) {
         Vec3 v;

@@ -139,7 +139,9 @@ TEST(Graph, LoadFileRules)
     Graph g;
     std::string why;
     EXPECT_FALSE(g.loadFile(dir.file("missing.dat"), why));
-    EXPECT_EQ(why, "it cannot be opened");
+    EXPECT_EQ(why, "it cannot be opened (No such file or directory)");
+    EXPECT_FALSE(g.loadFile(dir.file(""), why));
+    EXPECT_EQ(why, "it cannot be opened (it is a folder)");
 }
 
 TEST(Graph, LoadFileAxes)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <thread>
 
 namespace {
@@ -223,6 +224,30 @@ TEST(SurfaceMap, FramesPastTheRunAreNotStoredButCountForTheMaximum)
     EXPECT_EQ(maps[2][0], 1.0f);
     EXPECT_EQ(maps[3][0], 0.0f);
     EXPECT_EQ(surfaceMapMaximum, 7.0f);
+    freeSurfaceMaps(l.system);
+}
+
+// A map claims grids for the particles and frames its file gives values
+// for; every other particle and frame shares one grid of zeros, however
+// many particles and however fine the grid.
+TEST(SurfaceMap, ParticlesWithoutValuesShareOneGridOfZeros)
+{
+    TempDir dir;
+    Loaded l;
+    loadRun(l, dir, 4, 200);
+    ParticleDataReader job(l.lock);
+    ASSERT_TRUE(job.startSurfaceMapJob(l.system, dir.write("maps.txt", "* 0\n7 3 2\n"), kMaxSurfaceMapResolution));
+    while (!job.finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(job.failure(), "");
+    std::set<const float*> grids;
+    for (int i = 0; i < l.system.particleCount(); ++i)
+        for (const auto& grid : l.system.record(i).surfaceMaps)
+            grids.insert(grid.get());
+    EXPECT_EQ(grids.size(), 2u);  // particle 7's, and the zeros all the others share
+    EXPECT_EQ(l.system.record(7).surfaceMaps[0][3], 2.0f);
+    EXPECT_EQ(l.system.record(8).surfaceMaps[0][3], 0.0f);
+    EXPECT_EQ(l.system.record(7).surfaceMaps[1][3], 0.0f);  // the zero frame after the file's last
     freeSurfaceMaps(l.system);
 }
 

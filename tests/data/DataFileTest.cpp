@@ -1,11 +1,13 @@
 // The data file format as both readers see it: plain and gzip, the gzip
 // reader with ISA-L and with zlib alone.
 
+#include "GzipBytes.h"
 #include "TestFiles.h"
 #include "data/DataMaxima.h"
 
 #include <cfloat>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -263,6 +265,51 @@ TEST(DataFileErrors, TruncatedGzipKeepsTheFramesBeforeTheCut)
     EXPECT_GT(l.system.frameCount(), 5);
     EXPECT_LT(l.system.frameCount(), 40);
     EXPECT_EQ(l.system.particleCount(), 50);
+}
+
+// What follows the last whole frame of a gzip run, by either inflater: a
+// damaged member keeps every frame before it and is said; bytes that are no
+// member are passed over and said.
+TEST(DataFileErrors, WhatFollowsTheLastGzipMemberKeepsEveryFrameAndIsSaid)
+{
+    TempDir dir;
+    std::ostringstream text;
+    for (int f = 0; f < 20; ++f) {
+        text << "* " << f << "\n";
+        for (int i = 0; i < 10; ++i)
+            text << i << " " << f << " 0 1 0 0 0 0 0 0 0 0 0\n";
+    }
+    const std::string frames = gzipBytes(text.str(), 6);
+    const std::string member = gzipBytes("* 20\n", 6).substr(0, 10);
+    std::string damaged = "\"";
+    damaged += dir.file("run.dat.gz");
+    damaged += "\" is damaged after frame 20: ";
+    std::string garbage;
+    for (int i = 0; i < 2000; ++i)
+        garbage += static_cast<char>(i * 7919 % 251);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        std::string says;  // the start of the failure, else the notice
+    } cases[] = {
+        {"a damaged member", frames + member + garbage, false,
+         "\"" + dir.file("run.dat.gz") + "\" is damaged after frame 20: "},
+        {"bytes that are no member", frames + garbage.substr(3, 300), true,
+         "300 bytes after the end of its gzip stream were ignored."},
+    };
+    for (const auto inflater : {GzParticleDataReader::Inflater::Isal, GzParticleDataReader::Inflater::Zlib})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(inflater == GzParticleDataReader::Inflater::Isal ? "ISA-L" : "zlib");
+            Loaded l;
+            const bool loaded = runLoad(l, dir.write("run.dat.gz", c.bytes), true, {}, [&](ParticleDataReader& r) {
+                dynamic_cast<GzParticleDataReader&>(r).setInflater(inflater);
+            });
+            EXPECT_EQ(loaded, c.loads);
+            EXPECT_EQ((c.loads ? l.notice : l.failure).rfind(c.says, 0), 0u) << l.failure << l.notice;
+            EXPECT_EQ(l.system.frameCount(), 20);
+        }
 }
 
 TEST(DataFileErrors, GzipCutInsideTheFirstFrameOrBetweenFramesFails)

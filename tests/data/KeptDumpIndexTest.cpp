@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <sys/time.h>
 
 namespace {
@@ -146,6 +147,11 @@ TEST_F(KeptDumpIndex, DamagedSectionsAreRefusedWithoutAHugeAllocation)
         {"more atoms than its text has lines", "ENTR", 12, firstStart + 100, 8, "its frame entries are unsound"},
         {"an entry before the one it follows", "ENTR", entry + 4, 0, 8, "its frame entries are unsound"},
         {"a layout not listed", "ENTR", 32, 7, 4, "its frame entries are unsound"},
+        {"a timestep beyond a double's whole numbers", "ENTR", 24, 1ull << 63, 8, "its frame entries are unsound"},
+        {"a box bound that is no number", "ENTR", 36 + 8, std::bit_cast<std::uint64_t>(std::nan("")), 8,
+         "its frame entries are unsound"},
+        {"an endless box", "ENTR", 36 + 5 * 8, std::bit_cast<std::uint64_t>(INFINITY * 1.0), 8,
+         "its frame entries are unsound"},
         {"an id twice", "PART", 16, firstId, 8, "its particles are unsound"},
         {"a negative radius", "PART", 12, std::bit_cast<std::uint32_t>(-1.0f), 4, "its particles are unsound"},
         {"a point beyond its file", "GZPF", 12, ~0ull >> 1, 8, "its access points are unsound"},
@@ -167,6 +173,53 @@ TEST_F(KeptDumpIndex, DamagedSectionsAreRefusedWithoutAHugeAllocation)
     KeptRun run;
     EXPECT_FALSE(KeptIndex::decode(pointless, run, why));
     EXPECT_EQ(why, "its access points are unsound");
+}
+
+// An index sound in itself that lies about its files (checksums made to
+// match) is found out before the run opens from it: its first and last
+// frames must read as it says.
+TEST_F(KeptDumpIndex, AnIndexThatLiesAboutItsFilesIsRebuilt)
+{
+    const std::string name = writeDump(dir, 8, 20, Columns::Full, 4);
+    LoadedRun first;
+    loadRun(first, name);
+    ASSERT_EQ(first.notice, "Its index is kept for the next load.");
+    const std::string sound = readFile(indexOf(name));
+    const std::size_t entry = 4 + 8 + 8 + 4 + 8 + 4 + 9 * 8;
+    const std::int64_t firstStep = static_cast<std::int64_t>(number(sound, sectionAt(sound, "ENTR") + 12 + 24, 8));
+    const std::int64_t lastStep =
+        static_cast<std::int64_t>(number(sound, sectionAt(sound, "ENTR") + 12 + 7 * entry + 24, 8));
+    const std::uint64_t firstId = number(sound, sectionAt(sound, "PART") + 12, 8);
+    struct Case {
+        const char* what;
+        std::size_t offset;  // in ENTR, or PART when `particles`
+        std::uint64_t value;
+        int bytes;
+        bool particles;
+        std::string why;
+    } cases[] = {
+        {"an atom fewer in the first frame", 20, 19, 4, false,
+         "timestep " + std::to_string(firstStep) + " does not read as it says"},
+        {"an atom fewer in the last frame", 7 * entry + 20, 19, 4, false,
+         "timestep " + std::to_string(lastStep) + " does not read as it says"},
+        {"an id the files do not have", 0, firstId + 1000, 8, true,
+         "timestep " + std::to_string(firstStep) + " does not read as it says"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string lie = sound;
+        patchSection(lie, c.particles ? "PART" : "ENTR", c.offset, c.value, c.bytes);
+        writeFile(indexOf(name), lie);
+        LoadedRun rebuilt;
+        loadRun(rebuilt, name);
+        EXPECT_EQ(rebuilt.loaded.failure, "");
+        EXPECT_EQ(rebuilt.loaded.system.frameCount(), 8);
+        EXPECT_EQ(rebuilt.notice,
+                  "Its kept index was damaged (" + c.why +
+                      "): the file was read again and its index rebuilt.  Its index is kept for the "
+                      "next load.");
+        EXPECT_EQ(readFile(indexOf(name)), sound);
+    }
 }
 
 void setModified(const std::string& path, long seconds)

@@ -1,6 +1,7 @@
 #include "platform/wx/GraphFrame.h"
 
 #include "analysis/Graph.h"
+#include "data/SafeFile.h"
 #include "output/FrameCapture.h"
 #include "output/PngFile.h"
 #include "platform/PlatformServices.h"
@@ -150,9 +151,8 @@ void GraphFrame::saveCurve()
         !platform_.askSaveFile("Save Curve as CSV", {{"CSV Files", "*.csv;*.CSV"}, {"All Files", "*"}}, "", path))
         return;
     path = withExtension(path, ".csv");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << curveCsv(window_->graph);
-    if (!out.flush())
+    std::string why;
+    if (!writeWholeFile(path, curveCsv(window_->graph), why))
         platform_.messageBox("Graph Window", "The curve could not be saved to " + path + ".");
 }
 
