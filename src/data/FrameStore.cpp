@@ -29,9 +29,13 @@ constexpr std::uint64_t kMostBlocks = 4096;
 void clearFrame(const FrameArrays& a)
 {
     const std::size_t n = a.capacity == 0 ? 1 : a.capacity;
-    std::memset(static_cast<void*>(a.positions), 0, n * FrameStore::kFloatsPerParticle * sizeof(float));
+    const std::size_t floats = n * FrameStore::kFloatsPerParticle * sizeof(float);
+    // A block with present flags may hold few of its particles: its pages go
+    // back rather than being written with zeros.
     if (a.present)
-        std::memset(a.present, 0, n);
+        zeroAgain(a.positions, floats + n);
+    else
+        std::memset(static_cast<void*>(a.positions), 0, floats);
 }
 
 FrameArrays blockArrays(float* block, std::size_t capacity, bool presence)
@@ -176,13 +180,30 @@ bool FrameStore::moveBlock(FrameArrays& block, std::size_t capacity) const
     if (!allocateBlock(capacity, a))
         return false;
     const std::size_t n = std::min(block.capacity, capacity);
-    copyFloats(&block.positions->x, &a.positions->x, n, 3);
-    copyFloats(block.orientations, a.orientations, n, 4);
-    copyFloats(&block.velocities->x, &a.velocities->x, n, 3);
-    copyFloats(&block.angularVelocities->x, &a.angularVelocities->x, n, 3);
-    copyFloats(&block.normals->x, &a.normals->x, n, 3);
-    if (presence_)
-        std::memcpy(a.present, block.present, n);
+    // Only the particles in the frame: an absent one is zero in both blocks,
+    // and its pages in the new block are never touched (a run whose particles
+    // keep changing then costs memory for the particles each frame holds).
+    for (std::size_t first = 0; first < n;) {
+        std::size_t end = first;
+        if (presence_) {
+            while (first < n && !block.present[first])
+                ++first;
+            end = first;
+            while (end < n && block.present[end])
+                ++end;
+        } else {
+            end = n;
+        }
+        const std::size_t count = end - first;
+        copyFloats(&block.positions[first].x, &a.positions[first].x, count, 3);
+        copyFloats(block.orientations + 4 * first, a.orientations + 4 * first, count, 4);
+        copyFloats(&block.velocities[first].x, &a.velocities[first].x, count, 3);
+        copyFloats(&block.angularVelocities[first].x, &a.angularVelocities[first].x, count, 3);
+        copyFloats(&block.normals[first].x, &a.normals[first].x, count, 3);
+        if (presence_)
+            std::memset(a.present + first, 1, count);
+        first = end;
+    }
     freeBlock(block);
     block = a;
     return true;

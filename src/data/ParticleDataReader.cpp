@@ -1080,8 +1080,10 @@ bool ParticleDataReader::readFramesParallel(ParticleSystem& system, int n, bool 
 // frames [0, frames). Frame-major within the tile so memory is walked in order.
 void orientFrame(const FrameArrays& a, int first, int last, bool bodyFrameRates)
 {
+    // A particle not in the frame stays zero (and its memory untouched).
     for (int p = first; p < last; ++p)
-        orientRow(a.orientations + 4 * p, a.angularVelocities[p], a.normals[p], bodyFrameRates);
+        if (!a.present || a.present[p])
+            orientRow(a.orientations + 4 * p, a.angularVelocities[p], a.normals[p], bodyFrameRates);
 }
 
 void ParticleDataReader::orientTile(ParticleSystem& system, int first, int last, int frames)

@@ -1,6 +1,7 @@
 #include "data/ZeroedMemory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 
 namespace {
@@ -28,4 +29,11 @@ void freeZeroed(void* block, std::size_t bytes)
         std::free(block);
     else
         munmap(block, mappedLength(bytes));
+}
+
+void zeroAgain(void* block, std::size_t bytes)
+{
+    // Private anonymous pages read as zeros once given back.
+    if (bytes < kMappedBlock || madvise(block, mappedLength(bytes), MADV_DONTNEED) != 0)
+        std::memset(block, 0, bytes);
 }

@@ -10,6 +10,9 @@
 // all of it, ten times what small pages cost (0.9 s against 0.07 s for 128 MB).
 void* allocateZeroed(std::size_t bytes);  // null when memory is exhausted
 void freeZeroed(void* block, std::size_t bytes);
+// Zeroes a block of allocateZeroed's; a large one gives its pages back, so
+// that the parts never written again cost nothing.
+void zeroAgain(void* block, std::size_t bytes);
 
 // An owned zero-filled array of n trivially copyable T.
 template <typename T>

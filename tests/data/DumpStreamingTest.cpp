@@ -3,6 +3,7 @@
 
 #include "DumpRunFixtures.h"
 #include "GzipBytes.h"
+#include "MemoryBudgetOf.h"
 #include "StreamingFixtures.h"
 #include "TestFiles.h"
 #include "data/FrameCache.h"
@@ -13,7 +14,10 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,6 +37,60 @@ std::uint64_t residentBytes(const FrameCache& cache)
     for (const FrameArrays& a : cache.blocks())
         bytes += a.capacity * (FrameStore::kFloatsPerParticle * 4 + 1);
     return bytes;
+}
+
+// Pages of the whole block, and those that hold anything: the memory the frame costs.
+std::size_t pagesOf(const FrameArrays& a)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return (a.capacity * (FrameStore::kFloatsPerParticle * 4 + 1) + page - 1) / page;
+}
+
+std::size_t residentPages(const FrameArrays& a)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = a.capacity * (FrameStore::kFloatsPerParticle * 4 + 1);
+    std::vector<unsigned char> in((bytes + page - 1) / page);
+    if (mincore(a.positions, bytes, in.data()) != 0)
+        return in.size();
+    return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+// Atoms that keep changing (each frame 1000 new ids, none staying): a frame
+// costs memory for the particles it holds, not for every particle of the
+// run, in memory and streamed alike.
+TEST(DumpStreaming, AParticlesAbsenceCostsNoMemory)
+{
+    TempDir dir;
+    std::string text;
+    for (int f = 0; f < 24; ++f) {
+        text += "ITEM: TIMESTEP\n" + std::to_string(f) +
+            "\nITEM: NUMBER OF ATOMS\n1000\n"
+            "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id x y z vx\n";
+        for (int i = 0; i < 1000; ++i)
+            text += std::to_string(f * 1000 + i + 1) + " 0.5 0.25 " + std::to_string(f) + " 1\n";
+    }
+    const std::string name = dir.write("changing.dump", text);
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "in memory");
+        std::optional<BudgetOf> budget;
+        if (streamed)
+            budget.emplace(24000, 6);
+        Loaded l;
+        ASSERT_TRUE(runLoad(l, name)) << l.failure;
+        ASSERT_EQ(l.system.particleCount(), 24000);
+        FrameStore* store = l.system.frameStore();
+        ASSERT_EQ(store->streaming() != nullptr, streamed);
+        for (int f = 0; f < 24; ++f) {
+            std::lock_guard<DataLock> hold(l.lock);
+            const FrameArrays a = store->arrays(f);
+            EXPECT_EQ(a.positions[f * 1000 + 7].z, static_cast<float>(f));
+            EXPECT_EQ(a.normals[f * 1000 + 7].y, 1.0f);  // turned
+            EXPECT_FALSE(a.present[(f + 1) % 24 * 1000 + 7]);
+            // 1000 of 24000 particles: about a twentieth of the block, with its edges.
+            EXPECT_LT(residentPages(a) * 8, pagesOf(a)) << "frame " << f + 1;
+        }
+    }
 }
 
 TEST(DumpStreaming, SameFramesAndReportAsInMemoryAcrossTheCacheBothWays)
