@@ -158,7 +158,11 @@ bool loadRawVolume(const std::string& path, VolumeData& volume, std::string& err
     if (std::string problem = headerProblem(h); !problem.empty())
         return error = "\"" + path + "\" cannot be loaded: " + problem, false;
     const std::size_t size = sampleBytes(h.format);
-    const std::string_view bytes = std::string_view(text).substr(static_cast<std::size_t>(in.tellg()));
+    // Where the header ended, whatever the stream's state flags say (tellg
+    // gives -1 once a read of the header met the end).
+    const std::streamoff headerEnd = in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::string_view bytes = std::string_view(text).substr(
+        std::min(text.size(), static_cast<std::size_t>(std::max<std::streamoff>(headerEnd, 0))));
     const std::uint64_t wanted = std::uint64_t(h.nx) * std::uint64_t(h.ny) * std::uint64_t(h.nz);
     // A file cut a little short is shown with zeros; one that holds less than
     // half its grid is no such volume, and claims no memory for it.
