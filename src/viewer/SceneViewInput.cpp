@@ -55,8 +55,13 @@ void SceneView::MarkPick(int x, int y)
     int index = PickParticle(x, y, kMarked);
     viewController->SetInteractionMode(ModeNavigate);
     marks.followIndex = -1;
-    if (index < 0)
+    if (index < 0) {
+        // A miss ends the follow asked for, so that the next pick marks.
+        if (marks.pickForFollow)
+            ShowMessage("No particle there.");
+        marks.pickForFollow = false;
         return;
+    }
     if (marks.pickForFollow) {
         marks.followIndex = index;
         marks.pickForFollow = false;

@@ -56,8 +56,12 @@ bool SceneView::PrepareScene(Clock::time_point now, int width, int height)
 {
     playback.tickTime = now;
     // Before the jobs: a fresh run's first frame is judged in this shape.
-    if (width > 0 && height > 0)
+    if (width > 0 && height > 0) {
         camera.aspect = static_cast<double>(width) / height;
+        // The Positioner's drags scale by the picture's width.
+        viewWidth = width;
+        viewHeight = height;
+    }
     PollJobs(now);
     camera.dataReach = reachOfRun();
     if (!AdvanceFrame())

@@ -209,6 +209,20 @@ TEST_F(SceneViewPickTest, FollowKeepsThePickedParticleAtTheTarget)
     EXPECT_EQ(view.status.text, "Camera released follow mode.");
 }
 
+// A follow pick that misses ends the follow asked for: the next pick marks.
+TEST_F(SceneViewPickTest, AFollowPickThatMissesIsSaidAndForgotten)
+{
+    view.OnCommand(32793);
+    view.MouseDown(MouseButton::Left, 2, 2);
+    EXPECT_EQ(view.status.text, "No particle there.");
+    EXPECT_FALSE(view.marks.pickForFollow);
+    EXPECT_EQ(view.marks.followIndex, -1);
+    view.OnCommand(137);
+    view.MouseDown(MouseButton::Left, kLeft, kRow);
+    EXPECT_EQ(view.marks.followIndex, -1);
+    EXPECT_EQ(view.status.text, "Particle number 0 selected.");
+}
+
 TEST_F(SceneViewPickTest, EscapeForgetsAFollowPickThatWasAsked)
 {
     view.OnCommand(32793);

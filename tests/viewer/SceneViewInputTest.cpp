@@ -77,7 +77,10 @@ TEST_F(SceneViewInputTest, NavigationDragsTheCameraOnlyWhileAButtonIsHeld)
 
 TEST_F(SceneViewInputTest, PositionerModesMoveTheirPointInsteadOfTheCamera)
 {
-    view.viewWidth = 640;
+    // The picture's width comes from the picture prepared, as the window draws it.
+    view.PrepareScene(std::chrono::steady_clock::now(), 640, 480);
+    EXPECT_EQ(view.viewWidth, 640);
+    EXPECT_EQ(view.viewHeight, 480);
     view.camera.SetDistance(600);
     view.camera.azimuth = 0.3;
     view.viewController->SetInteractionMode(ModeMoveConePosition);
