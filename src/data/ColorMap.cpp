@@ -42,7 +42,10 @@ void clearColorMaps(ParticleSystem& system)
 
 Vec3 colorMapColor(const ParticleRecord& record, int frame)
 {
-    if (frame >= 0 && static_cast<std::size_t>(frame) < record.colorKeys.size())
+    // Frames before a particle's first key hold the "no colour" mark (a
+    // negative red), which GL would clamp to blue: such a particle is white.
+    if (frame >= 0 && static_cast<std::size_t>(frame) < record.colorKeys.size() &&
+        record.colorKeys[static_cast<std::size_t>(frame)].x >= 0)
         return record.colorKeys[static_cast<std::size_t>(frame)];
     return kWhite;
 }

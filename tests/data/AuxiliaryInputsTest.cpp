@@ -54,6 +54,9 @@ TEST(ColorMap, PersistentAndNonPersistentKeys)
         EXPECT_EQ(keys(l.system.record(1), 6), c.particle1);
         Vec3 past = colorMapColor(l.system.record(0), 40);
         EXPECT_EQ(past.x + past.y + past.z, 3.0f);
+        // A frame before the particle's first key has no colour: drawn white, never the marker.
+        const Vec3 before = colorMapColor(l.system.record(0), 0);
+        EXPECT_EQ(before.x + before.y + before.z, 3.0f);
     }
 }
 
