@@ -43,6 +43,7 @@ double clampUnit(double v)
 void Gradient::clear()
 {
     stops_.clear();
+    ++revision_;
     nextId_ = 0;
     dropTable();
 }
@@ -196,6 +197,12 @@ bool Gradient::fromText(const std::string& text)
 
 Gradient& currentGradient()
 {
-    static Gradient gradient;
+    // Spectrum from the start, whatever uses it first (the Gradient
+    // Creator before any data, a test volume drawn without particles).
+    static Gradient gradient = [] {
+        Gradient spectrum;
+        spectrum.ensureTable();
+        return spectrum;
+    }();
     return gradient;
 }

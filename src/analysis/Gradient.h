@@ -2,6 +2,7 @@
 
 #include "data/Vec3.h"
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     const std::list<GradientStop>& stops() const { return stops_; }
     int nextId() const { return nextId_; }
     int colourCount() const { return colourCount_; }
+    // Counts the times the stops were replaced whole (clear, a preset, a
+    // file), so that an editor kept open knows its stops are stale.
+    std::uint64_t revision() const { return revision_; }
     double step() const { return step_; }
     const std::vector<double>& red() const { return red_; }
     const std::vector<double>& green() const { return green_; }
@@ -62,6 +66,7 @@ private:
     void interpolate();
 
     std::list<GradientStop> stops_;
+    std::uint64_t revision_ = 0;
     int nextId_ = 0;
     int colourCount_ = 0;
     double step_ = 1.0;

@@ -63,8 +63,20 @@ std::string DialogGradient::gradientsFolder()
     return resourcePath("gradients").string();
 }
 
+// Stops replaced elsewhere (a preset from the menu, another load) are read
+// again before anything works on them.
+void DialogGradient::followGradient()
+{
+    if (seen_ == gradient_.revision())
+        return;
+    refillStops();
+    if (mode_ == EditMode::Dragging)
+        mode_ = EditMode::Idle;
+}
+
 void DialogGradient::init()
 {
+    followGradient();
     setText(kCount, std::to_string(count_));
     setChecked(kAdd, mode_ == EditMode::AddPending);
     setChecked(kRemove, mode_ == EditMode::RemovePending);
@@ -72,6 +84,7 @@ void DialogGradient::init()
 
 void DialogGradient::refillStops()
 {
+    seen_ = gradient_.revision();
     positions_.clear();
     ids_.clear();
     for (const GradientStop& s : gradient_.stops()) {
@@ -90,6 +103,7 @@ void DialogGradient::regenerate()
 
 void DialogGradient::onControl(int id)
 {
+    followGradient();
     switch (id) {
     case kLoad: load(); break;
     case kSave: save(); break;
@@ -137,6 +151,7 @@ int DialogGradient::hitStop(int x) const
 
 bool DialogGradient::mouseDown(int x, int y)
 {
+    followGradient();
     if (x < 0 || x > stripWidth_ || y < 0 || y > stripHeight_)
         return false;
     if (mode_ == EditMode::AddPending) {

@@ -3,6 +3,7 @@
 #include "data/Vec3.h"
 #include "dialogs/DialogModel.h"
 
+#include <cstdint>
 #include <vector>
 
 class Gradient;
@@ -48,6 +49,7 @@ public:
 private:
     void takeCount();
     void refillStops();
+    void followGradient();
     void regenerate();
     void load();
     void save();
@@ -58,6 +60,7 @@ private:
     Gradient& gradient_;
     Vec3 colour_{0, 0, 0};
     int count_ = 1024;
+    std::uint64_t seen_ = 0;  // the gradient's revision the stops were read at
     EditMode mode_ = EditMode::Idle;
     std::size_t dragged_ = 0;
     std::vector<double> positions_;

@@ -61,6 +61,35 @@ TEST_F(DialogGradientTest, OpensOnTheGradientsTableAndStops)
     EXPECT_EQ(untabled.colourCount(), 1024);
 }
 
+// An editor kept open follows stops replaced elsewhere (a preset chosen
+// from the View menu): a drag where Spectrum had a stop but Greyscale has
+// none moves nothing, and Remove removes the stop under the pointer.
+TEST_F(DialogGradientTest, AKeptEditorFollowsAPresetChosenElsewhere)
+{
+    D& e = open();
+    gradient.setPreset(GradientPreset::Greyscale);
+    EXPECT_FALSE(e.mouseDown(66, 20));  // Spectrum's 0.33 stop, not Greyscale's
+    EXPECT_EQ(e.stopPositions(), (std::vector<double>{0, 1}));
+    EXPECT_EQ(positions(), (std::vector<double>{0, 1}));
+    e.setChecked(D::kRemove, true);
+    e.onControl(D::kRemove);
+    EXPECT_FALSE(e.mouseDown(200, 20));
+    EXPECT_EQ(positions(), (std::vector<double>{0}));
+    gradient.setPreset(GradientPreset::Thermal);
+    e.init();  // opened again
+    EXPECT_EQ(e.stopPositions(), positions());
+}
+
+// The program's gradient is Spectrum from the start, whatever opens it first.
+TEST_F(DialogGradientTest, TheProgramsGradientStartsAsSpectrum)
+{
+    const Vec3 low = currentGradient().lookup(0), high = currentGradient().lookup(1);
+    EXPECT_EQ(low, (Vec3{0, 0, 1}));
+    EXPECT_EQ(high.x, 1.0f);
+    EXPECT_EQ(high.y, 0.0f);
+    EXPECT_LT(high.z, 0.01f);
+}
+
 // Within 8 pixels, the first stop in the arrays' order wins, and a drag
 // keeps the dragged stop's place in the arrays though it passes others.
 TEST_F(DialogGradientTest, DragMovesTheFirstStopWithinReach)
