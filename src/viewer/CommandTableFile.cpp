@@ -21,6 +21,14 @@ void openDatafile(SceneView& view)
         view.StartLoad(path, false);
 }
 
+// Frames of a file of the same particles after those loaded.
+void openAdditionalDatafile(SceneView& view)
+{
+    std::string path;
+    if (view.AskOpenDataFileName("Open Additional Input File", kDataFilters, path))
+        view.StartLoad(path, true);
+}
+
 void openDescriptor(SceneView& view)
 {
     if (view.jobs.descriptorParser) {
@@ -87,6 +95,7 @@ std::vector<Command> fileCommands()
     const Menu m = Menu::File;
     return {
         {130, m, "&Open Datafile", openDatafile, {}, "Ctrl+O"},
+        {131, m, "Open A&dditional Datafile", openAdditionalDatafile},
         {32811, m, "Open &Particle Descriptor", openDescriptor, {}, "Ctrl+X"},
         {32851, m, "Open &Vector File", openVectorFile},
         {175, m, "&Terminate All File Processes", [](SceneView& v) { v.TerminateFileProcesses(); }},

@@ -190,6 +190,24 @@ TEST_F(SceneViewTest, OpenDatafileStartsInTheLastFolderAndLoads)
     EXPECT_EQ(view.recent.lastLoad, path);
 }
 
+// File > Open Additional Datafile adds the frames of a file of the same
+// particles after those loaded.
+TEST_F(SceneViewTest, OpenAdditionalDatafileAppendsFrames)
+{
+    platform.fileAnswers.push_back(dir.write("first.dat", particleRun(2, 3)));
+    ASSERT_TRUE(view.OnCommand(130));
+    waitForLoad();
+    view.PollJobs();
+    view.PollJobs();
+    platform.fileAnswers.push_back(dir.write("more.dat", particleRun(3, 3)));
+    ASSERT_TRUE(view.OnCommand(131));
+    EXPECT_EQ(platform.filePrompts.back().title, "Open Additional Input File");
+    EXPECT_EQ(view.status.text, "Started additional file load.");
+    waitForLoad();
+    EXPECT_EQ(view.particleSystem.frameCount(), 5);
+    EXPECT_EQ(view.particleSystem.particleCount(), 3);
+}
+
 TEST_F(SceneViewTest, OpenDatafileTakesTheDumpTimestepSize)
 {
     std::string path = dir.write("run.liggghts",
@@ -206,7 +224,7 @@ TEST_F(SceneViewTest, OpenDatafileTakesTheDumpTimestepSize)
 TEST_F(SceneViewTest, CancelledPromptsChangeNothing)
 {
     view.recent.lastLoad = "plain.dat";
-    for (int id : {130, 32811, 32851, 32794, 32856}) {
+    for (int id : {130, 131, 32811, 32851, 32794, 32856}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(view.OnCommand(id));
         // No folder part: the platform's own starting folder.
