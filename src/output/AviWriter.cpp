@@ -1,6 +1,7 @@
 #include "output/AviWriter.h"
 
 #include <algorithm>
+#include <filesystem>
 
 AviWriter::~AviWriter()
 {
@@ -53,12 +54,49 @@ bool AviWriter::finish()
     return !isOpen() || close();
 }
 
+namespace {
+// "clip.avi" -> the first of "clip-2.avi", "clip-3.avi", ... not on disk
+// ("clip-2.avi" counts on from 3).
+std::string nextFreeFilmName(const std::string& name)
+{
+    const std::filesystem::path path(name);
+    std::string stem = path.stem().string();
+    int number = 2;
+    const std::size_t dash = stem.rfind('-');
+    if (dash != std::string::npos && dash + 1 < stem.size() &&
+        stem.find_first_not_of("0123456789", dash + 1) == std::string::npos && stem.size() - dash < 9) {
+        number = std::stoi(stem.substr(dash + 1)) + 1;
+        stem.resize(dash);
+    }
+    for (;; ++number) {
+        const std::filesystem::path next =
+            path.parent_path() / (stem + "-" + std::to_string(number) + path.extension().string());
+        std::error_code unknown;
+        if (!std::filesystem::exists(next, unknown) && !unknown)
+            return next.string();
+    }
+}
+}  // namespace
+
+// A film with frames that a new size or rate finishes is kept: the next one
+// goes to the next numbered name, never over it.
+bool AviWriter::finishKeeping()
+{
+    if (!isOpen())
+        return true;
+    const bool recorded = encoder_.framesWritten() > 0;
+    const bool finished = close();
+    if (recorded)
+        fileName_ = nextFreeFilmName(fileName_);
+    return finished;
+}
+
 bool AviWriter::setFrameRate(int framesPerSecond)
 {
     if (framesPerSecond == frameRate_)
         return true;
     frameRate_ = std::max(framesPerSecond, 1);
-    return finish();
+    return finishKeeping();
 }
 
 bool AviWriter::setSize(int width, int height)
@@ -67,7 +105,7 @@ bool AviWriter::setSize(int width, int height)
         return true;
     width_ = width;
     height_ = height;
-    return finish();
+    return finishKeeping();
 }
 
 bool AviWriter::setFileName(const std::string& name)

@@ -8,7 +8,8 @@
 // The view's film: captured frames appended while it records. Its file
 // name, frame rate and size are set first; the film is created on the
 // first frame (or by open), after the codec is chosen. Changing any of
-// them closes an open film, and the next one starts the file anew.
+// them closes an open film; after a new size or rate, the next film takes
+// the next numbered name ("clip-2.avi"), so that what was recorded stays.
 class AviWriter {
 public:
     // Asked as a film opens: `choice` comes filled with a codec that the
@@ -54,6 +55,7 @@ private:
     bool chooseCodec();
     // True when nothing was open or the film was finished.
     bool finish();
+    bool finishKeeping();
 
     int frameRate_ = 15;
     int width_ = 640;

@@ -93,6 +93,25 @@ TEST(AviWriterTest, OnlyAChangedSettingClosesTheFilm)
     }
 }
 
+// A film that a new size or rate finishes is kept: the frames after go to
+// the next numbered film, never over the one recorded.
+TEST(AviWriterTest, AFilmFinishedByANewSizeOrRateIsKept)
+{
+    SmallFilm film;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(film.write()) << film.writer.error();
+    ASSERT_TRUE(film.writer.setFrameRate(25));
+    EXPECT_EQ(film.writer.fileName(), film.dir.file("film-2.avi"));
+    ASSERT_TRUE(film.write()) << film.writer.error();
+    ASSERT_TRUE(film.writer.setSize(kWidth, kHeight + 2));
+    EXPECT_EQ(film.writer.fileName(), film.dir.file("film-3.avi"));
+    // A film that holds no frame yet is started again under its own name.
+    ASSERT_TRUE(film.writer.setFrameRate(10));
+    EXPECT_EQ(film.writer.fileName(), film.dir.file("film-3.avi"));
+    EXPECT_EQ(decodeFilm(film.dir.file("film.avi")).frames, 3);
+    EXPECT_EQ(decodeFilm(film.dir.file("film-2.avi")).frames, 1);
+}
+
 TEST(AviWriterTest, FramesAreAppendedInTheChosenCodecAtTheFilmsRate)
 {
     SmallFilm film;
