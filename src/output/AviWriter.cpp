@@ -17,7 +17,8 @@ bool AviWriter::chooseCodec()
         if (std::ranges::any_of(codecs, [this](const FilmCodec& c) { return c.name == codec_.codec; }))
             choice = codec_;
     }
-    if (chooser_ && !chooser_(fileName_, choice)) {
+    codecRefused_ = chooser_ && !chooser_(fileName_, choice);
+    if (codecRefused_) {
         error_ = "No codec chosen for " + fileName_ + ": the film is not recorded";
         return false;
     }

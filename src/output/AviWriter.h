@@ -50,6 +50,8 @@ public:
     bool isOpen() const { return encoder_.isOpen(); }
     // Why the last call that failed did.
     const std::string& error() const { return error_; }
+    // The last film asked for was cancelled in the codec chooser.
+    bool codecRefused() const { return codecRefused_; }
 
 private:
     bool chooseCodec();
@@ -65,4 +67,5 @@ private:
     CodecChooser chooser_;
     FilmEncoder encoder_;
     std::string error_;
+    bool codecRefused_ = false;
 };

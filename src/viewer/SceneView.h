@@ -338,6 +338,7 @@ private:
     void drawPicture();
     void drawOverlayLayer();
     void captureDrawnFrame();
+    void showFilmFailure(const std::string& failure);
 
     // The save failure last written to standard error.
     std::string lastSaveFailure_;

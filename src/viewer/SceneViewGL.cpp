@@ -116,7 +116,19 @@ void SceneView::captureDrawnFrame()
     if (!failures.image.empty())
         ShowSaveFailure(failures.image);
     if (!failures.film.empty())
-        ShowSaveFailure(failures.film);
+        showFilmFailure(failures.film);
+}
+
+// Cancel in the codec chooser stops the recording, or the chooser would be
+// asked again for every frame played.
+void SceneView::showFilmFailure(const std::string& failure)
+{
+    if (!aviWriter.codecRefused()) {
+        ShowSaveFailure(failure);
+        return;
+    }
+    options.saveAviFrames = false;
+    ShowMessage("Film recording stopped: no codec was chosen (Edit > Image Saving Options starts it again).");
 }
 
 void SceneView::drawPicture()
@@ -193,7 +205,7 @@ bool SceneView::RenderOffscreen(int width, int height, int samples)
     std::string error;
     bool done = renderOffscreen(target, width, height, samples, error);
     if (!target.filmFailure.empty())
-        ShowSaveFailure(target.filmFailure);
+        showFilmFailure(target.filmFailure);
     RequestRedraw();
     return done;
 }

@@ -171,6 +171,27 @@ TEST_F(SceneViewDrawTest, RecordedPlaybackAppendsEachFrameToTheFilm)
     EXPECT_FALSE(view.aviWriter.isOpen());
 }
 
+// Cancel in the codec chooser stops the recording: the chooser is not asked
+// again for every frame played, and the message line says why nothing records.
+TEST_F(SceneViewDrawTest, CancellingTheCodecStopsTheRecording)
+{
+    view.StartLoad(dir.write("run.dat", particleRun(4, 2)), false);
+    drawUntilLoaded();
+    view.options.recordFrames = true;
+    view.options.saveAviFrames = true;
+    view.options.saveImageFiles = false;
+    view.aviWriter.setFileName(dir.file("run.avi"));
+    view.aviWriter.setSize(kW, kH);
+    platform.chooseCodec = false;
+    view.playback.paused = false;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(view.DrawScene());
+    EXPECT_EQ(platform.codecPrompts.size(), 1u);
+    EXPECT_FALSE(view.options.saveAviFrames);
+    EXPECT_EQ(view.status.text.rfind("Film recording stopped: no codec was chosen", 0), 0u) << view.status.text;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("run.avi")));
+}
+
 TEST_F(SceneViewDrawTest, SuspendedOrTooSoonDrawsNothing)
 {
     view.options.suspendDrawing = true;
