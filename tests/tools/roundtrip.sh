@@ -58,6 +58,9 @@ out=$("$INSPECT" "$dir/run13.dat.gz" --cancel-after 2)
 grep -qx "2 frames" <<<"$out" || fail "cancel: $out"
 if "$INSPECT" "$dir/missing.dat" >/dev/null 2>"$dir/err"; then fail "missing file loaded"; fi
 grep -q "Cannot open" "$dir/err" || fail "missing file message: $(cat "$dir/err")"
+# Nothing loaded, nothing reported: no "-1 particles" after the failure.
+out=$("$INSPECT" "$dir/missing.dat" 2>/dev/null || true)
+[ -z "$out" ] || fail "a report after a failed load: $out"
 if "$INSPECT" "$dir/run13.dat" --append "$dir/frame.dat.none" >/dev/null 2>&1; then fail "bad append succeeded"; fi
 if "$INSPECT" >/dev/null 2>&1; then fail "no arguments succeeded"; fi
 
@@ -77,6 +80,11 @@ grep -q "Opened from its kept index" "$dir/err" || fail "kept index not used: $(
 "$GEN" --scene hopper --dump -n 50 -f 3 "$dir/hopper.dump"
 out=$("$INSPECT" "$dir/hopper.dump" --frame-text 3)
 grep -qx "50 particles" <<<"$out" || fail "hopper: $out"
+# A pattern of dump files counts their bytes for the load's rate.
+cp "$dir/hopper.dump" "$dir/hopper1.dump"
+cp "$dir/hopper.dump" "$dir/hopper2.dump"
+out=$("$INSPECT" "$dir/hopper*.dump" 2>/dev/null || true)
+grep -q "^Load time: .* s, 0.0 MB/s$" <<<"$out" && fail "a pattern read at 0.0 MB/s: $out"
 awk '/^\*/ { on = 1; next } on && ($3 > 0.052 || $3 < 0.03 || $1 < 0.11 || $1 > 0.13) { bad = 1 }
      END { exit bad }' <<<"$out" || fail "hopper grains out of place: $out"
 

@@ -3,6 +3,7 @@
 // what was stored.
 
 #include "Extras.h"
+#include "data/FilePattern.h"
 #include "data/GzParticleDataReader.h"
 #include "data/KeptIndex.h"
 #include "data/MemoryBudget.h"
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,22 @@ bool load(ParticleSystem& system, DataLock& lock, const std::string& name, bool 
     return true;
 }
 
+// The bytes of a file, or of every file a pattern of dumps names.
+std::uintmax_t inputBytes(const std::string& name)
+{
+    std::vector<std::string> files;
+    std::string unmatched;
+    if (name.empty() || !isFilePattern(name) || !expandFilePattern(name, files, unmatched))
+        files = {name};
+    std::uintmax_t bytes = 0;
+    for (const std::string& file : files) {
+        std::error_code error;
+        if (!file.empty() && std::filesystem::is_regular_file(file, error))
+            bytes += std::filesystem::file_size(file, error);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,6 +170,9 @@ int main(int argc, char** argv)
     if (ok && !o.append.empty())
         ok = load(system, lock, o.append, false, -1);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Nothing loaded: the failure said why, and a report would be of nothing.
+    if (!ok && system.particleCount() <= 0)
+        return 1;
 
     std::ostringstream extras;
     if (!o.descriptor.empty())
@@ -166,11 +187,8 @@ int main(int argc, char** argv)
     std::string report = system.buildDataReport();
     std::cout << report << (report.empty() || report.back() != '\n' ? "\n" : "");
     std::uintmax_t bytes = 0;
-    for (const std::string& name : {o.file, o.append}) {
-        std::error_code error;
-        if (!name.empty() && std::filesystem::is_regular_file(name, error))
-            bytes += std::filesystem::file_size(name, error);
-    }
+    for (const std::string& name : {o.file, o.append})
+        bytes += inputBytes(name);
     std::printf("Load time: %.3f s, %.1f MB/s\n", seconds, seconds > 0 ? bytes / 1e6 / seconds : 0.0);
     std::fflush(stdout);
     {
