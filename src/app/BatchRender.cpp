@@ -189,8 +189,8 @@ private:
         }
         BatchProgress progress(log_);
         while (!view.jobs.dataLoader->finished) {
-            progress.loading(batch_.inputFile, view.particleSystem.frameCount(), view.jobs.dataLoader->bytesRead(),
-                             view.jobs.dataLoader->fileSize());
+            progress.loading(batch_.inputFile, view.particleSystem.frameCount(), view.jobs.dataLoader->progressBytes(),
+                             view.jobs.dataLoader->progressSize());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::string failure = view.jobs.dataLoader->failure();

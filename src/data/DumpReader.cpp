@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <new>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -442,8 +443,20 @@ bool DumpReader::readFiles(ParticleSystem& system, const std::vector<std::string
         return storer.joinable() || storeNext();
     };
     bool whole = true;
+    std::vector<std::uint64_t> sizes;
+    for (const std::string& file : files) {
+        std::error_code unknown;
+        sizes.push_back(std::filesystem::file_size(file, unknown));
+        sizes.back() = unknown ? 0 : sizes.back();
+    }
+    filesBefore_ = 0;
+    filesTotal_ = std::accumulate(sizes.begin(), sizes.end(), std::uint64_t(0));
     for (const std::string& file : files) {
         fileNumber_ = static_cast<std::uint32_t>(&file - files.data());
+        if (fileNumber_ > 0) {
+            setBytesRead(0);
+            filesBefore_ += sizes[fileNumber_ - 1];
+        }
         if (!filePoints_.empty()) {
             const std::uint64_t own = (*index_->files)[fileNumber_].identity.size;
             pointsOfNextStream(filePoints_[fileNumber_], runBytes_ - own);
@@ -464,6 +477,16 @@ bool DumpReader::readFiles(ParticleSystem& system, const std::vector<std::string
     if (storer.joinable())
         storer.join();
     return whole && !storeFailed_;
+}
+
+std::uint64_t DumpReader::progressBytes() const
+{
+    return filesBefore_.load() + bytesRead();
+}
+
+std::uint64_t DumpReader::progressSize() const
+{
+    return filesTotal_.load() > 0 ? filesTotal_.load() : fileSize();
 }
 
 // The gzip files read before the run turned out to stream (it outgrew what

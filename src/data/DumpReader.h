@@ -19,6 +19,8 @@
 // each gzip file records its own access points.
 class DumpReader : public GzParticleDataReader {
 public:
+    std::uint64_t progressBytes() const override;
+    std::uint64_t progressSize() const override;
     // Longest line read; a longer one ends the load with a message.
     static constexpr std::size_t kDumpLineLimit = 4095;
 
@@ -98,8 +100,10 @@ private:
     std::shared_ptr<const DumpColumns> columns_;
     // A gzip run's access points, one index per file, and its compressed size.
     std::vector<std::shared_ptr<FrameIndex>> filePoints_;
-    std::string noIndexWhy_;         // when a fresh load has no index
-    bool pointsBackfilled_ = false;  // the files read before the run streamed have theirs
+    std::string noIndexWhy_;                     // when a fresh load has no index
+    bool pointsBackfilled_ = false;              // the files read before the run streamed have theirs
+    std::atomic<std::uint64_t> filesBefore_{0};  // bytes of the files read whole
+    std::atomic<std::uint64_t> filesTotal_{0};   // bytes of all the files
     std::uint64_t runBytes_ = 0;
     std::atomic<bool> streams_{false};  // the store streams
 };

@@ -121,6 +121,10 @@ public:
     // Bytes of the file consumed so far, and its size (0 when unknown).
     std::uint64_t bytesRead() const { return bytesRead_.load(std::memory_order_relaxed); }
     std::uint64_t fileSize() const { return fileSize_.load(std::memory_order_relaxed); }
+    // How far the load has got in all it reads (a pattern's files
+    // together), and how much that is: the progress shown.
+    virtual std::uint64_t progressBytes() const { return bytesRead(); }
+    virtual std::uint64_t progressSize() const { return fileSize(); }
 
     // Called on the worker thread as the job proceeds (frame or particle count).
     std::function<void(LoadPhase, int)> progressHook;

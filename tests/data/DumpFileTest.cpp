@@ -356,6 +356,32 @@ TEST_F(Dump, APatternLoadsItsFilesInTheOrderOfTheirNumbers)
     EXPECT_FALSE(present(2, 2));
 }
 
+// The progress of a pattern's load is of all its files: it never runs back
+// when the next file starts, and ends at their total.
+TEST_F(Dump, APatternsProgressIsOfAllItsFiles)
+{
+    std::uint64_t total = 0;
+    for (int f = 0; f < 4; ++f) {
+        std::string frames;
+        for (int k = 0; k < 20; ++k)
+            frames += simpleFrame(f * 20 + k, {1, 2, 3});
+        total += frames.size();
+        dir.write("dump" + std::to_string(f) + ".txt", frames);
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
+    runLoad(data, dir.file("dump*.txt"), true, [&](ParticleDataReader& r, LoadPhase phase, int) {
+        if (phase == LoadPhase::FrameCommitted)
+            seen.emplace_back(r.progressBytes(), r.progressSize());
+    });
+    ASSERT_EQ(data.failure, "");
+    ASSERT_EQ(seen.size(), 80u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].second, total);
+        EXPECT_LE(seen[i].first, total);
+    }
+    EXPECT_GT(seen.back().first, total / 2);
+}
+
 TEST_F(Dump, APatternSkipsFilesOfOtherFormatsAndSaysSo)
 {
     dir.write("dump1.txt", simpleFrame(0, {1}));

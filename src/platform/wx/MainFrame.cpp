@@ -146,8 +146,8 @@ void MainFrame::showState()
     menus_.showRecentFiles(view.recent.files);
     wxString status;
     if (view.jobs.dataLoader)
-        status = loadProgressText(view.particleSystem.frameCount(), view.jobs.dataLoader->bytesRead(),
-                                  view.jobs.dataLoader->fileSize());
+        status = loadProgressText(view.particleSystem.frameCount(), view.jobs.dataLoader->progressBytes(),
+                                  view.jobs.dataLoader->progressSize());
     if (status != statusShown_) {
         SetStatusText(status);
         statusShown_ = status;
