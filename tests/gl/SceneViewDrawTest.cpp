@@ -44,6 +44,19 @@ protected:
         ASSERT_FALSE(view.jobs.dataLoader) << "the load was not reported";
     }
 
+    // A run of four frames loaded, playing, recorded into run.avi of the view's size.
+    void recordPlaybackIntoAFilm()
+    {
+        view.StartLoad(dir.write("run.dat", particleRun(4, 2)), false);
+        drawUntilLoaded();
+        view.options.recordFrames = true;
+        view.options.saveAviFrames = true;
+        view.options.saveImageFiles = false;
+        view.aviWriter.setFileName(dir.file("run.avi"));
+        view.aviWriter.setSize(kW, kH);
+        view.playback.paused = false;
+    }
+
     // Bright pixels in the bottom-left corner, where the overlay writes.
     static int litCorner(const std::vector<unsigned char>& rgb)
     {
@@ -148,14 +161,7 @@ TEST_F(SceneViewDrawTest, AFrameThatCannotBeSavedSaysWhy)
 // another size than the view says why it takes nothing.
 TEST_F(SceneViewDrawTest, RecordedPlaybackAppendsEachFrameToTheFilm)
 {
-    view.StartLoad(dir.write("run.dat", particleRun(4, 2)), false);
-    drawUntilLoaded();
-    view.options.recordFrames = true;
-    view.options.saveAviFrames = true;
-    view.options.saveImageFiles = false;
-    view.aviWriter.setFileName(dir.file("run.avi"));
-    view.aviWriter.setSize(kW, kH);
-    view.playback.paused = false;
+    recordPlaybackIntoAFilm();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(view.DrawScene());
     EXPECT_EQ(view.aviWriter.framesWritten(), 3);
@@ -175,15 +181,8 @@ TEST_F(SceneViewDrawTest, RecordedPlaybackAppendsEachFrameToTheFilm)
 // again for every frame played, and the message line says why nothing records.
 TEST_F(SceneViewDrawTest, CancellingTheCodecStopsTheRecording)
 {
-    view.StartLoad(dir.write("run.dat", particleRun(4, 2)), false);
-    drawUntilLoaded();
-    view.options.recordFrames = true;
-    view.options.saveAviFrames = true;
-    view.options.saveImageFiles = false;
-    view.aviWriter.setFileName(dir.file("run.avi"));
-    view.aviWriter.setSize(kW, kH);
     platform.chooseCodec = false;
-    view.playback.paused = false;
+    recordPlaybackIntoAFilm();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(view.DrawScene());
     EXPECT_EQ(platform.codecPrompts.size(), 1u);
