@@ -65,13 +65,14 @@ std::string DialogGradient::gradientsFolder()
 
 // Stops replaced elsewhere (a preset from the menu, another load) are read
 // again before anything works on them.
-void DialogGradient::followGradient()
+bool DialogGradient::followGradient()
 {
     if (seen_ == gradient_.revision())
-        return;
+        return false;
     refillStops();
     if (mode_ == EditMode::Dragging)
         mode_ = EditMode::Idle;
+    return true;
 }
 
 void DialogGradient::init()

@@ -29,6 +29,8 @@ public:
     bool modeless() const override { return true; }
     void init() override;
     void onControl(int id) override;
+    // Stops replaced elsewhere while it is open: the strip shows them.
+    bool follow() override { return followGradient(); }
 
     // The strip's size in pixels; its mouse positions are within it.
     void setStripSize(int width, int height);
@@ -49,7 +51,7 @@ public:
 private:
     void takeCount();
     void refillStops();
-    void followGradient();
+    bool followGradient();
     void regenerate();
     void load();
     void save();

@@ -83,6 +83,10 @@ public:
     virtual void onSliderReleased(int) {}
     // The dialog closed, however it was closed.
     virtual void onClosed() {}
+    // A tool window shows state that the program also changes while it is
+    // open (a key in the view): takes it into the values and says whether
+    // any changed, so that the window shows them again.
+    virtual bool follow() { return false; }
 
     // Controls never set are empty, off, or at the slider's minimum. An id
     // that is not in the table, or not of the kind, throws std::out_of_range.

@@ -61,14 +61,28 @@ void Positioner::init()
     setText(kConeAngle, angle);
 }
 
-// The radio of the view's mode, without acting; other modes show as viewing.
-void Positioner::showMode()
+// The radio of the view's mode; other modes show as viewing.
+int Positioner::modeRadio() const
 {
-    int shown = kViewing;
     for (const ModeRadio& r : kModeRadios)
         if (r.mode == view_.interactionMode)
-            shown = r.id;
-    setChecked(shown, true);
+            return r.id;
+    return kViewing;
+}
+
+// Without acting.
+void Positioner::showMode()
+{
+    setChecked(modeRadio(), true);
+}
+
+bool Positioner::follow()
+{
+    if (checked(modeRadio()) && checked(kDrawCone) == renderSettings.drawCameraCone)
+        return false;
+    showMode();
+    setChecked(kDrawCone, renderSettings.drawCameraCone);
+    return true;
 }
 
 void Positioner::onControl(int id)

@@ -19,8 +19,11 @@ public:
     // The radio of the view's mode, the cone's switch and angle.
     void init() override;
     void onControl(int id) override;
+    // The view's mode and the cone's switch, changed by keys in the view.
+    bool follow() override;
 
 private:
+    int modeRadio() const;
     void showMode();
 
     SceneView& view_;

@@ -78,6 +78,12 @@ TEST_F(DialogGradientTest, AKeptEditorFollowsAPresetChosenElsewhere)
     gradient.setPreset(GradientPreset::Thermal);
     e.init();  // opened again
     EXPECT_EQ(e.stopPositions(), positions());
+
+    // The open window's strip shows a preset as soon as it is chosen.
+    EXPECT_FALSE(e.follow());
+    gradient.setPreset(GradientPreset::Greyscale);
+    EXPECT_TRUE(e.follow());
+    EXPECT_EQ(e.stopPositions(), (std::vector<double>{0, 1}));
 }
 
 // The program's gradient is Spectrum from the start, whatever opens it first.

@@ -1,6 +1,7 @@
 #include "dialogs/Positioner.h"
 
 #include "render/RenderSettings.h"
+#include "viewer/KeyCodes.h"
 #include "viewer/SceneViewSupport.h"
 #include "viewer/ViewController.h"
 
@@ -73,5 +74,28 @@ TEST_F(PositionerTest, ButtonsPlaceTheCameraAndSetTheCone)
         dialog.setText(P::kConeAngle, typed);
         dialog.onControl(P::kSetConeAngle);
         EXPECT_EQ(view.particleSystem.coneAngle, angle) << typed;
+    }
+}
+
+// Keys in the view change what the open window shows: Escape ends a handle
+// mode, O and the keypad's "/" switch the cone.
+TEST_F(PositionerTest, FollowsTheKeysOfTheView)
+{
+    dialog.init();
+    EXPECT_FALSE(dialog.follow());
+    choose(P::kConePosition);
+    EXPECT_FALSE(dialog.follow());
+
+    view.KeyDown(Key::Escape);
+    EXPECT_TRUE(dialog.follow());
+    EXPECT_TRUE(dialog.checked(P::kViewing));
+    EXPECT_FALSE(dialog.checked(P::kConePosition));
+
+    for (int key : {int('O'), Key::NumpadDivide}) {
+        const bool drawn = renderSettings.drawCameraCone;
+        view.KeyDown(key);
+        EXPECT_TRUE(dialog.follow()) << key;
+        EXPECT_EQ(dialog.checked(P::kDrawCone), !drawn) << key;
+        EXPECT_FALSE(dialog.follow()) << key;
     }
 }

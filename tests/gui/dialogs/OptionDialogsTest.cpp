@@ -4,10 +4,14 @@
 #include "DialogWidgets.h"
 #include "dialogs/DialogFactory.h"
 #include "platform/wx/dialogs/ModelDialog.h"
+#include "viewer/KeyCodes.h"
 #include "viewer/SceneView.h"
 #include "viewer/ScriptedPlatform.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 
@@ -78,6 +82,40 @@ TEST(OptionDialogs, EveryDialogShowsAllItsControlsInTheTablesOrder)
             savePicture(dialog, folder, "dialog-" + std::to_string(static_cast<int>(id)));
         dialog.Hide();
     }
+}
+
+// The open Positioner shows what keys in the view changed, once the window
+// is idle, and keeps what is typed in its angle field.
+TEST(OptionDialogs, ThePositionerFollowsTheView)
+{
+    ScriptedPlatform platform;
+    SceneView view{platform};
+    std::unique_ptr<DialogModel> model = makeDialogModel(DialogId::Positioner, view);
+    model->init();
+    ModelDialog dialog(nullptr, *model);
+    dialog.TransferDataToWindow();
+    showSettled(dialog);
+    const bool coneWas = widget<wxCheckBox>(dialog, 1016).GetValue();
+
+    auto& conePosition = widget<wxRadioButton>(dialog, 1045);
+    conePosition.SetValue(true);
+    wxCommandEvent chosen(wxEVT_RADIOBUTTON, 1045);
+    chosen.SetEventObject(&conePosition);
+    conePosition.GetEventHandler()->ProcessEvent(chosen);
+    widget<wxTextCtrl>(dialog, 1056).ChangeValue("12");
+
+    view.KeyDown(Key::Escape);
+    view.KeyDown('O');
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(widget<wxRadioButton>(dialog, 1051).GetValue());
+    EXPECT_FALSE(conePosition.GetValue());
+    EXPECT_EQ(widget<wxCheckBox>(dialog, 1016).GetValue(), !coneWas);
+    EXPECT_EQ(widget<wxTextCtrl>(dialog, 1056).GetValue(), "12");
+
+    view.KeyDown(Key::NumpadDivide);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(widget<wxCheckBox>(dialog, 1016).GetValue(), coneWas);
+    dialog.Hide();
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ ModelDialog::ModelDialog(wxWindow* parent, DialogModel& model, CustomWidgets cus
             Hide();
             model_.onClosed();
         });
+        Bind(wxEVT_IDLE, &ModelDialog::onIdle, this);
     }
     focusFirstEdit();
 }
@@ -281,6 +282,17 @@ void ModelDialog::onAtOnce(wxCommandEvent& event)
     readValues();
     model_.onControl(event.GetId());
     TransferDataToWindow();
+}
+
+// What the user typed is kept: only what the program changed is shown again.
+void ModelDialog::onIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsShown())
+        return;
+    readValues();
+    if (model_.follow())
+        TransferDataToWindow();
 }
 
 void ModelDialog::onOk(wxCommandEvent&)

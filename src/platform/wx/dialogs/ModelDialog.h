@@ -7,6 +7,7 @@
 
 class DialogModel;
 struct DialogControl;
+class wxIdleEvent;
 class wxSizer;
 
 // Any dialog model as a dialog of the desktop: its controls line by line in
@@ -32,6 +33,8 @@ private:
     void bindSlider(int id);
     void focusFirstEdit();
     void onAtOnce(wxCommandEvent& event);
+    // A tool window follows what the program changes while it is open.
+    void onIdle(wxIdleEvent& event);
     void onOk(wxCommandEvent& event);
     void onApply(wxCommandEvent& event);
 
