@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -172,11 +173,27 @@ void ImageDialog::browseFilm()
                                              {"MP4 Files", "*.mp4"},
                                              {"Matroska Files", "*.mkv"}};
     std::string path;
-    if (!view_.platform.askSaveFile("Save to AVI File", filters, lastSaveFolder(), path))
-        return;
+    do {
+        if (!view_.platform.askSaveFile("Save to AVI File", filters, lastSaveFolder(), path))
+            return;
+    } while (!mayWriteFilm(path));
     setText(kFilmName, withFilmEnding(path));
     applyFilmFields();
     openFilm();
+}
+
+// The file prompt asked about the name as typed; a film whose ending is
+// added to it would replace another file without a question. No chooses again.
+bool ImageDialog::mayWriteFilm(const std::string& typed)
+{
+    const std::string path = withFilmEnding(typed);
+    std::error_code error;
+    if (path == typed || !std::filesystem::exists(path, error))
+        return true;
+    std::string question = "\"";
+    question += path;
+    question += "\" already exists. Do you want to replace it?";
+    return view_.platform.askYesNo("Save to AVI File", question);
 }
 
 void ImageDialog::applyFilmFields()

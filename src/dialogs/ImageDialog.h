@@ -37,6 +37,7 @@ public:
 private:
     void browseImages();
     void browseFilm();
+    bool mayWriteFilm(const std::string& typed);
     void chooseSize();
     void applyFilmFields();
     void openFilm();

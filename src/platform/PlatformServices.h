@@ -49,6 +49,9 @@ public:
 
     // An information message box with an OK button.
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
+    // A question with Yes and No, No the default; a platform that cannot
+    // ask answers No.
+    virtual bool askYesNo(const std::string& /*title*/, const std::string& /*question*/) { return false; }
     // File prompts: the first filter is selected, `folder` is where the
     // prompt opens. False when cancelled; `path` is then unchanged.
     virtual bool askOpenFile(const std::string& /*title*/, const std::vector<FileFilter>& /*filters*/,

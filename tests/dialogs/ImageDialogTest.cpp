@@ -86,6 +86,31 @@ TEST_F(ImageDialogTest, BrowseForAFilmOpensItAtOnce)
     EXPECT_TRUE(view.aviWriter.isOpen());
 }
 
+// The prompt checked the name as typed: a film that takes the ending and
+// would replace a file asks first. No chooses again; Yes replaces it.
+TEST_F(ImageDialogTest, AFilmNamedWithoutItsEndingAsksBeforeReplacing)
+{
+    dialog.init();
+    dir.write("clip.avi", "57 frames");
+    platform.fileAnswers = {dir.file("clip"), dir.file("other")};
+    dialog.onControl(ImageDialog::kBrowseFilm);
+    std::string question = "\"";
+    question.append(dir.file("clip.avi")).append("\" already exists. Do you want to replace it?");
+    EXPECT_EQ(platform.questions, std::vector<std::string>{question});
+    EXPECT_EQ(platform.filePrompts.size(), 2u);
+    EXPECT_EQ(std::filesystem::file_size(dir.file("clip.avi")), 9u);
+    EXPECT_EQ(view.aviWriter.fileName(), dir.file("other.avi"));
+
+    platform.yesNoAnswers = {true};
+    browseFilm("clip");
+    EXPECT_EQ(platform.questions.size(), 2u);
+    EXPECT_EQ(view.aviWriter.fileName(), dir.file("clip.avi"));
+    EXPECT_TRUE(view.aviWriter.isOpen());
+
+    browseFilm("clip.avi");  // the prompt itself asked about this name
+    EXPECT_EQ(platform.questions.size(), 2u);
+}
+
 TEST_F(ImageDialogTest, CancelledCodecLeavesNoFilmAndSaysSo)
 {
     dialog.init();

@@ -28,6 +28,9 @@ public:
     std::vector<Prompt> filePrompts;
     std::vector<std::string> numberPrompts;
     std::vector<std::pair<std::string, std::string>> messageBoxes;
+    // Yes/No questions asked, and the answers given in turn (No when none is left).
+    std::vector<std::string> questions;
+    std::deque<bool> yesNoAnswers;
     // Running timers and their periods.
     std::map<int, int> timers;
     std::map<int, bool> checks;
@@ -56,6 +59,15 @@ public:
     void messageBox(const std::string& title, const std::string& text) override
     {
         messageBoxes.emplace_back(title, text);
+    }
+    bool askYesNo(const std::string&, const std::string& question) override
+    {
+        questions.push_back(question);
+        if (yesNoAnswers.empty())
+            return false;
+        bool yes = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return yes;
     }
     bool askOpenFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      std::string& path) override

@@ -82,6 +82,13 @@ void WxPlatform::messageBox(const std::string& title, const std::string& text)
     wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_INFORMATION, &frame_);
 }
 
+bool WxPlatform::askYesNo(const std::string& title, const std::string& question)
+{
+    ModalScope modal(modalDepth_);
+    const long style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
+    return wxMessageBox(wxString::FromUTF8(question), wxString::FromUTF8(title), style, &frame_) == wxYES;
+}
+
 bool WxPlatform::askOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
                              const std::string& folder, std::string& path)
 {

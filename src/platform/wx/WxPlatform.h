@@ -19,6 +19,7 @@ public:
                      std::string& path) override;
     bool askOpenDataFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                          std::string& path, double& timestepSize) override;
+    bool askYesNo(const std::string& title, const std::string& question) override;
     bool askSaveFile(const std::string& title, const std::vector<FileFilter>& filters, const std::string& folder,
                      std::string& path) override;
     bool askNumber(const std::string& prompt, double& value) override;
