@@ -12,6 +12,13 @@ const std::vector<Command>& commandTable()
     return table;
 }
 
+std::vector<Command> inSubmenu(const char* title, std::vector<Command> commands)
+{
+    for (Command& command : commands)
+        command.submenu = title;
+    return commands;
+}
+
 const Command* findCommand(int id)
 {
     for (const Command& command : commandTable())

@@ -30,9 +30,15 @@ struct Command {
     CheckRule checked;
     // Accelerator keys, space-separated ("Ctrl+C Ctrl+Insert").
     const char* accelerators;
+    // Commands next to each other with the same submenu title sit in that
+    // submenu, placed where the first of them stands; empty: in the menu.
+    const char* submenu = "";
 
     bool available() const { return static_cast<bool>(handler); }
 };
+
+// The commands with their submenu set to `title`.
+std::vector<Command> inSubmenu(const char* title, std::vector<Command> commands);
 
 // Every command of the main menu, menu by menu in menu order.
 const std::vector<Command>& commandTable();

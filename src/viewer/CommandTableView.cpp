@@ -5,6 +5,8 @@
 #include "viewer/CommandTable.h"
 #include "viewer/SceneView.h"
 
+#include <iterator>
+
 namespace {
 
 const Menu m = Menu::View;
@@ -120,6 +122,11 @@ void renderFrameOffscreen(SceneView& view)
         view.platform.messageBox("Granulux", "Failed to render to image!");
 }
 
+void append(std::vector<Command>& to, std::vector<Command> more)
+{
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
 void fullScreen(SceneView& view)
 {
     if (view.platform.toggleFullScreen())
@@ -128,64 +135,92 @@ void fullScreen(SceneView& view)
 
 }  // namespace
 
+// Runs of related entries are submenus, so that the menu fits the screen.
 std::vector<Command> viewCommands()
 {
-    return {
-        quality(135, "&Low\t1", 0),
-        quality(134, "&Medium\t2", 1),
-        quality(133, "&High\t3", 2),
-        quality(132, "&Very High\t4", 3),
-        quality(32786, "&Ultra-high\t5", 4),
-        toggleOption(32859, "Use &Sphere Shader\t6", kSphereShader),
-        sphereShader(32861, "Phong Shading", SphereShader::phong),
-        sphereShader(32862, "Phong + Outlines", SphereShader::phongOutlines),
-        sphereShader(32866, "Basic Shading", SphereShader::basic),
-        sphereShader(32864, "Cartoon", SphereShader::cartoon),
-        sphereShader(32865, "Radial Sprite", SphereShader::radialSprite),
-        sphereShader(32884, "Perspective-Correct", SphereShader::perspectiveCorrect),
-        sphereShader(32906, "Velocity Glyph", SphereShader::velocityGlyph),
-        sphereShader(32921, "Velocity Glyph (Scaled)", SphereShader::velocityGlyphScaled),
-        sphereShader(32908, "Velocity Motion Blur", SphereShader::motionBlur),
-        colorScheme(32801, "&Default White", 0),
-        colorScheme(32803, "Map &Velocity to Gradient", 2),
-        colorScheme(32804, "Map &Rotational Velocity to Gradient", 3),
-        colorScheme(32917, "Map &Position to Gradient", 4, false),
-        {32832, m, "Edit Current &Gradient",
-         [](SceneView& v) { v.platform.showDialog(DialogId::GradientEditor, true); }},
-        preset(32834, "Set Gradient to Spectrum", GradientPreset::Spectrum),
-        preset(32836, "Set Gradient to Greyscale", GradientPreset::Greyscale),
-        preset(32835, "Set Gradient to Thermal", GradientPreset::Thermal),
-        {179, m, "&Clear Color Maps",
-         [](SceneView& v) {
-             clearColorMaps(v.particleSystem);
-             frameCacheValid = false;
-         }},
-        transparency(32828, "&No Transparency", false, false),
-        transparency(32829, "&Additive Alpha Blending", true, false),
-        transparency(32830, "&Z-Sorted Alpha Blending", true, true),
-        {32838, m, "Set Surface Map Properties",
-         [](SceneView& v) { v.platform.showDialog(DialogId::SurfaceMapOptions, true); }},
-        toggleOption(145, "Use Points", kUsePoints),
-        toggleOption(32779, "Use Te&xtures\tt", kUseTextures),
-        toggleOption(32787, "Use &Lighting\tl", kUseLighting),
-        toggleOption(32795, "Use &Specular Highlights", kSpecular),
-        toggleFlag(32785, "Draw &Axes", &RenderSettings::drawAxes),
-        toggleFlag(32930, "Draw Colour Le&gend", &RenderSettings::drawLegend),
-        toggleFlag(32931, "Draw Ti&me", &RenderSettings::drawTimeLabel),
-        toggleOption(32784, "Draw &Particles\tCtrl-P", kDrawParticles, "Ctrl+P"),
-        toggleFlag(32791, "Draw &Normal Vectors", &RenderSettings::drawNormals),
-        toggleOption(32780, "Draw Translational &Velocity Vectors\tCtrl-V", kDrawTransVectors, "Ctrl+V"),
-        toggleOption(32792, "Draw &Rotational Velocity Vectors\tCtrl-R", kDrawRotVectors, "Ctrl+R"),
-        {32855, m, "Vector Length Res&izer", [](SceneView& v) { v.platform.showDialog(DialogId::VectorScaler, true); }},
-        viewSize(32837, "320 x 240", 320, 240),
-        viewSize(32894, "512 x 512", 512, 512),
-        viewSize(32814, "640 x 480", 640, 480),
-        viewSize(32815, "800 x 600", 800, 600),
-        viewSize(32816, "1024 x 768", 1024, 768),
-        viewSize(32817, "1280 x 960", 1280, 960),
-        {32896, m, "Set to Arbitary Size", arbitrarySize},
-        {32858, m, "Render Frame Offscreen", renderFrameOffscreen},
-        {164, m, "&Full-screen Mode", fullScreen},
-        {143, m, "&Show Control Dialog", [](SceneView& v) { v.platform.showDialog(DialogId::Control, true); }},
-    };
+    std::vector<Command> all = inSubmenu("Geometry &Quality",
+                                         {
+                                             quality(135, "&Low\t1", 0),
+                                             quality(134, "&Medium\t2", 1),
+                                             quality(133, "&High\t3", 2),
+                                             quality(132, "&Very High\t4", 3),
+                                             quality(32786, "&Ultra-high\t5", 4),
+                                         });
+    all.push_back(toggleOption(32859, "Use &Sphere Shader\t6", kSphereShader));
+    append(all,
+           inSubmenu("Sphere Shader &Type",
+                     {
+                         sphereShader(32861, "Phong Shading", SphereShader::phong),
+                         sphereShader(32862, "Phong + Outlines", SphereShader::phongOutlines),
+                         sphereShader(32866, "Basic Shading", SphereShader::basic),
+                         sphereShader(32864, "Cartoon", SphereShader::cartoon),
+                         sphereShader(32865, "Radial Sprite", SphereShader::radialSprite),
+                         sphereShader(32884, "Perspective-Correct", SphereShader::perspectiveCorrect),
+                         sphereShader(32906, "Velocity Glyph", SphereShader::velocityGlyph),
+                         sphereShader(32921, "Velocity Glyph (Scaled)", SphereShader::velocityGlyphScaled),
+                         sphereShader(32908, "Velocity Motion Blur", SphereShader::motionBlur),
+                     }));
+    append(all,
+           {
+               colorScheme(32801, "&Default White", 0),
+               colorScheme(32803, "Map &Velocity to Gradient", 2),
+               colorScheme(32804, "Map &Rotational Velocity to Gradient", 3),
+               colorScheme(32917, "Map &Position to Gradient", 4, false),
+           });
+    append(all,
+           inSubmenu("Gradi&ent",
+                     {
+                         {32832, m, "Edit Current &Gradient",
+                          [](SceneView& v) { v.platform.showDialog(DialogId::GradientEditor, true); }},
+                         preset(32834, "Set Gradient to Spectrum", GradientPreset::Spectrum),
+                         preset(32836, "Set Gradient to Greyscale", GradientPreset::Greyscale),
+                         preset(32835, "Set Gradient to Thermal", GradientPreset::Thermal),
+                     }));
+    all.push_back({179, m, "&Clear Color Maps", [](SceneView& v) {
+                       clearColorMaps(v.particleSystem);
+                       frameCacheValid = false;
+                   }});
+    append(all,
+           inSubmenu("Transparenc&y",
+                     {
+                         transparency(32828, "&No Transparency", false, false),
+                         transparency(32829, "&Additive Alpha Blending", true, false),
+                         transparency(32830, "&Z-Sorted Alpha Blending", true, true),
+                     }));
+    append(all,
+           {
+               {32838, m, "Set Surface Map Properties",
+                [](SceneView& v) { v.platform.showDialog(DialogId::SurfaceMapOptions, true); }},
+               toggleOption(145, "Use Points", kUsePoints),
+               toggleOption(32779, "Use Te&xtures\tt", kUseTextures),
+               toggleOption(32787, "Use &Lighting\tl", kUseLighting),
+               toggleOption(32795, "Use &Specular Highlights", kSpecular),
+               toggleFlag(32785, "Draw &Axes", &RenderSettings::drawAxes),
+               toggleFlag(32930, "Draw Colour Le&gend", &RenderSettings::drawLegend),
+               toggleFlag(32931, "Draw Ti&me", &RenderSettings::drawTimeLabel),
+               toggleOption(32784, "Draw &Particles\tCtrl-P", kDrawParticles, "Ctrl+P"),
+               toggleFlag(32791, "Draw &Normal Vectors", &RenderSettings::drawNormals),
+               toggleOption(32780, "Draw Translational &Velocity Vectors\tCtrl-V", kDrawTransVectors, "Ctrl+V"),
+               toggleOption(32792, "Draw &Rotational Velocity Vectors\tCtrl-R", kDrawRotVectors, "Ctrl+R"),
+               {32855, m, "Vector Length Res&izer",
+                [](SceneView& v) { v.platform.showDialog(DialogId::VectorScaler, true); }},
+           });
+    append(all,
+           inSubmenu("&Window Size",
+                     {
+                         viewSize(32837, "320 x 240", 320, 240),
+                         viewSize(32894, "512 x 512", 512, 512),
+                         viewSize(32814, "640 x 480", 640, 480),
+                         viewSize(32815, "800 x 600", 800, 600),
+                         viewSize(32816, "1024 x 768", 1024, 768),
+                         viewSize(32817, "1280 x 960", 1280, 960),
+                         {32896, m, "Set to Arbitary Size", arbitrarySize},
+                     }));
+    append(all,
+           {
+               {32858, m, "Render Frame Offscreen", renderFrameOffscreen},
+               {164, m, "&Full-screen Mode", fullScreen},
+               {143, m, "&Show Control Dialog", [](SceneView& v) { v.platform.showDialog(DialogId::Control, true); }},
+           });
+    return all;
 }

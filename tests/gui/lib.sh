@@ -64,12 +64,18 @@ focus_on() {
 window=""
 find_window() { window=$(xdotool search --onlyvisible --name '^Granulux$' 2>/dev/null | head -1); [ -n "$window" ]; }
 
-# Opens a menu by its mnemonic and picks the item `ups` above its last one.
+# Opens a menu by its mnemonic and picks the item `ups` above its last one;
+# with a third number, that item is a submenu and the pick is the item that
+# many above the submenu's last.
 menu_from_end() {
   xdotool key "alt+$1"
   wait_for shown granulux || fail "the menu alt+$1 did not open"
   xdotool key End
   for _ in $(seq "$2"); do xdotool key Up; done
+  if [ -n "${3:-}" ]; then
+    xdotool key Right End
+    for _ in $(seq "$3"); do xdotool key Up; done
+  fi
   xdotool key Return
   wait_for hidden granulux || fail "the menu alt+$1 did not close"
 }

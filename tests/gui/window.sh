@@ -66,8 +66,17 @@ import -window root screen.png
 spread=$(convert screen.png -format '%[fx:standard_deviation]' info:)
 awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the screen is blank (deviation $spread)"
 
-# View > Set to Arbitary Size, three items above the menu's last.
-menu_from_end v 3
+# The View menu fits the screen, whole.
+xdotool key alt+v
+wait_for shown granulux || fail "the View menu did not open"
+eval "$(xdotool getwindowgeometry --shell "$found")"
+[ $((Y + HEIGHT)) -le 1024 ] || fail "the View menu runs to $((Y + HEIGHT)) pixels on a screen of 1024"
+[ -z "${GUI_SHOTS:-}" ] || import -window root "$GUI_SHOTS/view-menu.png"
+xdotool key Escape
+wait_for hidden granulux || fail "the View menu did not close"
+
+# View > Window Size (three items above the menu's last) > Set to Arbitary Size.
+menu_from_end v 3 0
 answer "Window Width" 640
 answer "Window Height" 480
 wait_for_view 640x480 "the arbitrary size"
@@ -75,7 +84,7 @@ save_picture temp000002.png
 [ "$(size_of temp000002.png)" = 640x480 ] || fail "the arbitrary size gave $(size_of temp000002.png)"
 
 # Escape cancels the second prompt: no height, so the size stays.
-menu_from_end v 3
+menu_from_end v 3 0
 answer "Window Width" 800
 wait_for shown "Window Height" || fail "no \"Window Height\" prompt"
 xdotool windowfocus --sync "$found" key Escape

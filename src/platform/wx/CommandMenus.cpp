@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -60,14 +61,27 @@ CommandMenus::CommandMenus() : bar_(new wxMenuBar)
         bar_->Append(buildMenu(menu), kMenuTitles[menu]);
 }
 
+// A separator before a submenu's first command goes before the submenu.
 wxMenu* CommandMenus::buildMenu(int menu)
 {
-    auto* items = new wxMenu;
+    auto* top = new wxMenu;
+    wxMenu* submenu = nullptr;
+    std::string submenuTitle;
     for (const Command& command : commandTable()) {
         if (static_cast<int>(command.menu) != menu)
             continue;
-        if (kSeparatorBefore.contains(command.id) && items->GetMenuItemCount() > 0)
-            items->AppendSeparator();
+        const bool opensSubmenu = *command.submenu && command.submenu != submenuTitle;
+        if (!*command.submenu || opensSubmenu) {
+            if (kSeparatorBefore.contains(command.id) && top->GetMenuItemCount() > 0)
+                top->AppendSeparator();
+            submenu = nullptr;
+        }
+        if (opensSubmenu) {
+            submenu = new wxMenu;
+            top->AppendSubMenu(submenu, wxString::FromUTF8(command.submenu));
+        }
+        submenuTitle = command.submenu;
+        wxMenu* items = submenu ? submenu : top;
         if (command.id == kRecentFileEntry) {
             fileMenu_ = items;
             recentPosition_ = items->GetMenuItemCount();
@@ -79,7 +93,7 @@ wxMenu* CommandMenus::buildMenu(int menu)
         item->Enable(command.available());
         addAccelerators(item, command, accelerators_);
     }
-    return items;
+    return top;
 }
 
 int CommandMenus::commandOf(int itemId) const
