@@ -1,6 +1,7 @@
 #include "GLTest.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -10,7 +11,34 @@ void clearTo(float r, float g, float b)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+std::size_t threadCount()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
 }  // namespace
+
+// The driver's threads end with the display, as they must before the
+// leak checker stops every thread at exit; a later surface starts it again.
+TEST(HeadlessDisplay, EndingItEndsTheDriversThreads)
+{
+    HeadlessSurface::endDisplay();
+    const std::size_t before = threadCount();
+    for (int round = 0; round < 2; ++round) {
+        std::string error;
+        auto surface = HeadlessSurface::create(16, 16, 0, error);
+        ASSERT_TRUE(surface) << error;
+        clearTo(0, 1, 0);
+        surface->swapBuffers();
+        EXPECT_EQ(surface->readPixels()[1], 255) << round;
+        surface.reset();
+        HeadlessSurface::endDisplay();
+        EXPECT_EQ(threadCount(), before) << round;
+    }
+}
 
 using HeadlessSurfaceTest = GLTest;
 

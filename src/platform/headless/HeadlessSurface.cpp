@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -29,8 +30,9 @@ bool hasSurfacelessPlatform()
     return extensions && std::strstr(extensions, "EGL_MESA_platform_surfaceless");
 }
 
-// The process-wide surfaceless display, initialised on first use; it is
-// shared by every surface and never terminated.
+// The process-wide surfaceless display, initialised on first use and
+// shared by every surface. It is ended at exit: the driver's threads would
+// otherwise still run while the leak checker stops every thread at exit.
 EGLDisplay surfacelessDisplay(std::string& error)
 {
     if (!hasSurfacelessPlatform()) {
@@ -42,6 +44,8 @@ EGLDisplay surfacelessDisplay(std::string& error)
         error = eglFailure("Cannot open the surfaceless EGL display");
         return EGL_NO_DISPLAY;
     }
+    static const bool endedAtExit = std::atexit(HeadlessSurface::endDisplay) == 0;
+    (void)endedAtExit;
     return display;
 }
 
@@ -138,6 +142,18 @@ HeadlessSurface::~HeadlessSurface()
     // Another surface's context stays current for its owner.
     if (previous != EGL_NO_CONTEXT && previous != context_)
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, previous);
+}
+
+void HeadlessSurface::endDisplay()
+{
+    if (!hasSurfacelessPlatform())
+        return;
+    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return;
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglTerminate(display);
+    eglReleaseThread();
 }
 
 bool HeadlessSurface::makeCurrent()

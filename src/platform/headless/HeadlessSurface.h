@@ -19,6 +19,9 @@ public:
     // be made. samples = 0 for no multisampling. Leaves the context current.
     static std::unique_ptr<HeadlessSurface> create(int width, int height, int samples, std::string& error);
     ~HeadlessSurface() override;
+    // Ends the shared display and with it the driver's threads, once every
+    // surface is gone; the next surface starts it again. Runs at exit.
+    static void endDisplay();
     HeadlessSurface(const HeadlessSurface&) = delete;
     HeadlessSurface& operator=(const HeadlessSurface&) = delete;
 
