@@ -58,9 +58,12 @@ bool isFilePattern(const std::string& path)
     return fs::path(path).filename().string().find('*') != std::string::npos;
 }
 
-bool expandFilePattern(const std::string& pattern, std::vector<std::string>& files, std::string& error)
+bool expandFilePattern(const std::string& pattern, std::vector<std::string>& files, std::string& error,
+                       std::vector<double>* numbers)
 {
     files.clear();
+    if (numbers)
+        numbers->clear();
     const fs::path whole(pattern);
     const std::string namePattern = whole.filename().string();
     const fs::path folder = whole.has_parent_path() ? whole.parent_path() : fs::path(".");
@@ -88,7 +91,10 @@ bool expandFilePattern(const std::string& pattern, std::vector<std::string>& fil
     std::sort(found.begin(), found.end(), [](const Match& a, const Match& b) {
         return a.number != b.number ? a.number < b.number : a.name < b.name;
     });
-    for (const Match& m : found)
+    for (const Match& m : found) {
         files.push_back(m.path);
+        if (numbers)
+            numbers->push_back(static_cast<double>(m.number));
+    }
     return true;
 }

@@ -11,4 +11,6 @@ bool isFilePattern(const std::string& path);
 // that the first "*" matched (dump800 before dump1600), then by name. The
 // folder itself is taken as written. False with a message when the pattern
 // is not usable or matches nothing.
-bool expandFilePattern(const std::string& pattern, std::vector<std::string>& files, std::string& error);
+// With `numbers`, each file's number goes there too (-1 for a name without one).
+bool expandFilePattern(const std::string& pattern, std::vector<std::string>& files, std::string& error,
+                       std::vector<double>* numbers = nullptr);

@@ -1,0 +1,72 @@
+#include "scene/Walls.h"
+
+#include "data/Concat.h"
+#include "data/FilePattern.h"
+
+#include <algorithm>
+
+bool WallSeries::open(const std::string& fileOrPattern, std::string& error)
+{
+    *this = WallSeries();
+    name_ = fileOrPattern;
+    if (!isFilePattern(fileOrPattern)) {
+        files_ = {fileOrPattern};
+        steps_ = {0};
+    } else if (!expandFilePattern(fileOrPattern, files_, error, &steps_)) {
+        error = concat("Cannot open the walls: ", error);
+        return false;
+    }
+    failed_.assign(files_.size(), false);
+    return true;
+}
+
+// A single file stands for every step.
+int WallSeries::fileAt(double step) const
+{
+    if (files_.size() == 1 && name_ == files_[0])
+        return 0;
+    auto after = std::upper_bound(steps_.begin(), steps_.end(), step);
+    return static_cast<int>(after - steps_.begin()) - 1;
+}
+
+const WallMesh* WallSeries::mesh(int i, std::string& error)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= files_.size() || failed_[static_cast<std::size_t>(i)])
+        return nullptr;
+    if (i != held_) {
+        ++revision_;
+        held_ = i;
+        if (!readWallMesh(files_[static_cast<std::size_t>(i)], mesh_, error)) {
+            failed_[static_cast<std::size_t>(i)] = true;
+            mesh_ = WallMesh();
+            held_ = -1;
+            return nullptr;
+        }
+    }
+    return &mesh_;
+}
+
+bool Walls::open(const std::string& fileOrPattern, std::string& error)
+{
+    WallSeries added;
+    if (!added.open(fileOrPattern, error))
+        return false;
+    series.push_back(std::move(added));
+    return true;
+}
+
+bool Walls::box(double step, Vec3& low, Vec3& high, std::string& error)
+{
+    bool any = false;
+    for (WallSeries& s : series) {
+        const WallMesh* mesh = s.mesh(s.fileAt(step), error);
+        if (!mesh)
+            continue;
+        for (const Vec3& p : mesh->points) {
+            low = any ? Vec3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)} : p;
+            high = any ? Vec3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)} : p;
+            any = true;
+        }
+    }
+    return any;
+}
