@@ -59,7 +59,7 @@ TEST(PngWriteQueue, FilesIdenticalToWritingNow)
 
         for (int k = 1; k <= frames; ++k)
             for (const char* type : {".png", ".dat"}) {
-                char number[8];
+                char number[16];
                 std::snprintf(number, sizeof number, "%06d", k);
                 std::string expected = readBytes(dir.file("now" + std::string(number) + type));
                 EXPECT_FALSE(expected.empty()) << number << type;
