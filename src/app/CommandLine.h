@@ -119,6 +119,8 @@ struct CommandLineRequest {
     std::optional<std::string> outputFile;
     std::optional<std::string> textureFile;
     std::optional<std::string> descriptorFile;
+    // Walls drawn with the particles: files or patterns, in order.
+    std::vector<std::string> meshFiles;
     std::optional<SphereShader> shader;
     bool points = false;
     double timestepSize = 0;

@@ -242,6 +242,12 @@ bool descriptorFile(CommandLineRequest& request, OptionValues values)
     return true;
 }
 
+bool meshFile(CommandLineRequest& request, OptionValues values)
+{
+    request.meshFiles.push_back(values[0]);
+    return true;
+}
+
 bool shader(CommandLineRequest& request, OptionValues values)
 {
     request.shader = sphereShaderNamed(values[0]);
@@ -345,6 +351,7 @@ constexpr CommandLineOption kOptions[] = {
     {"-?", 0, showHelp},
     {"-nolights", 0, noLights},
     {"-d", 1, descriptorFile},
+    {"-mesh", 1, meshFile},
     {"-map", 0, noEffect},
     {"-shader", 1, shader},
     {"-points", 0, points},

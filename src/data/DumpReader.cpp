@@ -532,6 +532,7 @@ bool DumpReader::parseDataFile(ParticleSystem& system, const std::string& name)
     streams_.store(false, std::memory_order_release);
     pointsDueAbove(0);
     DumpStore store(system, dataLock, timestepSize > 0 ? FrameTimeUnit::Second : FrameTimeUnit::Timestep);
+    system.setSecondsPerStep(timestepSize);
     if (!store.continueRun())
         return fail("Only a run read from a dump can take more frames from a dump");
     bool fresh;

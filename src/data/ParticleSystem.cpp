@@ -75,6 +75,14 @@ double ParticleSystem::frameTime(int k) const
     return frameTimes_[static_cast<std::size_t>(k)];
 }
 
+double ParticleSystem::frameStep(int k) const
+{
+    const double seconds = secondsPerStep_.load(std::memory_order_acquire);
+    if (frameTimeUnit() == FrameTimeUnit::Second && seconds > 0)
+        return std::round(frameTime(k) / seconds);
+    return frameTime(k);
+}
+
 bool ParticleSystem::present(int i, int frame) const
 {
     return i >= 0 && i < particleCount() && frameStore_ && frameStore_->present(i, frame);

@@ -83,6 +83,11 @@ public:
     int mostPresent() const { return mostPresent_.load(std::memory_order_acquire); }
     FrameTimeUnit frameTimeUnit() const { return frameTimeUnit_.load(std::memory_order_acquire); }
     void setFrameTimeUnit(FrameTimeUnit unit) { frameTimeUnit_.store(unit, std::memory_order_release); }
+    // Seconds per timestep of a dump whose times are seconds.
+    void setSecondsPerStep(double seconds) { secondsPerStep_.store(seconds, std::memory_order_release); }
+    // The simulation's step of frame k, as the files written with it (walls)
+    // are numbered: a dump's timestep, else the frame's time.
+    double frameStep(int k) const;
     // Whether the file gave each particle a radius (drawn as spheres of it).
     bool radiiGiven() const { return radiiGiven_.load(std::memory_order_acquire); }
     void setRadiiGiven(bool given) { radiiGiven_.store(given, std::memory_order_release); }
@@ -161,6 +166,7 @@ private:
     std::atomic<bool> radiiGiven_{false};
     std::atomic<bool> idsGiven_{false};
     std::atomic<FrameTimeUnit> frameTimeUnit_{FrameTimeUnit::File};
+    std::atomic<double> secondsPerStep_{0};
     int colorScheme_ = 0;
     double bounds_[6] = {0, 0, 0, 0, 0, 0};
     std::uint8_t options_[16] = {};

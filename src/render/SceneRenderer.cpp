@@ -24,6 +24,7 @@ void SceneRenderer::resetLights()
 
 void SceneRenderer::initGLState()
 {
+    capabilities_ = GLCapabilities::query();
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -120,13 +121,22 @@ void SceneRenderer::drawFrame(int frame, bool clear, const CameraView& camera)
     }
     placeCamera(camera);
     placeLights();
+    drawWalls(frame, WallDrawer::Pass::Opaque);
     glColor4f(1, 1, 1, 1);
     drawer_.drawParticles(system_, frame, eye_, viewDirection_);
+    drawWalls(frame, WallDrawer::Pass::Translucent);
     drawVolumeStep(camera);
     glDisable(GL_TEXTURE_2D);
     if (renderSettings.drawAxes || positionerHandle)
         drawAxesPass(camera.distance);
     drawing = false;
+}
+
+void SceneRenderer::drawWalls(int frame, WallDrawer::Pass pass)
+{
+    if (!walls)
+        return;
+    wallDrawer_.draw(*walls, system_.frameStep(frame), pass, capabilities_, wallFailure_);
 }
 
 // The volume's translucent slices over the particles, which still hide

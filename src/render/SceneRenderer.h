@@ -7,8 +7,12 @@
 #include "render/SelectionPass.h"
 #include "render/ViewMatrix.h"
 #include "render/VolumeDrawer.h"
+#include "render/WallDrawer.h"
+#include "render/gl/GLCapabilities.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 class ParticleSystem;
 
@@ -31,6 +35,8 @@ public:
     void resetLights();
 
     SceneLight lights[2];
+    // The walls drawn with the particles (the view's); none when null.
+    Walls* walls = nullptr;
     // Set in the positioner modes: the handle of the point being moved,
     // drawn with the axes pass even when the axes are off.
     std::optional<HandleMarker> positionerHandle;
@@ -43,17 +49,23 @@ public:
     // The pick and the visibility selection.
     SelectionPass& selection() { return selection_; }
     VolumeDrawer& volume() { return volume_; }
+    // Why a wall was left out of the last pictures, once; empty when none was.
+    std::string takeWallFailure() { return std::exchange(wallFailure_, {}); }
 
 private:
     void placeCamera(const CameraView& camera);
     void placeLights() const;
     void drawAxesPass(double cameraDistance);
     void drawVolumeStep(const CameraView& camera);
+    void drawWalls(int frame, WallDrawer::Pass pass);
 
     ParticleSystem& system_;
     ParticleDrawer drawer_;
     SelectionPass selection_;
     VolumeDrawer volume_;
+    WallDrawer wallDrawer_;
+    GLCapabilities capabilities_;
+    std::string wallFailure_;
     Vec3 eye_, target_, viewDirection_{0, 0, -1};
 };
 

@@ -4,6 +4,7 @@
 #include "data/FilePattern.h"
 
 #include <algorithm>
+#include <atomic>
 
 bool WallSeries::open(const std::string& fileOrPattern, std::string& error)
 {
@@ -29,12 +30,24 @@ int WallSeries::fileAt(double step) const
     return static_cast<int>(after - steps_.begin()) - 1;
 }
 
+namespace {
+
+// Revisions are unique across series, so that what was built from one
+// series' mesh is never taken for another's.
+std::uint64_t nextRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 const WallMesh* WallSeries::mesh(int i, std::string& error)
 {
     if (i < 0 || static_cast<std::size_t>(i) >= files_.size() || failed_[static_cast<std::size_t>(i)])
         return nullptr;
     if (i != held_) {
-        ++revision_;
+        revision_ = nextRevision();
         held_ = i;
         if (!readWallMesh(files_[static_cast<std::size_t>(i)], mesh_, error)) {
             failed_[static_cast<std::size_t>(i)] = true;

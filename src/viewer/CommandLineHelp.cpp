@@ -11,6 +11,8 @@ constexpr std::string_view kHelpLines[] = {
     " -f filename: \tspecify input filename",
     " -bf filename:\tspecify input filename for background rendering",
     " -d filename:\tspecify XML particle descriptor file",
+    " -mesh file:  \ta wall drawn with the particles: STL, legacy VTK or OBJ; a pattern (\"drum_*.stl\")\n"
+    "             \tgives a wall per step, drawn from that step on; may be given more than once",
     " -tex filename:\tspecify a bitmap to load in for textures",
     " -notex       \tdraw without textures",
     " -nolights    \tdisable lighting (on by default)",

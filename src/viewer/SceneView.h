@@ -13,6 +13,7 @@
 #include "render/gl/GLCapabilities.h"
 #include "scene/DescriptorReader.h"
 #include "scene/SceneControls.h"
+#include "scene/Walls.h"
 #include "viewer/MouseNavigation.h"
 #include "viewer/OrbitCamera.h"
 #include "viewer/Playback.h"
@@ -129,6 +130,9 @@ public:
     void StartLoad(const std::string& path, bool append);
     // Parses a descriptor and applies it to the loaded particles.
     void StartDescriptor(const std::string& path);
+    // Adds a wall file, or a pattern of them by step, to the picture; false
+    // with the message shown (the run goes on without it).
+    bool OpenWalls(const std::string& fileOrPattern);
     // Once per drawing tick: reports and drops finished jobs.
     void PollJobs(Clock::time_point now = Clock::now());
     void TerminateFileProcesses();
@@ -276,6 +280,8 @@ public:
     std::function<void(const std::string& what, const FramePass&)> waitForPass;
     // The positions the paths of a run streamed from disk run through.
     PathFrames pathFrames;
+    // The simulation's walls, drawn with the particles.
+    Walls walls;
     PathGathering pathGathering;
     // The up axis the user chose in Scene Options (kept in the settings):
     // 0, 1 or 2; -1 lets each run's format decide (z for dumps, y for our
@@ -325,6 +331,7 @@ private:
     void frameFreshRun();
     void chooseUpAxis(bool dumpRun);
     std::optional<RunBox> runBox();
+    void addWalls(RunBox& box);
     double reachOfRun();
     // Aims the camera at the box's centre, from where it fills most of the
     // picture, with a depth range that clips none of the run.

@@ -4,6 +4,9 @@
 #include "render/RenderSettings.h"
 #include "viewer/RunBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The share of the picture's width or height that a framed run spans.
@@ -20,15 +23,48 @@ void SceneView::chooseUpAxis(bool dumpRun)
 
 std::optional<RunBox> SceneView::runBox()
 {
-    std::lock_guard<DataLock> hold(dataLock);
-    return firstRunBox(particleSystem);
+    std::optional<RunBox> box;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        box = firstRunBox(particleSystem);
+    }
+    if (box)
+        addWalls(*box);
+    return box;
 }
 
-// The static object a descriptor thread sets is read under the data lock.
+// The walls drawn with the box's frame are framed with it.
+void SceneView::addWalls(RunBox& box)
+{
+    Vec3 low, high;
+    std::string error;
+    if (!walls.box(particleSystem.frameStep(box.frame), low, high, error))
+        return;
+    const Vec3d lows{low.x, low.y, low.z}, highs{high.x, high.y, high.z};
+    for (int k = 0; k < 3; ++k) {
+        box.low[k] = std::min(box.low[k], lows[k] + box.margin);
+        box.high[k] = std::max(box.high[k], highs[k] - box.margin);
+    }
+}
+
+// The static object a descriptor thread sets is read under the data lock;
+// the walls of the run's first frame are within reach too.
 double SceneView::reachOfRun()
 {
-    std::lock_guard<DataLock> hold(dataLock);
-    return runReach(particleSystem, runMargin);
+    double reach = 0;
+    {
+        std::lock_guard<DataLock> hold(dataLock);
+        reach = runReach(particleSystem, runMargin);
+    }
+    Vec3 low, high;
+    std::string error;
+    if (walls.box(particleSystem.frameStep(0), low, high, error)) {
+        // The box's corner farthest from the origin.
+        const Vec3 far{std::max(std::abs(low.x), std::abs(high.x)), std::max(std::abs(low.y), std::abs(high.y)),
+                       std::max(std::abs(low.z), std::abs(high.z))};
+        reach = std::max(reach, length(far));
+    }
+    return reach;
 }
 
 void SceneView::frameBox(const RunBox& box)

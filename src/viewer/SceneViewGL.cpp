@@ -54,6 +54,7 @@ void SceneView::InitGL(GLWindow& window, GLSurface& surface)
     gl = {new GLParts(window, surface, *this), [](GLParts* parts) { delete parts; }};
     gl->renderer.initGLState();
     gl->renderer.drawer().usePathFrames(&pathFrames);
+    gl->renderer.walls = &walls;
     loadBandTexture();
     renderSettings.vectors.transVelocityLength = 0.01f;
     LoadSettings();
@@ -144,8 +145,10 @@ void SceneView::drawPicture()
     gl->pictureLabels.draw(
         labelContent(particleSystem, playback.currentFrame, renderSettings.drawLegend, renderSettings.drawTimeLabel),
         viewport[2], viewport[3]);
-    // A volume this OpenGL cannot hold is switched off and said once.
+    // A volume this OpenGL cannot hold is switched off and said once, as is a wall that cannot be read.
     if (std::string failure = gl->renderer.volume().takeFailure(); !failure.empty())
+        ShowMessage(failure);
+    if (std::string failure = gl->renderer.takeWallFailure(); !failure.empty())
         ShowMessage(failure);
 }
 
