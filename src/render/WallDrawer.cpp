@@ -2,9 +2,14 @@
 
 #include "render/WallDrawer.h"
 
+#include "render/RenderSettings.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kFloatsPerCorner = 6;
+constexpr float kLeastAmbient = 0.45f;
 
 Vec3 faceNormal(const Vec3& a, const Vec3& b, const Vec3& c)
 {
@@ -28,6 +33,10 @@ void beginWalls(const WallStyle& style, WallDrawer::Pass pass)
     const float black[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
     glShadeModel(GL_FLAT);
+    // A wall turned from both lights still shows its shape.
+    const float a = std::max(renderSettings.ambientLevel, kLeastAmbient);
+    const float ambient[4] = {a, a, a, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glColor4f(style.colour.x, style.colour.y, style.colour.z, style.opacity);
     if (pass == WallDrawer::Pass::Translucent) {
         glEnable(GL_BLEND);
@@ -40,6 +49,9 @@ void beginWalls(const WallStyle& style, WallDrawer::Pass pass)
 
 void endWalls()
 {
+    const float a = renderSettings.ambientLevel;
+    const float ambient[4] = {a, a, a, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);

@@ -38,10 +38,10 @@ private:
 };
 
 // How walls are drawn: one colour, lit from both sides; translucent below an
-// opacity of 1.
+// opacity of 1, as they start, so that what they hold shows.
 struct WallStyle {
     Vec3 colour{0.62f, 0.64f, 0.68f};
-    float opacity = 1.0f;
+    float opacity = 0.35f;
     bool hidden = false;
     bool edges = false;
 

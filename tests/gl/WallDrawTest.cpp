@@ -17,6 +17,7 @@ protected:
         SceneTest::SetUp();
         install({{{{0, 0, 0}, {0, 0, 0}}}}, 0.5);
         renderer->walls = &walls;
+        walls.style.opacity = 1;
     }
 
     void wallAt(float z)

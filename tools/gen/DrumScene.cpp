@@ -106,6 +106,23 @@ void DrumScene::advanceTo(double time)
         state[i] = {position[i], orientation[i], velocity[i], toBody(orientation[i], spin[i])};
 }
 
+std::vector<Triangle> DrumScene::walls(double time) const
+{
+    constexpr int kSides = 36;
+    std::vector<Triangle> mantle;
+    const double half = 0.5 * length;
+    for (int k = 0; k < kSides; ++k) {
+        double s0, c0, s1, c1;
+        portableSinCos(kDrumSpeed * time + 2.0 * kPi * k / kSides, s0, c0);
+        portableSinCos(kDrumSpeed * time + 2.0 * kPi * (k + 1) / kSides, s1, c1);
+        const Vec3d a{kDrumRadius * c0, kDrumRadius * s0, -half}, b{kDrumRadius * c1, kDrumRadius * s1, -half};
+        const Vec3d a2{a.x, a.y, half}, b2{b.x, b.y, half};
+        mantle.push_back({a, b, b2});
+        mantle.push_back({a, b2, a2});
+    }
+    return mantle;
+}
+
 std::string DrumScene::description() const
 {
     return "scene drum: radius " + shown(kDrumRadius) + " m, length " + shown(length) + " m, axis z, turning at " +

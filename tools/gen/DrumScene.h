@@ -17,6 +17,9 @@ public:
     void advanceTo(double time) override;
     const std::vector<Particle>& particles() const override { return state; }
     std::string description() const override;
+    // The mantle, turning with the drum.
+    std::vector<Triangle> walls(double time) const override;
+    bool wallsMove() const override { return true; }
 
 private:
     void place(SplitMix& random);

@@ -76,6 +76,25 @@ void HopperScene::advanceTo(double time)
         place(i);
 }
 
+std::vector<Triangle> HopperScene::walls(double) const
+{
+    constexpr int kSides = 48;
+    std::vector<Triangle> cone;
+    const double top = radiusAt(kHeight);
+    for (int k = 0; k < kSides; ++k) {
+        double s0, c0, s1, c1;
+        portableSinCos(2.0 * kPi * k / kSides, s0, c0);
+        portableSinCos(2.0 * kPi * (k + 1) / kSides, s1, c1);
+        const Vec3d a = kOutlet + Vec3d{kOutletRadius * c0, kOutletRadius * s0, 0};
+        const Vec3d b = kOutlet + Vec3d{kOutletRadius * c1, kOutletRadius * s1, 0};
+        const Vec3d a2 = kOutlet + Vec3d{top * c0, top * s0, kHeight};
+        const Vec3d b2 = kOutlet + Vec3d{top * c1, top * s1, kHeight};
+        cone.push_back({a, b, b2});
+        cone.push_back({a, b2, a2});
+    }
+    return cone;
+}
+
 std::string HopperScene::description() const
 {
     return "scene hopper: grains draining from a 6 mm cone, z up, outlet at (0.12, 0.31, 0.045) m";

@@ -16,6 +16,8 @@ public:
     void advanceTo(double time) override;
     const std::vector<Particle>& particles() const override { return state; }
     std::string description() const override;
+    // The cone, from its outlet to its rim; it stands still.
+    std::vector<Triangle> walls(double time) const override;
 
 private:
     struct Place {

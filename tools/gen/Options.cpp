@@ -16,6 +16,9 @@ const char* const kUsage = "Usage: granulux-gen [options] OUTPUT\n"
                            "  --scene KIND         random: particles oscillating and spinning in a 1 m box (default)\n"
                            "                       drum: soft spheres tumbling in a rotating drum\n"
                            "                       hopper: grains draining from a 6 mm cone, z up, off the origin\n"
+                           "  --mesh FORMAT        also write the scene's walls (stl, stl-binary, vtk or obj) beside\n"
+                           "                       OUTPUT: NAME_wall.EXT, or NAME_wall_K.EXT for each frame K of a\n"
+                           "                       drum's turning mantle (K is the dump's timestep)\n"
                            "  --no-preamble        start with the first frame, without comment lines\n"
                            "  --dump               write a LAMMPS/LIGGGHTS text dump (ids, quaternions, world spins)\n"
                            "  --gzip               compress with gzip; implied by an OUTPUT ending in .gz\n"
@@ -70,6 +73,15 @@ const ValueOption kValueOptions[] = {
      [](std::string_view v, Options& o) { return parseStep(v, o.frameStep); }},
     {"--level", "--level must be a whole number from 0 to 9",
      [](std::string_view v, Options& o) { return parseInteger(v, 0, 9, o.level); }},
+    {"--mesh", "--mesh must be stl, stl-binary, vtk or obj",
+     [](std::string_view v, Options& o) {
+         o.walls = v == "stl"    ? WallFormat::kStlText
+             : v == "stl-binary" ? WallFormat::kStlBinary
+             : v == "vtk"        ? WallFormat::kVtk
+             : v == "obj"        ? WallFormat::kObj
+                                 : WallFormat::kNone;
+         return o.walls != WallFormat::kNone;
+     }},
     {"--scene", "--scene must be random, drum or hopper",
      [](std::string_view v, Options& o) {
          o.scene = v == "drum" ? SceneKind::kDrum : v == "hopper" ? SceneKind::kHopper : SceneKind::kRandom;

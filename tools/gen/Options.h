@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "WallWriter.h"
+
 enum class SceneKind { kRandom, kDrum, kHopper };
 
 struct Options {
@@ -16,6 +18,9 @@ struct Options {
     bool gzip = false;
     int level = 1;
     SceneKind scene = SceneKind::kRandom;
+    // Walls written beside the output: OUTPUT's name without its endings,
+    // then "_wall" (and "_<frame>" for walls that move) and the format's ending.
+    WallFormat walls = WallFormat::kNone;
     std::string output;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Quaternion.h"
 #include "Vector.h"
+#include "WallWriter.h"
 
 #include <string>
 #include <vector>
@@ -23,4 +24,8 @@ public:
     virtual const std::vector<Particle>& particles() const = 0;
     // One line for the preamble, without the leading "# ".
     virtual std::string description() const = 0;
+    // The scene's walls at a time, as triangles; none for a scene without.
+    virtual std::vector<Triangle> walls(double /*time*/) const { return {}; }
+    // Whether the walls move, and so are written for every frame.
+    virtual bool wallsMove() const { return false; }
 };

@@ -41,12 +41,45 @@ bool writePreamble(const Options& o, const Scene& scene, FrameWriter& writer)
     return writer.writeLine(counts) && writer.writeLine("# " + scene.description()) && writer.writeLine(columns);
 }
 
-bool writeFrames(const Options& o, Scene& scene, FrameWriter& writer)
+// OUTPUT without its endings ("run.dump.gz" -> "run").
+std::string stemOf(const std::string& output)
+{
+    const std::size_t slash = output.find_last_of('/');
+    const std::size_t dot = output.find('.', slash == std::string::npos ? 0 : slash + 1);
+    return dot == std::string::npos || dot == 0 ? output : output.substr(0, dot);
+}
+
+// Walls that move are matched to the frames by the dump's timestep.
+const char* wallsRefused(const Options& o, const Scene& scene)
+{
+    if (o.walls == WallFormat::kNone)
+        return nullptr;
+    if (o.output == "-")
+        return "the walls go beside OUTPUT, which cannot be \"-\"";
+    if (scene.walls(0).empty())
+        return "the random scene has no walls";
+    if (scene.wallsMove() && !o.dump)
+        return "the drum's turning walls are numbered by timestep: add --dump";
+    return nullptr;
+}
+
+// Walls that move go out with every frame, fixed ones with the first.
+bool writeWalls(const Options& o, const Scene& scene, long long k, double time, std::string& error)
+{
+    if (o.walls == WallFormat::kNone || (k > 0 && !scene.wallsMove()))
+        return true;
+    std::string path = stemOf(o.output) + "_wall";
+    if (scene.wallsMove())
+        path.append("_").append(std::to_string(k));
+    return writeWall(path + wallEnding(o.walls), o.walls, scene.walls(time), error);
+}
+
+bool writeFrames(const Options& o, Scene& scene, FrameWriter& writer, std::string& wallError)
 {
     for (long long k = 0; k < o.frames; ++k) {
         double time = static_cast<double>(k) * o.frameStep;
         scene.advanceTo(time);
-        if (!writer.writeFrame(k, time, scene.particles()))
+        if (!writer.writeFrame(k, time, scene.particles()) || !writeWalls(o, scene, k, time, wallError))
             return false;
     }
     return writer.flush();
@@ -65,9 +98,17 @@ int run(const Options& o)
     if (!sink->open(o.output))
         return fail(o, sink->error());
     std::unique_ptr<Scene> scene = makeScene(o);
+    if (const char* refused = wallsRefused(o, *scene)) {
+        std::fprintf(stderr, "granulux-gen: --mesh: %s\n", refused);
+        return 2;
+    }
     FrameWriter writer(*sink, o.columns, o.dump);
+    std::string wallError;
     // A dump has no comment lines.
-    bool written = (!o.preamble || o.dump || writePreamble(o, *scene, writer)) && writeFrames(o, *scene, writer);
+    bool written =
+        (!o.preamble || o.dump || writePreamble(o, *scene, writer)) && writeFrames(o, *scene, writer, wallError);
+    if (!wallError.empty())
+        return fail(o, wallError);
     if (!written || !sink->close())
         return fail(o, sink->error());
     return 0;
