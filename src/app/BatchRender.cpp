@@ -159,6 +159,7 @@ private:
         view_->settingsStore = nullptr;
         log_ << unusableSettingsMessage(view_->unusableSettings);
         applyImmediateOptions(*view_, request_);
+        openRequestedWalls(*view_, request_, &log_);
         setUpBatchGL();
         return true;
     }

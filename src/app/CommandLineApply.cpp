@@ -56,6 +56,13 @@ void applyDescriptor(SceneView& view, const CommandLineRequest& request, const s
 
 }  // namespace
 
+void openRequestedWalls(SceneView& view, const CommandLineRequest& request, std::ostream* failures)
+{
+    for (const std::string& file : request.meshFiles)
+        if (!view.OpenWalls(file) && failures)
+            *failures << "granulux: " << view.status.text << "\n";
+}
+
 void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
 {
     if (!request.writeAscii)
@@ -70,10 +77,6 @@ void applyImmediateOptions(SceneView& view, const CommandLineRequest& request)
     }
     if (request.camera)
         view.camera.SetFree(request.camera->eye, request.camera->target);
-    // A batch run says on standard error what its pictures lack.
-    for (const std::string& file : request.meshFiles)
-        if (!view.OpenWalls(file) && request.background)
-            std::cerr << "granulux: " << view.status.text << "\n";
     if (request.cone)
         placeCone(view, *request.cone);
     if (request.color == ColorRequest::Velocity)

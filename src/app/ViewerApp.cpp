@@ -33,6 +33,7 @@ void ViewerApp::start(GLWindow& window, GLSurface& surface, const CommandLineReq
     // A processed command line starts from the stored settings again.
     view.LoadSettings();
     applyImmediateOptions(view, request);
+    openRequestedWalls(view, request, nullptr);
     if (request.completed)
         applyFinalActions(view, request);
 }

@@ -252,6 +252,30 @@ TEST_F(BatchRenderTest, FailuresSayWhyAndEndWithAnErrorCode)
     EXPECT_TRUE(images("out").empty());
 }
 
+// A wall is drawn into the pictures; one that cannot be opened is said and
+// the run is drawn without it.
+TEST_F(BatchRenderTest, WallsAreDrawnAndAMissingOneIsSaid)
+{
+    const std::string data = dir.write("run.dat", particleRun(2, 20));
+    const std::string wall = dir.write("wall.obj", "v -9 -9 0\nv 9 -9 0\nv 9 9 0\nv -9 9 0\nf 1 2 3 4\n");
+    for (const char* folder : {"bare", "walled", "missing"})
+        fs::create_directories(dir.file(folder));
+    const std::vector<std::string> size = {"-x", "64", "-y", "48", "-noascii"};
+    auto render = [&](const std::string& folder, std::vector<std::string> more) {
+        std::vector<std::string> args = {"-bf", data, "-o", dir.file(folder + "/run")};
+        args.insert(args.end(), size.begin(), size.end());
+        args.insert(args.end(), more.begin(), more.end());
+        log.str("");
+        return run(args);
+    };
+    ASSERT_EQ(render("bare", {}), 0) << log.str();
+    ASSERT_EQ(render("walled", {"-mesh", wall}), 0) << log.str();
+    EXPECT_NE(readBytes(dir.file("walled/run000001.png")), readBytes(dir.file("bare/run000001.png")));
+    ASSERT_EQ(render("missing", {"-mesh", dir.file("lid_*.stl")}), 0) << log.str();
+    EXPECT_NE(log.str().find("granulux: Cannot open the walls: No file matches"), std::string::npos) << log.str();
+    EXPECT_EQ(readBytes(dir.file("missing/run000001.png")), readBytes(dir.file("bare/run000001.png")));
+}
+
 // The run still draws, with the value the program starts with.
 TEST_F(BatchRenderTest, UnusableStoredSettingsAreNamedOnce)
 {

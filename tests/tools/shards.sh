@@ -26,4 +26,22 @@ for f in whole/*.png; do
 done
 joined=$("$JOIN" film.mp4 seg-shard000{4,2,3,1}of0004.mp4) || fail "join: $joined"
 [ "$joined" = 'granulux-join: 4 segments, 14 frames into "film.mp4"' ] || fail "join said: $joined"
+
+# Walls that turn with the run, one file per step: the tasks' pictures are
+# still the whole run's, and the walls are in them.
+"$GEN" --scene drum --dump -n 300 -f 8 --mesh stl-binary walled.dump || fail "granulux-gen --mesh"
+walled=(-x 160 -y 120 -noascii -mesh 'walled_wall_*.stl')
+mkdir wall-whole wall-parts bare
+"$GRANULUX" -bf walled.dump -o wall-whole/run "${walled[@]}" 2>wall.log || fail "walled run: $(cat wall.log)"
+for task in 1 2; do
+  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_TASK_MIN=1 SLURM_ARRAY_TASK_COUNT=2 \
+    "$GRANULUX" -bf walled.dump -o wall-parts/run "${walled[@]}" 2>"wall$task.log" ||
+    fail "walled task $task: $(cat "wall$task.log")"
+done
+[ "$(ls wall-parts)" = "$(ls wall-whole)" ] || fail "the walled tasks wrote other images: $(ls wall-parts)"
+for f in wall-whole/*.png; do
+  cmp -s "$f" "wall-parts/${f#wall-whole/}" || fail "walled ${f#wall-whole/} differs from the whole run's"
+done
+"$GRANULUX" -bf walled.dump -o bare/run -x 160 -y 120 -noascii -frames 8:8 2>bare.log || fail "bare: $(cat bare.log)"
+! cmp -s bare/run000008.png wall-whole/run000008.png || fail "the walls are not in the picture"
 echo "shards: ok"
