@@ -15,6 +15,7 @@
 #include "dialogs/VectorScaler.h"
 #include "dialogs/VisibilitySelector.h"
 #include "dialogs/VolumeDialog.h"
+#include "dialogs/WallOptionsDialog.h"
 
 std::unique_ptr<DialogModel> makeDialogModel(DialogId dialog, SceneView& view)
 {
@@ -24,6 +25,7 @@ std::unique_ptr<DialogModel> makeDialogModel(DialogId dialog, SceneView& view)
     case DialogId::ImageOptions: return std::make_unique<ImageDialog>(view);
     case DialogId::RandomFrame: return std::make_unique<RandomFrameDialog>(view);
     case DialogId::MemoryOptions: return std::make_unique<MemoryDialog>(view);
+    case DialogId::WallOptions: return std::make_unique<WallOptionsDialog>(view);
     case DialogId::SceneOptions: return std::make_unique<SceneDialog>(view);
     case DialogId::Bounds: return std::make_unique<BoundsDialog>(view);
     case DialogId::InterfaceColors: return std::make_unique<InterfaceColorDialog>(view);

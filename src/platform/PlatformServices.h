@@ -37,6 +37,7 @@ enum class DialogId {
     ColorSplit,
     GradientEditor,
     MemoryOptions,
+    WallOptions,
 };
 
 // What the toolkit-free core asks of the windowing platform. The GUI shell

@@ -59,6 +59,23 @@ const WallMesh* WallSeries::mesh(int i, std::string& error)
     return &mesh_;
 }
 
+std::string seriesPatternOf(const std::string& file)
+{
+    const std::size_t slash = file.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t lastDigit = file.find_last_of("0123456789");
+    if (lastDigit == std::string::npos || lastDigit < nameStart || file.find('*', nameStart) != std::string::npos)
+        return file;
+    std::size_t first = lastDigit;
+    while (first > nameStart && file[first - 1] >= '0' && file[first - 1] <= '9')
+        --first;
+    std::string pattern = file.substr(0, first);
+    pattern.append("*").append(file.substr(lastDigit + 1));
+    std::vector<std::string> files;
+    std::string error;
+    return expandFilePattern(pattern, files, error) && files.size() > 1 ? pattern : file;
+}
+
 bool Walls::open(const std::string& fileOrPattern, std::string& error)
 {
     WallSeries added;

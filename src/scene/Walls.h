@@ -37,6 +37,11 @@ private:
     std::uint64_t revision_ = 0;
 };
 
+// The pattern of a wall file's series: its name with the last run of digits
+// as "*" ("drum_2000.stl" -> "drum_*.stl") when other files match it, else
+// the file itself.
+std::string seriesPatternOf(const std::string& file);
+
 // How walls are drawn: one colour, lit from both sides; translucent below an
 // opacity of 1, as they start, so that what they hold shows.
 struct WallStyle {

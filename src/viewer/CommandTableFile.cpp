@@ -1,6 +1,7 @@
 #include "data/ColorMap.h"
 #include "data/VectorFile.h"
 #include "render/SetAllToSpheres.h"
+#include "scene/Walls.h"
 #include "viewer/CommandTable.h"
 #include "viewer/SceneView.h"
 
@@ -48,6 +49,17 @@ void openVectorFile(SceneView& view)
     if (!loadVectorFile(view.particleSystem.vectorField, path))
         view.ShowMessage("The vector file could not be read.");
     frameCacheValid = false;
+}
+
+// A file of a series written step by step opens the whole series.
+void openWallMeshes(SceneView& view)
+{
+    static const std::vector<FileFilter> kWallFilters = {
+        {"Wall Meshes (STL, VTK, OBJ)", "*.stl;*.STL;*.vtk;*.VTK;*.obj;*.OBJ"},
+        {"All Files", "*"}};
+    std::string path;
+    if (view.AskOpenFileName("Open Wall Meshes", kWallFilters, path))
+        view.OpenWalls(seriesPatternOf(path));
 }
 
 void loadColorMapFile(SceneView& view, bool persistent)
@@ -98,6 +110,7 @@ std::vector<Command> fileCommands()
         {131, m, "Open A&dditional Datafile", openAdditionalDatafile},
         {32811, m, "Open &Particle Descriptor", openDescriptor, {}, "Ctrl+X"},
         {32851, m, "Open &Vector File", openVectorFile},
+        {32940, m, "Open &Wall Meshes", openWallMeshes},
         {175, m, "&Terminate All File Processes", [](SceneView& v) { v.TerminateFileProcesses(); }},
         {32831, m, "Suspend Drawing &Processes",
          [](SceneView& v) { v.options.suspendDrawing = !v.options.suspendDrawing; },

@@ -204,6 +204,7 @@ std::vector<Command> viewCommands()
                toggleOption(32792, "Draw &Rotational Velocity Vectors\tCtrl-R", kDrawRotVectors, "Ctrl+R"),
                {32855, m, "Vector Length Res&izer",
                 [](SceneView& v) { v.platform.showDialog(DialogId::VectorScaler, true); }},
+               {32941, m, "Wall &Options", [](SceneView& v) { v.platform.showDialog(DialogId::WallOptions, true); }},
            });
     append(all,
            inSubmenu("&Window Size",

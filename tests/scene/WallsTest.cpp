@@ -73,3 +73,18 @@ TEST(Walls, BadWallsAreSaidOnce)
     EXPECT_EQ(walls.series[0].mesh(0, error), nullptr);
     EXPECT_EQ(error, "");
 }
+
+// File > Open Wall Meshes opens the series a chosen file belongs to.
+TEST(Walls, AFileOfASeriesOpensTheSeries)
+{
+    TempDir dir;
+    for (const char* name : {"drum_1000.stl", "drum_2000.stl", "lid3.stl", "plain.stl"})
+        dir.write(name, "solid s\nendsolid s\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("drum_2000.stl"), dir.file("drum_*.stl")},
+        {dir.file("lid3.stl"), dir.file("lid3.stl")},  // alone in its series
+        {dir.file("plain.stl"), dir.file("plain.stl")},
+    };
+    for (const auto& [chosen, opened] : cases)
+        EXPECT_EQ(seriesPatternOf(chosen), opened);
+}

@@ -48,7 +48,7 @@ TEST(OptionDialogs, EveryDialogShowsAllItsControlsInTheTablesOrder)
                                 DialogId::RandomFrame,     DialogId::SceneOptions,      DialogId::Bounds,
                                 DialogId::InterfaceColors, DialogId::SurfaceMapOptions, DialogId::VectorScaler,
                                 DialogId::VolumeOptions,   DialogId::AnalysisGraph,     DialogId::ColorGrid,
-                                DialogId::ColorSplit,      DialogId::MemoryOptions};
+                                DialogId::ColorSplit,      DialogId::MemoryOptions,     DialogId::WallOptions};
     for (DialogId id : dialogs) {
         std::unique_ptr<DialogModel> model = makeDialogModel(id, view);
         ASSERT_NE(model, nullptr);
