@@ -5,6 +5,8 @@
 #include "platform/GlewInit.h"
 
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +32,20 @@ bool hasSurfacelessPlatform()
     return extensions && std::strstr(extensions, "EGL_MESA_platform_surfaceless");
 }
 
+// The libraries the display loaded stay loaded when it ends: the leak
+// checker at exit reads their memory, and the blocks of an unloaded driver
+// would look leaked.
+void keepLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 // The process-wide surfaceless display, initialised on first use and
 // shared by every surface. It is ended at exit: the driver's threads would
 // otherwise still run while the leak checker stops every thread at exit.
@@ -44,7 +60,10 @@ EGLDisplay surfacelessDisplay(std::string& error)
         error = eglFailure("Cannot open the surfaceless EGL display");
         return EGL_NO_DISPLAY;
     }
-    static const bool endedAtExit = std::atexit(HeadlessSurface::endDisplay) == 0;
+    static const bool endedAtExit = [] {
+        keepLoadedLibraries();
+        return std::atexit(HeadlessSurface::endDisplay) == 0;
+    }();
     (void)endedAtExit;
     return display;
 }
