@@ -16,6 +16,7 @@ std::vector<DialogControl> wallControls()
         {.id = W::kColour, .kind = K::Button, .label = "Wall Color"},
         {.id = W::kOpacity, .kind = K::Slider, .label = "Opacity (%)", .atOnce = true, .minimum = 5, .maximum = 100},
         {.id = W::kHide, .kind = K::Check, .label = "Hide Walls", .atOnce = true},
+        {.id = W::kEdges, .kind = K::Check, .label = "Show Edges", .sameRow = true, .atOnce = true},
         {.id = W::kCloseAll, .kind = K::Button, .label = "Close All Walls"},
     };
 }
@@ -29,6 +30,7 @@ void WallOptionsDialog::init()
     const WallStyle& style = view_.walls.style;
     setPosition(kOpacity, static_cast<int>(std::lround(style.opacity * 100)));
     setChecked(kHide, style.hidden);
+    setChecked(kEdges, style.edges);
     showWalls();
 }
 
@@ -53,6 +55,7 @@ void WallOptionsDialog::onControl(int id)
     }
     case kOpacity: style.opacity = static_cast<float>(position(kOpacity)) / 100.0f; break;
     case kHide: style.hidden = checked(kHide); break;
+    case kEdges: style.edges = checked(kEdges); break;
     case kCloseAll:
         view_.walls.series.clear();
         showWalls();

@@ -5,7 +5,7 @@
 class SceneView;
 
 // "Wall Options": the walls' colour (the colour chooser), their opacity,
-// hiding them, and closing them all; each taken at once, so the view shows
+// hiding them, their triangles' edges, and closing them all; each taken at once, so the view shows
 // it under the dialog. There is no Cancel: what was chosen stays.
 class WallOptionsDialog : public DialogModel {
 public:
@@ -15,6 +15,7 @@ public:
         kOpacity = 1203,
         kHide = 1204,
         kCloseAll = 1205,
+        kEdges = 1206,
     };
 
     explicit WallOptionsDialog(SceneView& view);

@@ -22,8 +22,11 @@ Vec3 faceNormal(const Vec3& a, const Vec3& b, const Vec3& c)
 
 // Lit from both sides: the inside of a drum faces the camera as often as
 // its outside. The particles' own state is set again when they are drawn.
+// The faces are pushed back a little, so that their edges win the depth test.
 void beginWalls(const WallStyle& style, WallDrawer::Pass pass)
 {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
     glUseProgram(0);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
@@ -49,6 +52,7 @@ void beginWalls(const WallStyle& style, WallDrawer::Pass pass)
 
 void endWalls()
 {
+    glDisable(GL_POLYGON_OFFSET_FILL);
     const float a = renderSettings.ambientLevel;
     const float ambient[4] = {a, a, a, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -95,6 +99,8 @@ void WallDrawer::draw(Walls& walls, double step, Pass pass, const GLCapabilities
         if (built_[i].revision != series.revision())
             build(built_[i], *mesh, series.revision(), capabilities);
         drawBuilt(built_[i]);
+        if (walls.style.edges)
+            drawEdges(built_[i]);
     }
     endWalls();
 }
@@ -132,6 +138,20 @@ void WallDrawer::drawBuilt(const Built& built) const
     glNormalPointer(GL_FLOAT, stride, at(3));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(built.corners));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// The triangles' edges in a dark line over the faces, unlit.
+void WallDrawer::drawEdges(const Built& built) const
+{
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glDisable(GL_LIGHTING);
+    glColor4f(0.15f, 0.15f, 0.17f, std::max(colour[3], 0.6f));
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    drawBuilt(built);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_LIGHTING);
+    glColor4fv(colour);
 }
 
 std::size_t WallDrawer::bytesHeld() const

@@ -35,6 +35,7 @@ private:
 
     void build(Built& built, const WallMesh& mesh, std::uint64_t revision, const GLCapabilities& capabilities);
     void drawBuilt(const Built& built) const;
+    void drawEdges(const Built& built) const;
 
     std::vector<Built> built_;
 };

@@ -42,6 +42,9 @@ TEST_F(WallOptionsDialogTest, ControlsActAtOnce)
     dialog.setChecked(W::kHide, true);
     dialog.onControl(W::kHide);
     EXPECT_TRUE(view.walls.style.hidden);
+    dialog.setChecked(W::kEdges, true);
+    dialog.onControl(W::kEdges);
+    EXPECT_TRUE(view.walls.style.edges);
 
     platform.colourAnswers = {Vec3{0.5f, 0.25f, 1}};
     dialog.onControl(W::kColour);

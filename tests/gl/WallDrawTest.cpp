@@ -82,6 +82,18 @@ TEST_F(WallDrawTest, WallsHideAndShowAsTheyShould)
     EXPECT_GT(through[1], 20) << "the sphere shows through";
     EXPECT_GT(through[0], through[1]);
 
+    // The square's diagonal edge runs through the middle of the view.
+    walls.style.opacity = 1;
+    walls.style.edges = true;
+    draw();
+    int darkest = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            darkest = std::min(darkest, at(kSize / 2 + dx, kSize / 2 + dy)[0]);
+    EXPECT_LT(darkest, hidden[0] / 2);
+    EXPECT_EQ(at(16, 48), hidden) << "away from the edges the face is as before";
+    walls.style.edges = false;
+
     walls.style.hidden = true;
     EXPECT_EQ(draw(), bare);
 }
