@@ -26,10 +26,12 @@ std::string_view TextScanner::word()
     return text_.substr(wordStart_, at_ - wordStart_);
 }
 
-bool TextScanner::number(double& out)
+// The whole of the next word as a number of type T (a leading "+", which
+// some exporters write and from_chars takes no part of, allowed).
+template <typename T>
+bool TextScanner::wholeWord(T& out)
 {
     std::string_view w = word();
-    // A leading "+" is written by some exporters; from_chars takes none.
     if (!w.empty() && w[0] == '+')
         w.remove_prefix(1);
     const char* end = w.data() + w.size();
@@ -37,14 +39,14 @@ bool TextScanner::number(double& out)
     return !w.empty() && error == std::errc() && stop == end;
 }
 
+bool TextScanner::number(double& out)
+{
+    return wholeWord(out);
+}
+
 bool TextScanner::integer(std::int64_t& out)
 {
-    std::string_view w = word();
-    if (!w.empty() && w[0] == '+')
-        w.remove_prefix(1);
-    const char* end = w.data() + w.size();
-    auto [stop, error] = std::from_chars(w.data(), end, out);
-    return !w.empty() && error == std::errc() && stop == end;
+    return wholeWord(out);
 }
 
 void TextScanner::skipLine()

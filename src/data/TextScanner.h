@@ -39,6 +39,8 @@ public:
 
 private:
     void skipBlanks();
+    template <typename T>
+    bool wholeWord(T& out);
 
     std::string_view text_;
     std::size_t at_ = 0;
