@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +33,15 @@ bool hasSurfacelessPlatform()
     return extensions && std::strstr(extensions, "EGL_MESA_platform_surfaceless");
 }
 
+// Mesa's drivers and what they load for themselves.
+bool isDriverLibrary(std::string_view name)
+{
+    for (std::string_view part : {"_dri.so", "libgallium", "libLLVM", "libglapi", "libEGL_mesa", "libdrm"})
+        if (name.find(part) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 // The libraries the display loaded stay loaded when it ends: the leak
 // checker at exit reads their memory, and the blocks of an unloaded driver
 // would look leaked.
@@ -39,7 +49,8 @@ void keepLoadedLibraries()
 {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (isDriverLibrary(name))
                 dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
