@@ -65,13 +65,16 @@ bool parseAsciiStl(std::string_view bytes, WallMesh& mesh, std::string& error)
     while (!text.atEnd()) {
         std::string_view word = text.word();
         if (word == "facet") {
+            if (open) {
+                error = concat(text.place(), ": a facet begins before the one before it ends");
+                return false;
+            }
             open = true;
             inFacet = 0;
             text.skipLine();
         } else if (word == "vertex") {
-            double x = 0, y = 0, z = 0;
-            if (!text.number(x) || !text.number(y) || !text.number(z) || !std::isfinite(x) || !std::isfinite(y) ||
-                !std::isfinite(z)) {
+            Vec3 p;
+            if (!readWallPoint(text, p)) {
                 error = concat(text.place(), ": a vertex is three finite numbers");
                 return false;
             }
@@ -81,7 +84,7 @@ bool parseAsciiStl(std::string_view bytes, WallMesh& mesh, std::string& error)
                 return false;
             }
             mesh.triangles.push_back(static_cast<std::uint32_t>(mesh.points.size()));
-            mesh.points.push_back({float(x), float(y), float(z)});
+            mesh.points.push_back(p);
         } else if (word == "endfacet") {
             if (inFacet != 3) {
                 error = concat(text.place(), ": a facet with ", std::to_string(inFacet), " vertices");

@@ -129,11 +129,10 @@ bool VtkMeshReader::points(const std::vector<std::string_view>& line)
     mesh_.points.resize(n);
     for (std::uint64_t i = 0; i < n; ++i) {
         const double* p = &xyz[i * 3];
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+        if (!wallPoint(p[0], p[1], p[2], mesh_.points[i])) {
             error_ = concat("point ", std::to_string(i), " is not three finite numbers");
             return false;
         }
-        mesh_.points[i] = {float(p[0]), float(p[1]), float(p[2])};
     }
     return true;
 }

@@ -56,6 +56,18 @@ bool objFace(TextScanner& line, std::size_t pointsSoFar, std::vector<std::uint32
 
 }  // namespace
 
+bool wallPoint(double x, double y, double z, Vec3& out)
+{
+    out = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
+}
+
+bool readWallPoint(TextScanner& text, Vec3& out)
+{
+    double x = 0, y = 0, z = 0;
+    return text.number(x) && text.number(y) && text.number(z) && wallPoint(x, y, z, out);
+}
+
 // Faces of more than three corners are fans of triangles; lines, points,
 // normals and materials are passed over.
 bool parseObjWall(std::string_view bytes, WallMesh& mesh, std::string& error)
@@ -68,13 +80,12 @@ bool parseObjWall(std::string_view bytes, WallMesh& mesh, std::string& error)
         const std::string place = text.place();
         TextScanner line(text.restOfLine());
         if (keyword == "v") {
-            double x = 0, y = 0, z = 0;
-            if (!line.number(x) || !line.number(y) || !line.number(z) || !std::isfinite(x) || !std::isfinite(y) ||
-                !std::isfinite(z)) {
+            Vec3 p;
+            if (!readWallPoint(line, p)) {
                 error = concat(place, ": a vertex is three finite numbers");
                 return false;
             }
-            mesh.points.push_back({float(x), float(y), float(z)});
+            mesh.points.push_back(p);
         } else if (keyword == "f") {
             if (!objFace(line, mesh.points.size(), corners, error)) {
                 error = concat(place, ": ", error);

@@ -28,6 +28,13 @@ bool parseStl(std::string_view bytes, WallMesh& mesh, std::string& error);
 bool parseVtkMesh(std::string_view bytes, WallMesh& mesh, std::string& error);
 bool parseObjWall(std::string_view bytes, WallMesh& mesh, std::string& error);
 
+// The point in single precision; false when it is not finite there (NaN,
+// infinite, or beyond the range of a float).
+bool wallPoint(double x, double y, double z, Vec3& out);
+// The next three words of the scanner as such a point.
+class TextScanner;
+bool readWallPoint(TextScanner& text, Vec3& out);
+
 // Whether the bytes are a binary STL: an 80-byte header, a count, and 50
 // bytes for each triangle counted, to the byte.
 bool isBinaryStl(std::string_view bytes);
