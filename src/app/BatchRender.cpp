@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -372,6 +373,9 @@ private:
         view.playback.currentFrame = frame;
         view.RequestRedraw();
         view.DrawScene();
+        // The picture is saved without the wall.
+        if (!view.wallFailure.empty())
+            log_ << "granulux: frame " << frame + 1 << ": " << std::exchange(view.wallFailure, {}) << "\n";
         // Its paths stop short: not saved, and the run stops.
         if (!passFailure_.empty()) {
             log_ << "granulux: frame " << frame + 1 << " not saved: " << passFailure_ << "\n";

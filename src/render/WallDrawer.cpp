@@ -153,11 +153,3 @@ void WallDrawer::drawEdges(const Built& built) const
     glEnable(GL_LIGHTING);
     glColor4fv(colour);
 }
-
-std::size_t WallDrawer::bytesHeld() const
-{
-    std::size_t bytes = 0;
-    for (const Built& b : built_)
-        bytes += b.corners * kFloatsPerCorner * sizeof(float);
-    return bytes;
-}

@@ -21,8 +21,6 @@ public:
     // Draws the walls of `pass` as at `step`; a wall that cannot be read is
     // left out and said in `failure` (once).
     void draw(Walls& walls, double step, Pass pass, const GLCapabilities& capabilities, std::string& failure);
-    // Bytes of the meshes' vertices held for drawing.
-    std::size_t bytesHeld() const;
 
 private:
     struct Built {

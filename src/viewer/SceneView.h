@@ -282,6 +282,9 @@ public:
     PathFrames pathFrames;
     // The simulation's walls, drawn with the particles.
     Walls walls;
+    // Why a wall was left out of a picture, as the message line said it; a
+    // batch run writes it to its log and clears it.
+    std::string wallFailure;
     PathGathering pathGathering;
     // The up axis the user chose in Scene Options (kept in the settings):
     // 0, 1 or 2; -1 lets each run's format decide (z for dumps, y for our
@@ -332,6 +335,8 @@ private:
     void chooseUpAxis(bool dumpRun);
     std::optional<RunBox> runBox();
     void addWalls(RunBox& box);
+    // A wall left out: on the message line, and kept for a batch run's log.
+    void sayWallFailure(const std::string& failure);
     double reachOfRun();
     // Aims the camera at the box's centre, from where it fills most of the
     // picture, with a depth range that clips none of the run.

@@ -38,7 +38,9 @@ void SceneView::addWalls(RunBox& box)
 {
     Vec3 low, high;
     std::string error;
-    if (!walls.box(particleSystem.frameStep(box.frame), low, high, error))
+    const bool any = walls.box(particleSystem.frameStep(box.frame), low, high, error);
+    sayWallFailure(error);
+    if (!any)
         return;
     const Vec3d lows{low.x, low.y, low.z}, highs{high.x, high.y, high.z};
     for (int k = 0; k < 3; ++k) {
@@ -58,7 +60,9 @@ double SceneView::reachOfRun()
     }
     Vec3 low, high;
     std::string error;
-    if (walls.box(particleSystem.frameStep(0), low, high, error)) {
+    const bool any = walls.box(particleSystem.frameStep(0), low, high, error);
+    sayWallFailure(error);
+    if (any) {
         // The box's corner farthest from the origin.
         const Vec3 far{std::max(std::abs(low.x), std::abs(high.x)), std::max(std::abs(low.y), std::abs(high.y)),
                        std::max(std::abs(low.z), std::abs(high.z))};

@@ -148,8 +148,7 @@ void SceneView::drawPicture()
     // A volume this OpenGL cannot hold is switched off and said once, as is a wall that cannot be read.
     if (std::string failure = gl->renderer.volume().takeFailure(); !failure.empty())
         ShowMessage(failure);
-    if (std::string failure = gl->renderer.takeWallFailure(); !failure.empty())
-        ShowMessage(failure);
+    sayWallFailure(gl->renderer.takeWallFailure());
 }
 
 int SceneView::PickParticle(int x, int y, int markValue)

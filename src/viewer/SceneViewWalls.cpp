@@ -2,6 +2,14 @@
 
 #include "data/Concat.h"
 
+void SceneView::sayWallFailure(const std::string& failure)
+{
+    if (failure.empty())
+        return;
+    ShowMessage(failure);
+    wallFailure = failure;
+}
+
 bool SceneView::OpenWalls(const std::string& fileOrPattern)
 {
     std::string error;

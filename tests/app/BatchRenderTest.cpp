@@ -274,6 +274,11 @@ TEST_F(BatchRenderTest, WallsAreDrawnAndAMissingOneIsSaid)
     ASSERT_EQ(render("missing", {"-mesh", dir.file("lid_*.stl")}), 0) << log.str();
     EXPECT_NE(log.str().find("granulux: Cannot open the walls: No file matches"), std::string::npos) << log.str();
     EXPECT_EQ(readBytes(dir.file("missing/run000001.png")), readBytes(dir.file("bare/run000001.png")));
+
+    // A wall file that is there but cannot be read is said when a frame first needs it.
+    ASSERT_EQ(render("missing", {"-mesh", dir.write("cut.stl", "solid s\nfacet normal 0 0 1\n")}), 0) << log.str();
+    EXPECT_NE(log.str().find("granulux: frame 1: Cannot read the wall"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("the file ends inside a facet"), std::string::npos) << log.str();
 }
 
 // The run still draws, with the value the program starts with.
